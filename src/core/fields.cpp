@@ -1,0 +1,144 @@
+#include "fields.h"
+
+#include <algorithm>
+
+namespace morvel {
+
+namespace {
+
+std::string QuotedPiece(std::string_view piece)
+{
+    std::string message = "\"";
+    message.append(piece);
+    message += "\" is an invalid integer";
+    return message;
+}
+
+// A decimal integer with an optional sign, as the date and time pieces hold it.
+std::int64_t PieceNumber(std::string_view piece)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (!piece.empty() && (piece[0] == '-' || piece[0] == '+')) {
+        negative = piece[0] == '-';
+        i = 1;
+    }
+    if (i == piece.size())
+        throw ConversionError(piece);
+    std::int64_t value = 0;
+    for (; i < piece.size(); ++i) {
+        const char c = piece[i];
+        if (c < '0' || c > '9')
+            throw ConversionError(piece);
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::string_view Piece(std::string_view text, std::size_t from, std::size_t count)
+{
+    if (from >= text.size())
+        return {};
+    return text.substr(from, count);
+}
+
+// The date part of a key; the keys are signed 32-bit and wrap as such.
+std::int64_t DateMonths(std::string_view date)
+{
+    std::int64_t v = PieceNumber(Piece(date, 0, 4)) - 1900;
+    v = v * 12 + PieceNumber(Piece(date, 4, 2));
+    return v * 32 + PieceNumber(Piece(date, 6, 2));
+}
+
+std::int32_t Wrap32(std::int64_t v)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
+} // namespace
+
+ConversionError::ConversionError(std::string_view piece)
+    : std::runtime_error(QuotedPiece(piece))
+{
+}
+
+std::string UpperAscii(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return result;
+}
+
+std::string_view FieldView(std::string_view text, std::string_view tag)
+{
+    if (tag.empty())
+        return {};
+    const std::size_t at = text.find(tag);
+    if (at == std::string_view::npos)
+        return {};
+    std::size_t p = at + tag.size();
+    std::size_t n = 0;
+    while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+        // Only 255 bytes are ever returned, so a huge length can saturate.
+        if (n < (std::size_t(1) << 40))
+            n = n * 10 + static_cast<std::size_t>(text[p] - '0');
+        ++p;
+    }
+    ++p; // the byte after the length, normally '>'
+    if (p >= text.size())
+        return {};
+    return text.substr(p, std::min({n, kMaxFieldBytes, text.size() - p}));
+}
+
+std::string FieldValue(std::string_view text, std::string_view tag)
+{
+    return std::string(FieldView(text, tag));
+}
+
+std::string Number5(std::int64_t n)
+{
+    std::string digits = std::to_string(n);
+    if (digits.size() < 5)
+        digits.insert(0, 5 - digits.size(), ' ');
+    return digits;
+}
+
+void PutInPrefix(std::string& prefix, std::string_view text, int column)
+{
+    if (column < 1)
+        return;
+    const std::size_t from = static_cast<std::size_t>(column - 1);
+    for (std::size_t i = 0; i < text.size() && from + i < prefix.size(); ++i)
+        prefix[from + i] = text[i];
+}
+
+std::int32_t QsoTimeKey(std::string_view text, std::string_view dateTag,
+                        std::string_view timeTag)
+{
+    const std::string_view date = FieldView(text, dateTag);
+    if (date.empty())
+        return kNoDate;
+    std::int64_t v = DateMonths(date);
+    const std::string_view time = timeTag.empty() ? std::string_view() : FieldView(text, timeTag);
+    if (time.empty())
+        return Wrap32(v * 1440);
+    v = v * 24 + PieceNumber(Piece(time, 0, 2));
+    return Wrap32(v * 60 + PieceNumber(Piece(time, 2, 2)));
+}
+
+std::int32_t DateKey(std::string_view text)
+{
+    if (text.size() != 8)
+        return kNoDate;
+    return Wrap32(DateMonths(text) * 1440);
+}
+
+std::string ListStatusText(std::int64_t kb, std::int64_t lines)
+{
+    return Number5(kb) + " kb " + Number5(lines) + " lines";
+}
+
+} // namespace morvel

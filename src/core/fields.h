@@ -1,0 +1,50 @@
+#pragma once
+// Field access on record texts and log entries.
+//
+// A record is never parsed: every value is found on demand by a literal,
+// case-sensitive search for its tag text (with or without the leading '<')
+// in the text handed in. Text is bytes: one byte is one character.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace morvel {
+
+// A date or time piece that is not a decimal number. what() reads
+// "\"<piece>\" is an invalid integer".
+class ConversionError : public std::runtime_error {
+public:
+    explicit ConversionError(std::string_view piece);
+};
+
+constexpr std::size_t kMaxFieldBytes = 255;
+constexpr std::size_t kPrefixLength = 55;
+constexpr std::int32_t kNoDate = -1;
+
+// Upper-cases the ASCII letters a to z only; every other byte stays.
+std::string UpperAscii(std::string_view text);
+
+// The value after the first occurrence of tag: the digits after the tag give
+// its length, the byte after them is skipped, then that many bytes follow
+// (fewer at the end of the text), cut to 255 bytes. Empty when tag is absent.
+std::string_view FieldView(std::string_view text, std::string_view tag);
+std::string FieldValue(std::string_view text, std::string_view tag);
+
+// Right-aligned in 5 characters; a wider number keeps all its characters.
+std::string Number5(std::int64_t n);
+
+// Copies text into prefix from the 1-based column on; the prefix keeps its length.
+void PutInPrefix(std::string& prefix, std::string_view text, int column);
+
+// Ordering keys: minutes on a calendar of 12 months of 32 days from 1900.
+// Both throw ConversionError for a piece that is empty or not a number.
+std::int32_t QsoTimeKey(std::string_view text, std::string_view dateTag,
+                        std::string_view timeTag);
+std::int32_t DateKey(std::string_view text);
+
+// "<kb> kb <n> lines", each number as Number5 gives it.
+std::string ListStatusText(std::int64_t kb, std::int64_t lines);
+
+} // namespace morvel

@@ -1,0 +1,169 @@
+#include "recordreader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace morvel {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr char kCtrlZ = 26;
+
+char Upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Finds the first occurrence of a marker in a text that only grows, looking
+// at each byte a bounded number of times.
+class MarkerWatch {
+public:
+    explicit MarkerWatch(const char* marker) : marker_(marker), length_(std::strlen(marker)) {}
+
+    // True when the marker's first occurrence stands after the first byte.
+    bool endsRecord(const std::string& text)
+    {
+        if (dead_)
+            return false;
+        const std::size_t last = text.size() >= length_ ? text.size() - length_ + 1 : 0;
+        for (; next_ < last; ++next_) {
+            std::size_t k = 0;
+            while (k < length_ && Upper(text[next_ + k]) == marker_[k])
+                ++k;
+            if (k == length_) {
+                // An occurrence at the very start never counts, and later ones
+                // are not the first occurrence.
+                dead_ = next_ == 0;
+                return !dead_;
+            }
+        }
+        return false;
+    }
+
+private:
+    const char* marker_;
+    std::size_t length_;
+    std::size_t next_ = 0;
+    bool dead_ = false;
+};
+
+} // namespace
+
+LineSource::LineSource() : buffer_(new char[kBufferSize]) {}
+
+LineSource::~LineSource()
+{
+    close();
+}
+
+bool LineSource::open(const std::string& path)
+{
+    close();
+    error_.clear();
+    finished_ = false;
+    begin_ = end_ = 0;
+    if (path.empty()) {
+        error_ = std::strerror(ENOENT);
+        return false;
+    }
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+void LineSource::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool LineSource::fill()
+{
+    if (begin_ < end_)
+        return true;
+    if (finished_ || fd_ < 0)
+        return false;
+    begin_ = end_ = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
+        if (got > 0) {
+            end_ = static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error_ = std::strerror(errno);
+        finished_ = true;
+        return false;
+    }
+}
+
+bool LineSource::atEnd()
+{
+    if (!fill())
+        return true;
+    if (buffer_[begin_] == kCtrlZ) {
+        finished_ = true;
+        begin_ = end_;
+        return true;
+    }
+    return false;
+}
+
+std::string LineSource::readLine()
+{
+    std::string line;
+    while (fill()) {
+        const char* data = buffer_.get();
+        std::size_t i = begin_;
+        while (i < end_ && data[i] != '\n' && data[i] != '\r' && data[i] != kCtrlZ)
+            ++i;
+        line.append(data + begin_, i - begin_);
+        if (i == end_) {
+            begin_ = end_;
+            continue;
+        }
+        const char stop = data[i];
+        if (stop == kCtrlZ) {
+            finished_ = true;
+            begin_ = end_;
+            return line;
+        }
+        begin_ = i + 1;
+        if (stop == '\r' && fill() && buffer_[begin_] == '\n')
+            ++begin_;
+        return line;
+    }
+    return line;
+}
+
+std::string ReadRecord(LineSource& source)
+{
+    std::string text;
+    MarkerWatch endOfRecord("<EOR>");
+    MarkerWatch endOfHeader("<EOH>");
+    for (;;) {
+        std::string line = source.readLine();
+        if (!line.empty()) {
+            if (text.empty())
+                text = std::move(line);
+            else
+                text += line;
+        }
+        if (endOfRecord.endsRecord(text) || endOfHeader.endsRecord(text))
+            break;
+        if (source.atEnd())
+            break;
+    }
+    return text;
+}
+
+} // namespace morvel

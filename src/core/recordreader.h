@@ -1,0 +1,48 @@
+#pragma once
+// Line-based record reader for ADIF downloads.
+//
+// The file is read as bytes. A line ends at LF, CR LF or a lone CR; a Ctrl-Z
+// byte ends the file. A record text is the non-empty lines of one chunk joined
+// with nothing between them, up to and including the line on which an
+// "<EOR>" or "<EOH>" marker (any letter case) stands after the text's first
+// character.
+
+#include <memory>
+#include <string>
+
+namespace morvel {
+
+class LineSource {
+public:
+    LineSource();
+    ~LineSource();
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
+
+    // Opens path for reading; false (with error()) when that fails.
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // The next line without its line end; empty at the end of the file.
+    std::string readLine();
+    // True when no byte is left to read, a Ctrl-Z was met, or reading failed.
+    bool atEnd();
+    // The system's text for a failed open or read; empty while all is well.
+    const std::string& error() const { return error_; }
+
+private:
+    bool fill();
+
+    int fd_ = -1;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool finished_ = false;
+    std::string error_;
+};
+
+// Returns the next record text. The caller tests source.atEnd() afterwards.
+std::string ReadRecord(LineSource& source);
+
+} // namespace morvel

@@ -1,0 +1,64 @@
+#include "entrymodels.h"
+
+#include <QByteArray>
+
+namespace morvel {
+
+namespace {
+// A row never shows more than a few hundred characters; decoding only the
+// start keeps a huge record from slowing every repaint.
+constexpr std::size_t kShownBytes = 600;
+} // namespace
+
+QVariant EntryTextModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const std::string& text = entryText(index.row());
+    if (role == Qt::DisplayRole)
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(text.size(), kShownBytes)));
+    if (role == EntryRole)
+        return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return {};
+}
+
+LogListModel::LogListModel(const LogList& list, QObject* parent) : EntryTextModel(parent), list_(list) {}
+
+int LogListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(shownRows_);
+}
+
+bool LogListModel::sync()
+{
+    if (shownRows_ == list_.size())
+        return false;
+    beginResetModel();
+    shownRows_ = list_.size();
+    endResetModel();
+    return true;
+}
+
+const std::string& LogListModel::entryText(int row) const
+{
+    return list_.at(static_cast<std::size_t>(row)).text;
+}
+
+int EntryVectorModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+void EntryVectorModel::setEntries(std::vector<EntryPtr> entries)
+{
+    beginResetModel();
+    entries_ = std::move(entries);
+    endResetModel();
+}
+
+const std::string& EntryVectorModel::entryText(int row) const
+{
+    return entries_[static_cast<std::size_t>(row)]->text;
+}
+
+} // namespace morvel

@@ -1,0 +1,67 @@
+#include "listbox.h"
+
+#include <QMouseEvent>
+
+namespace morvel {
+
+ListBox::ListBox(QWidget* parent) : QListView(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    connect(this, &QAbstractItemView::clicked, this, [this] { emit click(); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit doubleClick(); });
+}
+
+void ListBox::setModel(QAbstractItemModel* model)
+{
+    QListView::setModel(model);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::followSelection);
+    // A reset drops the selection without a selection signal.
+    connect(model, &QAbstractItemModel::modelReset, this, &ListBox::followSelection);
+    followSelection();
+}
+
+int ListBox::count() const
+{
+    return model() ? model()->rowCount() : 0;
+}
+
+void ListBox::setItemIndex(int index)
+{
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection)
+        return;
+    if (index >= 0 && index < count()) {
+        const QModelIndex item = model()->index(index, 0);
+        selection->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+        scrollTo(item);
+    } else {
+        selection->clearSelection();
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown(event->button());
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void ListBox::followSelection()
+{
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    const int now = rows.isEmpty() ? -1 : rows.constFirst().row();
+    if (now == selected_)
+        return;
+    selected_ = now;
+    emit selectionChange();
+}
+
+} // namespace morvel

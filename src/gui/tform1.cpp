@@ -1,0 +1,371 @@
+// The main window's construction, layout rules and wiring.
+
+#include "tform1.h"
+
+#include "entrymodels.h"
+#include "fields.h"
+#include "fonts.h"
+#include "listbox.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+
+namespace morvel {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Morvel 2020-10-17");
+constexpr int kMinWidth = 640, kMaxWidth = 1200, kMinHeight = 480, kMaxHeight = 700;
+constexpr int kMinPanelWidth = 632, kMaxPanelWidth = 1192;
+
+template <typename Widget>
+Widget* Make(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPoint at, int width = 0)
+{
+    auto* label = Make<QLabel>(parent, name, QRect(at, QSize(width, 16)));
+    label->setText(caption);
+    if (width == 0)
+        label->adjustSize();
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+{
+    auto* button = Make<QPushButton>(parent, name, geometry);
+    button->setText(caption);
+    return button;
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, const QColor& colour)
+{
+    auto* panel = Make<QFrame>(parent, name, geometry);
+    panel->setFrameShape(QFrame::StyledPanel);
+    if (colour.isValid()) {
+        panel->setAutoFillBackground(true);
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Window, colour);
+        panel->setPalette(palette);
+    }
+    return panel;
+}
+
+void SetWidthWithin(QWidget* widget, int width, int minimum, int maximum)
+{
+    widget->resize(std::clamp(width, minimum, maximum), widget->height());
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    setMinimumSize(kMinWidth, kMinHeight);
+    setMaximumSize(kMaxWidth, kMaxHeight);
+    buildFilePanel();
+    buildFilterControls();
+    buildConfirmationGroups();
+    buildDetailPanel();
+    buildWriterRow();
+    connectHandlers();
+    FormCreate();
+    resize(640, 520);
+    FormChangeBounds();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildFilePanel()
+{
+    Panel1 = MakePanel(this, "Panel1", QRect(4, 0, 632, 88), QColor(0xA6, 0xCA, 0xF0));
+    BtInFileName = MakeButton(Panel1, "BtInFileName", QStringLiteral("filename"), QRect(4, 4, 72, 24));
+    BtInFileName->setToolTip(QStringLiteral("Select the .adi file that you downloaded\nfrom the log service to this computer."));
+    EdInFileNm = Make<QLineEdit>(Panel1, "EdInFileNm", QRect(80, 6, 400, 20));
+    EdInFileNm->setReadOnly(true);
+    EdInFileNm->setFocusPolicy(Qt::NoFocus);
+    EdInFileNm->setToolTip(QStringLiteral("For display only.\nUse the [filename] button left to select a .adi file to read."));
+    Lbok1 = MakeLabel(Panel1, "Lbok1", QStringLiteral("L   "), QPoint(484, 8), 28);
+    Lbok1->setToolTip(QStringLiteral("File selected ok for read"));
+    BtRead = MakeButton(Panel1, "BtRead", QStringLiteral("read"), QRect(514, 4, 48, 24));
+    BtRead->setEnabled(false);
+    BtRead->setToolTip(QStringLiteral("Read the chosen file into the list.\nIf disabled: select a file with [filename]\nor change a filter."));
+    LbRead = MakeLabel(Panel1, "LbRead", QStringLiteral("      read"), QPoint(566, 8), 62);
+    LbRead->setFont(FixedFont(QStringLiteral("Lucida Console"), 12));
+}
+
+void TForm1::buildFilterControls()
+{
+    const QFont fixed = FixedFont(QStringLiteral("Lucida Console"), 12);
+    auto filterEdit = [&](const char* name, const QRect& geometry, const QString& hint, bool digitsOnly) {
+        auto* edit = Make<QLineEdit>(Panel1, name, geometry);
+        edit->setFont(fixed);
+        edit->setToolTip(hint);
+        if (digitsOnly)
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->installEventFilter(this);
+        return edit;
+    };
+    EdFmode = filterEdit("EdFmode", QRect(176, 32, 48, 20),
+                         QStringLiteral("PSK will be good for PSK31 - PSK125\nJT will fit JT9 and JT65\npse press (enter)"), false);
+    MakeLabel(Panel1, "LcMode", QStringLiteral("<mode:"), QPoint(225, 34));
+    EdFband = filterEdit("EdFband", QRect(176, 56, 40, 20), QStringLiteral("pse press (enter) on change"), false);
+    MakeLabel(Panel1, "LcBand", QStringLiteral("<band:"), QPoint(216, 56));
+    EdFcont = filterEdit("EdFcont", QRect(288, 32, 64, 20),
+                         QStringLiteral("you may combine\nSANA or AF EU or AS OC NA\npse press (enter)"), false);
+    MakeLabel(Panel1, "Lbfcont", QStringLiteral("<cont:"), QPoint(352, 34));
+    EdFDXCC = filterEdit("EdFDXCC", QRect(416, 32, 40, 20), QStringLiteral("pse press (enter) on change"), true);
+    MakeLabel(Panel1, "LbFdxcc", QStringLiteral("<dxcc:"), QPoint(456, 32));
+    EdFvon = filterEdit("EdFvon", QRect(269, 56, 72, 20),
+                        QStringLiteral("QSO date from date\nfull YYYYMMDD format needed\npse press (enter) on change"), true);
+    EdFtil = filterEdit("EdFtil", QRect(348, 56, 72, 20),
+                        QStringLiteral("QSO date until (including)\nfull  YYYYMMDD needed.\npse press (enter) on change"), true);
+    EdFvon->setPlaceholderText(QStringLiteral("YYYYMMDD"));
+    EdFtil->setPlaceholderText(QStringLiteral("YYYYMMDD"));
+    MakeLabel(Panel1, "Lbftime", QStringLiteral("<qso_date:"), QPoint(416, 56));
+}
+
+void TForm1::buildConfirmationGroups()
+{
+    struct GroupSpec {
+        const char* panel;
+        int left;
+        int width;
+        const char* field;
+        const char* letter;
+        int yesTop;
+        const char* offHint;
+        const char* noHint;
+        const char* yesHint;
+    };
+    static const GroupSpec kGroups[5] = {
+        {"Panel3", 9, 31, "lotw_qsl_rcvd", "L", 32,
+         "Filter LoTW received Y/N disabled\nIf the Radiobutton is checked, the\nlines are not tested for\n<lotw_qsl_rcvd:1>N or Y",
+         "If checked, then only lines with\n<lotw_qsl_rcvd:1>N\nare passed through the filter.",
+         "If checked, then only lines with\n<lotw_qsl_rcvd:1>Y\nare passed through the filter."},
+        {"Panel4", 40, 32, "eqsl_qsl_sent", "s", 32, "Filter eQSL sent\nY/N disabled", "", ""},
+        {"Panel5", 72, 32, "eqsl_qsl_rcvd", "e", 31, "Filter eQSL received\nY/N disabled", "", ""},
+        {"Panel6", 106, 31, "qsl_sent", "q", 31, "Filter paper QSL sent\nY/N disabled", "", ""},
+        {"Panel7", 136, 32, "qsl_rcvd", "r", 31, "Filter paper QSL received\nY/N disabled", "", ""},
+    };
+    QFont terminal = FixedFont(QStringLiteral("Terminal"), 8);
+    for (int g = 0; g < 5; ++g) {
+        const GroupSpec& spec = kGroups[g];
+        ConfirmGroup& group = groups_[static_cast<std::size_t>(g)];
+        group.panel = MakePanel(Panel1, spec.panel, QRect(spec.left, 31, spec.width, 50), QColor());
+        group.panel->setFrameShape(QFrame::NoFrame);
+        auto radio = [&](const char* suffix, const char* caption, int top, const char* hint) {
+            const QByteArray name = QByteArray("RB") + spec.field + suffix;
+            auto* button = Make<QRadioButton>(group.panel, name.constData(), QRect(0, top, 30, 23));
+            button->setText(QString::fromLatin1(caption));
+            button->setFont(terminal);
+            button->setToolTip(QString::fromLatin1(hint));
+            return button;
+        };
+        group.off = radio("0", spec.letter, 0, spec.offHint);
+        group.no = radio("N", "N", 16, spec.noHint);
+        group.yes = radio("Y", "Y", spec.yesTop, spec.yesHint);
+        group.off->setChecked(true);
+    }
+}
+
+void TForm1::buildDetailPanel()
+{
+    Panel2 = MakePanel(this, "Panel2", QRect(8, 88, 632, 346), QColor());
+    const QFont fixed = FixedFont(QStringLiteral("Lucida Console"), 12);
+    struct FieldSpec {
+        const char* name;
+        const char* tag;
+        int left, row, width;
+        const char* hint;
+    };
+    // In the order in which ShowDetail fills them.
+    static const FieldSpec kFields[23] = {
+        {"EDcall", "call:", 4, 0, 92, ""},
+        {"Edqso_date", "<qso_date:", 98, 0, 72, ""},
+        {"Edtime_on", "time_on:", 172, 0, 52, "time_on"},
+        {"Edmode", "mode:", 268, 0, 60, "mode"},
+        {"Edband", "band:", 226, 0, 40, "band"},
+        {"Edcont", "cont:", 330, 0, 28, "Continent"},
+        {"EdDXCC", "<dxcc:", 360, 0, 36, "DXCC"},
+        {"EdCountry", "<country:", 398, 0, 228, "country"},
+        {"EdGridsquare", "<gridsquare:", 232, 1, 64, "Grid (loc)"},
+        {"EdDistance", "<distance:", 298, 1, 52,
+         "distance in km or miles\nthe unit is the one chosen at the download service"},
+        {"Edqth", "<qth:", 352, 1, 274, "QTH"},
+        {"Edfreq", "<freq:", 158, 1, 72, "QRZ is limited by x.nnn MHz"},
+        {"Edname", "<name:", 4, 1, 152, ""},
+        {"Edrst_sent", "<rst_sent:", 24, 2, 40, "RST you sent"},
+        {"Edrst_rcvd", "<rst_rcvd:", 24, 3, 40, "RST you received"},
+        {"Edlotw_qslsdate", "<lotw_qslsdate:", 66, 2, 72, "LoTW sent at"},
+        {"Edlotw_qslrdate", "<lotw_qslrdate:", 66, 3, 72, "LoTW received at"},
+        {"Edeqsl_qslsdate", "<eqsl_qslsdate:", 140, 2, 72, "eQSL sent at date"},
+        {"Edeqsl_qslrdate", "<eqsl_qslrdate:", 140, 3, 72, "eQSL received at date"},
+        {"Edqslsdate", "<qslsdate:", 214, 2, 72, "Paper QSL sent"},
+        {"Edqslrdate", "<qslrdate:", 214, 3, 72, "QSL card received"},
+        {"Edtx_pwr", "<tx_pwr:", 288, 3, 60, "tx_pwr"},
+        {"Edcomment", "<comment:", 288, 2, 236, "comment line"},
+    };
+    for (std::size_t i = 0; i < detail_.size(); ++i) {
+        const FieldSpec& spec = kFields[i];
+        auto* edit = Make<QLineEdit>(Panel2, spec.name, QRect(spec.left, 2 + 22 * spec.row, spec.width, 20));
+        edit->setReadOnly(true);
+        edit->setFont(fixed);
+        edit->setCursor(Qt::ArrowCursor);
+        edit->setToolTip(QString::fromLatin1(spec.hint));
+        detail_[i] = {edit, spec.tag};
+    }
+    EDcall = detail_[0].edit;
+    MakeLabel(Panel2, "Label1", QStringLiteral("Tx"), QPoint(6, 48));
+    MakeLabel(Panel2, "Label2", QStringLiteral("Rx"), QPoint(6, 70));
+
+    EScall = Make<QLineEdit>(Panel2, "EScall", QRect(526, 46, 100, 20));
+    EScall->setFont(fixed);
+    EScall->setToolTip(QStringLiteral("search for call\nfull call, no / (enter key)"));
+    QPalette yellow = EScall->palette();
+    yellow.setColor(QPalette::Base, Qt::yellow);
+    EScall->setPalette(yellow);
+    EScall->installEventFilter(this);
+
+    LbLines = MakeLabel(Panel2, "LbLines", QStringLiteral("     kb      lines"), QPoint(352, 70), 180);
+    LbLines->setFont(fixed);
+    BtDetail = MakeButton(Panel2, "BtDetail", QStringLiteral("adr"), QRect(540, 66, 40, 22));
+    BtDetail->setToolTip(QStringLiteral(
+        "Shows the address in a small window,\ntogether with the e-mail address.\nThe download holds no street.\n"
+        "The text can be copied from there.\nIt also gives a line to send to eQSL\nfor each QSO with your browser."));
+    BtClearLists = MakeButton(Panel2, "BtClearLists", QStringLiteral("clr"), QRect(584, 66, 40, 22));
+
+    model1_ = new LogListModel(log_, this);
+    ListBox1 = Make<ListBox>(Panel2, "ListBox1", QRect(4, 88, 624, 230));
+    ListBox1->setModel(model1_);
+    ListBox1->setFont(fixed);
+    ListBox1->setToolTip(QStringLiteral("right mouseclick on selected line\nwill open QSL window"));
+
+    model2_ = new EntryVectorModel(this);
+    ListBox2 = Make<ListBox>(this, "ListBox2", QRect(8, 440, 624, 72));
+    ListBox2->setModel(model2_);
+    ListBox2->setFont(fixed);
+    QPalette maroon = ListBox2->palette();
+    maroon.setColor(QPalette::Text, QColor(0x80, 0x00, 0x00));
+    ListBox2->setPalette(maroon);
+}
+
+void TForm1::buildWriterRow()
+{
+    BtFwrite = MakeButton(Panel2, "BtFwrite", QStringLiteral("write.ADI"), QRect(4, 320, 72, 24));
+    BtFwrite->setEnabled(false);
+    BtFwrite->setToolTip(QStringLiteral(
+        "Writes the listed QSOs to a .adi file\nwith long lines: one line for each QSO.\n"
+        "Suggestion: take the input file name\nand change its last six characters\n"
+        "to sorted, or to a code for the\nfilter you used."));
+    EdFwrite = Make<QLineEdit>(Panel2, "EdFwrite", QRect(80, 322, 420, 20));
+    EdFwrite->setReadOnly(true);
+    EdFwrite->setFont(FixedFont(QStringLiteral("Lucida Console"), 11));
+    EdFwrite->setToolTip(QStringLiteral("For display only.\nThe dialog comes with the [write.ADI] button."));
+    LwOK = MakeLabel(Panel2, "LwOK", QStringLiteral("_"), QPoint(504, 324), 24);
+    BtFwtext = MakeButton(Panel2, "BtFwtext", QStringLiteral("write Textfile"), QRect(640, 320, 96, 24));
+    BtFwtext->setToolTip(QStringLiteral(
+        "Writes a list to a simple text file,\nto be printed from a text editor.\nPlain text only,\nno formatting."));
+    CBff = Make<QCheckBox>(Panel2, "CBff", QRect(740, 322, 44, 20));
+    CBff->setText(QStringLiteral("FF"));
+    CBff->setToolTip(QStringLiteral("Optional FormFeed and Page number\nevery 64 lines."));
+    CBmult = Make<QCheckBox>(Panel2, "CBmult", QRect(786, 322, 56, 20));
+    CBmult->setText(QStringLiteral("mult"));
+    CBmult->setChecked(true);
+    CBmult->setToolTip(QStringLiteral("List multiple QSOs.\nMay take more lines."));
+
+    openDialog1_ = {QStringLiteral("Select file to read"), QStringLiteral("*.adi"), QStringLiteral("*.adi (*.adi)"),
+                    QStringLiteral("adi")};
+    saveDialog1_ = {QStringLiteral("Sorted lines write to .ADIF"), QString(), QString(), QStringLiteral("adi")};
+    saveDialog2_ = {QStringLiteral("Write list to .txt file for later printing."), QStringLiteral("adif.txt"),
+                    QStringLiteral("*.txt (*.txt)"), QStringLiteral("txt")};
+}
+
+void TForm1::connectHandlers()
+{
+    auto guarded = [this](void (TForm1::*handler)()) {
+        return [this, handler] { RunGuarded(this, [&] { (this->*handler)(); }); };
+    };
+    connect(BtInFileName, &QPushButton::clicked, this, guarded(&TForm1::BtInFileNameClick));
+    connect(BtRead, &QPushButton::clicked, this, guarded(&TForm1::BtReadClick));
+    for (const ConfirmGroup& group : groups_) {
+        connect(group.off, &QRadioButton::toggled, this, guarded(&TForm1::FilterChange));
+        connect(group.no, &QRadioButton::toggled, this, guarded(&TForm1::FilterChange));
+    }
+    for (QLineEdit* edit : {EdFmode, EdFband, EdFcont, EdFDXCC, EdFvon, EdFtil})
+        connect(edit, &QLineEdit::textChanged, this, guarded(&TForm1::FilterChange));
+    connect(ListBox1, &ListBox::selectionChange, this, guarded(&TForm1::ListBox1SelectionChange));
+    connect(ListBox1, &ListBox::click, this, guarded(&TForm1::ListBox1Click));
+    connect(ListBox1, &ListBox::doubleClick, this, guarded(&TForm1::ListBox1Click));
+    connect(ListBox1, &ListBox::mouseDown, this,
+            [this](Qt::MouseButton button) { RunGuarded(this, [&] { ListBox1MouseDown(button); }); });
+    connect(ListBox2, &ListBox::selectionChange, this, guarded(&TForm1::ListBox2SelectionChange));
+    connect(ListBox2, &ListBox::doubleClick, this, guarded(&TForm1::ListBox2DblClick));
+    connect(BtClearLists, &QPushButton::clicked, this, guarded(&TForm1::BtClearListsClick));
+    connect(BtDetail, &QPushButton::clicked, this, guarded(&TForm1::BtDetailClick));
+    connect(BtFwrite, &QPushButton::clicked, this, guarded(&TForm1::BtFwriteClick));
+    connect(BtFwtext, &QPushButton::clicked, this, guarded(&TForm1::BtFwtextClick));
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == EScall)
+            RunGuarded(this, [&] { EScallKeyDown(key); });
+        else if (qobject_cast<QLineEdit*>(watched))
+            RunGuarded(this, [&] { FilterKeyDown(key); });
+    }
+    // The edit still receives the key as usual.
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FormChangeBounds();
+}
+
+void TForm1::FormCreate()
+{
+    readArmed_ = false;
+    reading_ = false;
+    linePrefix_.assign(kPrefixLength, ' ');
+}
+
+void TForm1::FormChangeBounds()
+{
+    const int w = width();
+    const int h = height();
+    SetWidthWithin(Panel1, w - 8, kMinPanelWidth, kMaxPanelWidth);
+    SetWidthWithin(Panel2, Panel1->width(), kMinPanelWidth, kMaxPanelWidth);
+    ListBox1->resize(Panel2->width() - 8, ListBox1->height());
+    ListBox2->resize(w - 16, ListBox2->height());
+    Panel2->resize(Panel2->width(), h - 174);
+    const int rowTop = Panel2->height() - 26;
+    for (QWidget* widget : std::initializer_list<QWidget*>{BtFwrite, EdFwrite, BtFwtext, CBff, CBmult, LwOK})
+        widget->move(widget->x(), rowTop);
+    ListBox1->resize(ListBox1->width(), Panel2->height() - 116);
+    ListBox2->move(ListBox2->x(), h - 80);
+}
+
+void TForm1::setStatusText(const std::string& text)
+{
+    LbLines->setText(QString::fromStdString(text));
+}
+
+} // namespace morvel

@@ -1,0 +1,160 @@
+#pragma once
+// The main window: the input file row and the filters (Panel1), the detail
+// panel, the main list and the writers' row (Panel2), and the same-station
+// list below.
+//
+// Data flow: "read" pulls record texts from the chosen file, keeps those that
+// are new and pass the filter controls, and places them as log entries in
+// date-and-time order. Every change of the main list's selection, by the user
+// or by the program, shows the entry in the detail panel and refills the
+// same-station list, except while a read runs. Handlers stay thin: the rules
+// live in the core library.
+
+#include "dialogs.h"
+#include "loglist.h"
+#include "recordfilter.h"
+#include "recordreader.h"
+
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace morvel {
+
+class EntryVectorModel;
+class ListBox;
+class LogListModel;
+class TForm2;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The QSL window that "adr" and a right click on the main list fill and show.
+    void setQslWindow(TForm2* form2) { form2_ = form2; }
+
+    bool readArmed() const { return readArmed_; }
+    bool reading() const { return reading_; }
+    const std::string& selectedRecord() const { return selectedRecord_; }
+    const LogList& logList() const { return log_; }
+
+    // Routines that several commands share.
+    void ShowDetail(const std::string& entry);
+    void FillSameCallList(std::string_view call, long index, long& position);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Building the window, one function a panel.
+    void buildFilePanel();
+    void buildFilterControls();
+    void buildConfirmationGroups();
+    void buildDetailPanel();
+    void buildWriterRow();
+    void connectHandlers();
+
+    // Log loading.
+    void FormCreate();
+    void FormChangeBounds();
+    void BtInFileNameClick();
+    void BtReadClick();
+    void readAll();
+    void placeRecord(std::string record);
+    void showReadProgress(bool force);
+    // Selection.
+    void FilterChange();
+    void FilterKeyDown(int key);
+    FilterSettings currentFilter() const;
+    // Browsing.
+    void ListBox1Click();
+    void ListBox1SelectionChange();
+    void ListBox1MouseDown(Qt::MouseButton button);
+    void ListBox2DblClick();
+    void ListBox2SelectionChange();
+    void EScallKeyDown(int key);
+    void BtClearListsClick();
+    void BtDetailClick();
+    // Output.
+    void BtFwriteClick();
+    void BtFwtextClick();
+
+    void setStatusText(const std::string& text);
+    std::string searchText() const;
+
+    // Private state.
+    LineSource inFile_;
+    std::int64_t recordNo_ = 0;
+    std::string linePrefix_;
+    bool readArmed_ = false;
+    bool reading_ = false;
+    std::string selectedRecord_;
+    LogList log_;
+    FilterSettings readFilter_;
+    TForm2* form2_ = nullptr;
+
+    // Progress display of a running read.
+    struct ReadProgress;
+    ReadProgress* progress_ = nullptr;
+
+    FileDialogOptions openDialog1_;
+    FileDialogOptions saveDialog1_;
+    FileDialogOptions saveDialog2_;
+
+    // Controls, named as in the form.
+    QFrame* Panel1 = nullptr;
+    QPushButton* BtInFileName = nullptr;
+    QLineEdit* EdInFileNm = nullptr;
+    QLabel* Lbok1 = nullptr;
+    QPushButton* BtRead = nullptr;
+    QLabel* LbRead = nullptr;
+    QLineEdit* EdFmode = nullptr;
+    QLineEdit* EdFband = nullptr;
+    QLineEdit* EdFcont = nullptr;
+    QLineEdit* EdFDXCC = nullptr;
+    QLineEdit* EdFvon = nullptr;
+    QLineEdit* EdFtil = nullptr;
+    struct ConfirmGroup {
+        QFrame* panel = nullptr;
+        QRadioButton* off = nullptr; // the "0" button, captioned with the group's letter
+        QRadioButton* no = nullptr;
+        QRadioButton* yes = nullptr;
+    };
+    std::array<ConfirmGroup, 5> groups_{};
+
+    QFrame* Panel2 = nullptr;
+    QLineEdit* EDcall = nullptr;
+    struct DetailField {
+        QLineEdit* edit;
+        const char* tag;
+    };
+    std::array<DetailField, 23> detail_{};
+    QLineEdit* EScall = nullptr;
+    QLabel* LbLines = nullptr;
+    QPushButton* BtDetail = nullptr;
+    QPushButton* BtClearLists = nullptr;
+    ListBox* ListBox1 = nullptr;
+    LogListModel* model1_ = nullptr;
+    QPushButton* BtFwrite = nullptr;
+    QLineEdit* EdFwrite = nullptr;
+    QLabel* LwOK = nullptr;
+    QPushButton* BtFwtext = nullptr;
+    QCheckBox* CBff = nullptr;
+    QCheckBox* CBmult = nullptr;
+    ListBox* ListBox2 = nullptr;
+    EntryVectorModel* model2_ = nullptr;
+};
+
+} // namespace morvel

@@ -1,0 +1,37 @@
+#include "fakedialogs.h"
+
+namespace morvel::test {
+
+namespace {
+template <typename T>
+T TakeNext(std::deque<T>& answers, int& unexpected, T cancel)
+{
+    if (answers.empty()) {
+        ++unexpected;
+        return cancel;
+    }
+    T next = answers.front();
+    answers.pop_front();
+    return next;
+}
+} // namespace
+
+QString FakeDialogs::openFileName(QWidget*, const FileDialogOptions& options)
+{
+    fileDialogs << options;
+    return TakeNext(openNames, unexpected, QString());
+}
+
+QString FakeDialogs::saveFileName(QWidget*, const FileDialogOptions& options)
+{
+    fileDialogs << options;
+    return TakeNext(saveNames, unexpected, QString());
+}
+
+bool FakeDialogs::askYesNo(QWidget*, const QString& title, const QString& text)
+{
+    questions << title + QLatin1Char('|') + text;
+    return TakeNext(yesNoAnswers, unexpected, false);
+}
+
+} // namespace morvel::test

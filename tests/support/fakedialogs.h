@@ -1,0 +1,37 @@
+#pragma once
+// Answers the program's modal dialogs from presets and records what was asked.
+
+#include "dialogs.h"
+
+#include <QStringList>
+
+#include <deque>
+
+namespace morvel::test {
+
+class FakeDialogs final : public Dialogs {
+public:
+    FakeDialogs() { Dialogs::setInstance(this); }
+    ~FakeDialogs() override { Dialogs::setInstance(nullptr); }
+
+    // Next answers; an empty name cancels the dialog. A dialog asked with no
+    // answer left is cancelled and counted in unexpected.
+    std::deque<QString> openNames;
+    std::deque<QString> saveNames;
+    std::deque<bool> yesNoAnswers;
+
+    // What the program showed.
+    QList<FileDialogOptions> fileDialogs;
+    QStringList messages;
+    QStringList errors;
+    QStringList questions; // "title|text"
+    int unexpected = 0;
+
+    QString openFileName(QWidget*, const FileDialogOptions& options) override;
+    QString saveFileName(QWidget*, const FileDialogOptions& options) override;
+    void message(QWidget*, const QString& text) override { messages << text; }
+    bool askYesNo(QWidget*, const QString& title, const QString& text) override;
+    void errorReport(QWidget*, const QString& text) override { errors << text; }
+};
+
+} // namespace morvel::test
