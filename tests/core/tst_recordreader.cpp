@@ -1,0 +1,122 @@
+#include "recordreader.h"
+#include "testhelpers.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace morvel;
+
+class TestRecordReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void records_data();
+    void records();
+    void missingFileDoesNotOpen();
+    void readErrorEndsTheText();
+    void longLineAndManyFields();
+
+private:
+    QTemporaryDir dir_;
+};
+
+namespace {
+
+QList<QByteArray> ReadTexts(const QString& path, bool* atEndAfterLast = nullptr)
+{
+    LineSource source;
+    QList<QByteArray> texts;
+    if (!source.open(path.toStdString()))
+        return texts;
+    do {
+        texts << QByteArray::fromStdString(ReadRecord(source));
+    } while (!source.atEnd() && texts.size() < 1000);
+    if (atEndAfterLast)
+        *atEndAfterLast = source.atEnd();
+    return texts;
+}
+
+} // namespace
+
+void TestRecordReader::records_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<QByteArray>>("texts");
+    using L = QList<QByteArray>;
+    QTest::newRow("lines are joined") << QByteArray("<call:6>N0CALL\n<band:3>20m\n<EOR>\n")
+                                      << L{"<call:6>N0CALL<band:3>20m<EOR>"};
+    QTest::newRow("marker in any case") << QByteArray("<call:1>A<EoR>\n<call:1>B<eor>\n")
+                                        << L{"<call:1>A<EoR>", "<call:1>B<eor>"};
+    QTest::newRow("two records on one line stay together")
+        << QByteArray("<call:6>N0CALL<eor><call:6>N1CALL<eor>\n") << L{"<call:6>N0CALL<eor><call:6>N1CALL<eor>"};
+    QTest::newRow("header first, then records")
+        << QByteArray("free text\n<adif_ver:5>3.0.4\n<eoh>\n\n<call:1>A\n<eor>\n\n")
+        << L{"free text<adif_ver:5>3.0.4<eoh>", "<call:1>A<eor>", ""};
+    QTest::newRow("marker split over two lines") << QByteArray("<call:1>A<EO\nR>\n<call:1>B<EOR>")
+                                                 << L{"<call:1>A<EOR>", "<call:1>B<EOR>"};
+    QTest::newRow("marker at the start does not count")
+        << QByteArray("<EOR>\n<call:1>A\n<EOR>\n<call:1>B<EOH>\n<call:1>C<EOR>\n")
+        << L{"<EOR><call:1>A<EOR><call:1>B<EOH>", "<call:1>C<EOR>"};
+    QTest::newRow("EOH alone on the first line") << QByteArray("<EOH>\n<call:1>A<EOR>\n<call:1>B<EOR>\n")
+                                                 << L{"<EOH><call:1>A<EOR>", "<call:1>B<EOR>"};
+    QTest::newRow("CR LF line ends") << QByteArray("<call:1>A\r\n<EOR>\r\n<call:1>B\r\n<EOR>\r\n")
+                                     << L{"<call:1>A<EOR>", "<call:1>B<EOR>"};
+    QTest::newRow("lone CR line ends") << QByteArray("<call:1>A\r<EOR>\r<call:1>B\r<EOR>\r")
+                                       << L{"<call:1>A<EOR>", "<call:1>B<EOR>"};
+    QTest::newRow("blank line is kept, empty lines are not")
+        << QByteArray("<call:1>A\n\n  \n<EOR>\n") << L{"<call:1>A  <EOR>"};
+    QTest::newRow("Ctrl-Z ends the file") << QByteArray("<call:1>A<EOR>\n<call:1>B\x1aX<EOR>\n<call:1>C<EOR>\n")
+                                          << L{"<call:1>A<EOR>", "<call:1>B"};
+    QTest::newRow("text after the last marker") << QByteArray("<call:1>A<EOR>\n<call:1>B")
+                                                << L{"<call:1>A<EOR>", "<call:1>B"};
+    QTest::newRow("empty file") << QByteArray() << L{""};
+    QTest::newRow("no marker at all") << QByteArray("abc\ndef\n") << L{"abcdef"};
+    QTest::newRow("NUL bytes are kept") << QByteArray("<call:3>A\0B<EOR>\n", 16) << L{QByteArray("<call:3>A\0B<EOR>", 16)};
+}
+
+void TestRecordReader::records()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QByteArray>, texts);
+    const QString path = dir_.filePath(QStringLiteral("records.adi"));
+    QVERIFY(test::WriteAll(path, file));
+    bool atEnd = false;
+    QCOMPARE(ReadTexts(path, &atEnd), texts);
+    QVERIFY(atEnd);
+}
+
+void TestRecordReader::missingFileDoesNotOpen()
+{
+    LineSource source;
+    QVERIFY(!source.open(dir_.filePath(QStringLiteral("missing.adi")).toStdString()));
+    QVERIFY(!source.error().empty());
+    QVERIFY(!source.open(std::string()));
+}
+
+void TestRecordReader::readErrorEndsTheText()
+{
+    // A folder opens for reading on Linux, but reading it fails.
+    LineSource source;
+    QVERIFY(source.open(dir_.path().toStdString()));
+    QCOMPARE(ReadRecord(source), std::string());
+    QVERIFY(source.atEnd());
+    QVERIFY(!source.error().empty());
+}
+
+void TestRecordReader::longLineAndManyFields()
+{
+    // A record of 10,000 fields on one line, then one 5 MB line without a marker.
+    QByteArray file;
+    for (int i = 0; i < 10000; ++i)
+        file += "<f" + QByteArray::number(i) + ":1>x";
+    file += "<eor>\n" + QByteArray(5 * 1024 * 1024, 'a') + "\n";
+    const QString path = dir_.filePath(QStringLiteral("long.adi"));
+    QVERIFY(test::WriteAll(path, file));
+    const QList<QByteArray> texts = ReadTexts(path);
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(texts[0].endsWith("<f9999:1>x<eor>"));
+    QCOMPARE(texts[1].size(), 5 * 1024 * 1024);
+}
+
+QTEST_APPLESS_MAIN(TestRecordReader)
+#include "tst_recordreader.moc"
