@@ -1,0 +1,314 @@
+// The read command through the real main window.
+
+#include "form1fixture.h"
+#include "listbox.h"
+
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace morvel;
+using namespace morvel::test;
+
+namespace {
+
+QByteArray Rec(int id, const QByteArray& call, const QByteArray& date, const QByteArray& time,
+               const QByteArray& more = QByteArray())
+{
+    return QrzRecord(QByteArray::number(1000000 + id), call, date, time, more);
+}
+
+} // namespace
+
+class TestReadCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void order_data();
+    void order();
+    void progressCountersAndFinalState();
+    void progressPointSetsStatusText();
+    void secondReadMergesNewRecords();
+    void fileThatCannotBeOpened();
+    void conversionErrorKeepsWhatWasListed_data();
+    void conversionErrorKeepsWhatWasListed();
+    void readErrorIsReported();
+    void badInputDoesNotCrash_data();
+    void badInputDoesNotCrash();
+    void bytesStayAsRead();
+    void selectionFromCodeRaisesTheHandlerOnce();
+    void userSelectionShowsTheEntry();
+    void realDownloads_data();
+    void realDownloads();
+
+private:
+    QString write(const QByteArray& bytes, const char* name = "log.adi")
+    {
+        const QString path = dir_.filePath(QLatin1String(name));
+        if (!WriteAll(path, bytes))
+            qFatal("cannot write fixture");
+        return path;
+    }
+    QTemporaryDir dir_;
+};
+
+void TestReadCommand::order_data()
+{
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<QList<QByteArray>>("calls");  // in list order
+    QTest::addColumn<QByteArray>("marks");         // first prefix column, in list order
+    QTest::newRow("ascending download keeps file order")
+        << QList<QByteArray>{Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1B", "20200101", "1100"),
+                             Rec(3, "Q1C", "20200102", "0900")}
+        << QList<QByteArray>{"Q1A", "Q1B", "Q1C"} << QByteArray("   ");
+    QTest::newRow("descending download comes out ascending")
+        << QList<QByteArray>{Rec(1, "Q1C", "20200103", "1000"), Rec(2, "Q1B", "20200102", "1000"),
+                             Rec(3, "Q1A", "20200101", "1000")}
+        << QList<QByteArray>{"Q1A", "Q1B", "Q1C"} << QByteArray("SS ");
+    QTest::newRow("same minute as the record before is marked")
+        << QList<QByteArray>{Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1B", "20200101", "100059")}
+        << QList<QByteArray>{"Q1A", "Q1B"} << QByteArray(" S");
+    QTest::newRow("records without id or with a short id are not listed")
+        << QList<QByteArray>{Rec(1, "Q1A", "20200101", "1000"), QByteArray("<call:3>Q1X<qso_date:8>20200102"),
+                             QrzRecord("12345", "Q1Y", "20200103", "1000")}
+        << QList<QByteArray>{"Q1A"} << QByteArray(" ");
+    QTest::newRow("a record without a date goes first")
+        << QList<QByteArray>{Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1N", "", "")}
+        << QList<QByteArray>{"Q1N", "Q1A"} << QByteArray("S ");
+}
+
+void TestReadCommand::order()
+{
+    QFETCH(QList<QByteArray>, records);
+    Form1Fixture f;
+    f.readFile(write(QrzFile(records)));
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QTEST(f.column("<call:"), "calls");
+    QByteArray marks;
+    for (const QByteArray& e : f.entries())
+        marks += e.at(0);
+    QTEST(marks, "marks");
+}
+
+void TestReadCommand::progressCountersAndFinalState()
+{
+    Form1Fixture f;
+    // A header and four records: numbers 2 to 5, no progress point.
+    const QList<QByteArray> records = {Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1B", "20200102", "1000"),
+                                       Rec(3, "Q1C", "20200103", "1000"), Rec(4, "Q1D", "20200104", "1000")};
+    f.readFile(write(QrzFile(records)));
+    // Each record ends with a blank line, so the last text read is empty.
+    QCOMPARE(f.text("LbRead"), QStringLiteral("    6"));
+    QCOMPARE(f.text("EDcall"), QStringLiteral("Q1D"));
+    QCOMPARE(f.text("LbLines"), QStringLiteral("     kb      lines"));
+    QCOMPARE(f.entries().size(), 4);
+    QCOMPARE(f.entries()[0].left(8), QByteArray("      2 "));
+    QCOMPARE(f.selectedRow(), 3);
+    // The entry selected at the end is highlighted but not shown.
+    QCOMPARE(f.text("Edqso_date"), QString());
+    QVERIFY(f.form.selectedRecord().empty());
+    QVERIFY(f.enabled("BtFwrite"));
+    QVERIFY(!f.enabled("BtRead"));
+    QVERIFY(!f.form.readArmed());
+    QVERIFY(!f.form.reading());
+    QCOMPARE(f.text("Lbok1"), QStringLiteral("ok"));
+}
+
+void TestReadCommand::progressPointSetsStatusText()
+{
+    Form1Fixture f;
+    QList<QByteArray> records;
+    for (int i = 0; i < 8; ++i)
+        records << Rec(i, "Q1A", "20200101", QByteArray::number(1000 + i));
+    const QByteArray file = QrzFile(records);
+    f.readFile(write(file));
+    // Record 7 is the sixth record after the header: the status text shows six entries.
+    qsizetype bytes = 0;
+    for (int i = 0; i < 6; ++i)
+        bytes += f.entries()[i].size() - 55 + 2;
+    QCOMPARE(f.text("LbLines"), QString::fromStdString(ListStatusText(bytes / 1024, 6)));
+    QCOMPARE(f.entries().size(), 8);
+}
+
+void TestReadCommand::secondReadMergesNewRecords()
+{
+    Form1Fixture f;
+    const QString path = write(QrzFile({Rec(1, "Q1A", "20200101", "1000", Field("mode", "FT8")),
+                                        Rec(2, "Q1B", "20200102", "1000", Field("mode", "SSB")),
+                                        Rec(3, "Q1C", "20200103", "1000", Field("mode", "FT8"))}));
+    f.get<QLineEdit>("EdFmode")->setText(QStringLiteral("ft"));
+    f.readFile(path);
+    QCOMPARE(f.text("EdFmode"), QStringLiteral("FT"));
+    QCOMPARE(f.column("<call:"), (QList<QByteArray>{"Q1A", "Q1C"}));
+    // Clearing the filter re-arms the read; the listed records are skipped by their id.
+    f.get<QLineEdit>("EdFmode")->clear();
+    QVERIFY(f.enabled("BtRead"));
+    f.click("BtRead");
+    QCOMPARE(f.column("<call:"), (QList<QByteArray>{"Q1A", "Q1B", "Q1C"}));
+    QCOMPARE(f.entries()[1].at(0), 'S');
+    QCOMPARE(f.text("LbRead"), QStringLiteral("    5"));
+    // A second file with records between the listed ones.
+    f.readFile(write(QrzFile({Rec(7, "Q1X", "20200102", "0500")}), "second.adi"));
+    QCOMPARE(f.column("<call:"), (QList<QByteArray>{"Q1A", "Q1X", "Q1B", "Q1C"}));
+}
+
+void TestReadCommand::fileThatCannotBeOpened()
+{
+    Form1Fixture f;
+    f.readFile(write(QrzFile({Rec(1, "Q1A", "20200101", "1000")})));
+    f.readFile(dir_.filePath(QStringLiteral("missing.adi")));
+    QCOMPARE(f.text("Lbok1"), QString());
+    QVERIFY(!f.enabled("BtRead"));
+    QVERIFY(f.form.readArmed());
+    QCOMPARE(f.entries().size(), 1);
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void TestReadCommand::conversionErrorKeepsWhatWasListed_data()
+{
+    QTest::addColumn<QByteArray>("badRecord");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("year only") << Rec(3, "Q1X", "2020", "1000") << QString() << "\"\" is an invalid integer";
+    QTest::newRow("letter O in the date") << Rec(3, "Q1X", "2O201017", "1000") << QString() << "\"2O20\" is an invalid integer";
+    QTest::newRow("pasted date filter") << Rec(3, "Q1X", "20201017", "1000") << "2020101x" << "\"1x\" is an invalid integer";
+}
+
+void TestReadCommand::conversionErrorKeepsWhatWasListed()
+{
+    QFETCH(QByteArray, badRecord);
+    QFETCH(QString, from);
+    Form1Fixture f;
+    // Set from code, as pasted text would arrive; typing takes digits only.
+    f.get<QLineEdit>("EdFvon")->setText(from);
+    const QList<QByteArray> records = {Rec(1, "Q1A", "20201101", "1000"), Rec(2, "Q1B", "20201102", "1000"),
+                                       badRecord, Rec(4, "Q1D", "20201104", "1000")};
+    f.readFile(write(QrzFile(records)));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QTEST(f.dialogs.errors[0], "message");
+    QCOMPARE(f.column("<call:"), from.isEmpty() ? (QList<QByteArray>{"Q1A", "Q1B"}) : QList<QByteArray>{});
+    QCOMPARE(f.selectedRow(), f.entries().size() - 1);
+    QVERIFY(!f.enabled("BtRead"));
+    QVERIFY(!f.form.readArmed());
+    QVERIFY(!f.form.reading());
+}
+
+void TestReadCommand::readErrorIsReported()
+{
+    Form1Fixture f;
+    // A folder opens on Linux, but reading it fails.
+    f.readFile(dir_.path());
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].startsWith(QStringLiteral("Cannot read file ") + dir_.path()), qPrintable(f.dialogs.errors[0]));
+    QVERIFY(f.entries().isEmpty());
+    QVERIFY(!f.enabled("BtRead"));
+    QVERIFY(!f.form.reading());
+}
+
+void TestReadCommand::badInputDoesNotCrash_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("listed");
+    QByteArray garbage(64 * 1024, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919) % 256);
+    QTest::newRow("binary garbage") << garbage << 0;
+    QTest::newRow("NUL byte inside a record")
+        << QrzFile({Rec(1, "Q1A", "20200101", "1000", QByteArray("<comment:3>a\0b", 15))}) << 1;
+    QTest::newRow("no marker at all") << QByteArray("just some text\nwithout markers\n") << 0;
+    QTest::newRow("upper-case tags are not found") << QByteArray("<APP_QRZLOG_LOGID:7>1234567<CALL:3>Q1A<EOR>\n") << 0;
+    QByteArray manyFields = Field("app_qrzlog_logid", "1234567") + Field("call", "Q1A");
+    for (int i = 0; i < 10000; ++i)
+        manyFields += Field("app_x", QByteArray::number(i));
+    QTest::newRow("record of 10,000 fields") << QrzFile({manyFields}) << 1;
+    QTest::newRow("8 MB single line") << QByteArray(8 * 1024 * 1024, 'x') << 0;
+}
+
+void TestReadCommand::badInputDoesNotCrash()
+{
+    QFETCH(QByteArray, file);
+    Form1Fixture f;
+    f.readFile(write(file));
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QTEST(static_cast<int>(f.entries().size()), "listed");
+}
+
+void TestReadCommand::bytesStayAsRead()
+{
+    Form1Fixture f;
+    // Invalid UTF-8 (a Latin-1 byte) and CR LF line ends.
+    const QByteArray record = Field("app_qrzlog_logid", "1234567") + "\r\n" + Field("call", "Q1A") + "\r\n"
+        + Field("qth", "RAN\xd3N") + "\r\n";
+    f.readFile(write(record + "<eor>\r\n"));
+    QCOMPARE(f.entries().size(), 1);
+    QCOMPARE(f.entries()[0].mid(55), QByteArray(record).replace("\r\n", "") + "<eor>");
+}
+
+void TestReadCommand::selectionFromCodeRaisesTheHandlerOnce()
+{
+    Form1Fixture f;
+    f.readFile(write(QrzFile({Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1B", "20200102", "1000")})));
+    auto* list = static_cast<ListBox*>(f.list());
+    list->setItemIndex(0);
+    // The handler ran nested, before setItemIndex returned.
+    QCOMPARE(f.text("EDcall"), QStringLiteral("Q1A"));
+    QCOMPARE(f.text("Edqso_date"), QStringLiteral("20200101"));
+    // Setting the line that is already selected raises nothing.
+    f.get<QLineEdit>("Edqso_date")->setText(QStringLiteral("untouched"));
+    list->setItemIndex(0);
+    QCOMPARE(f.text("Edqso_date"), QStringLiteral("untouched"));
+    list->setItemIndex(1);
+    QCOMPARE(f.text("Edqso_date"), QStringLiteral("20200102"));
+    list->setItemIndex(-1);
+    QCOMPARE(f.selectedRow(), -1);
+    QCOMPARE(f.text("Edqso_date"), QStringLiteral("20200102"));
+}
+
+void TestReadCommand::userSelectionShowsTheEntry()
+{
+    Form1Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    f.readFile(write(QrzFile({Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1B", "20200102", "1000"),
+                              Rec(3, "Q1C", "20200103", "1000")})));
+    QCOMPARE(f.selectedRow(), 2);
+    QTest::keyClick(f.list(), Qt::Key_Up);
+    QCOMPARE(f.selectedRow(), 1);
+    QCOMPARE(f.text("EDcall"), QStringLiteral("Q1B"));
+    f.clickRow(0);
+    QCOMPARE(f.selectedRow(), 0);
+    QCOMPARE(f.text("EDcall"), QStringLiteral("Q1A"));
+}
+
+void TestReadCommand::realDownloads_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("QRZ, 4,567 records, invalid UTF-8") << "qrz_m0nom_p.204681.20210116183312.adi" << 4567;
+    QTest::newRow("QRZ, lengths in characters") << "qrz_iu4pra_sample_log.adi" << 200;
+    QTest::newRow("QRZ excerpt") << "qrz_k0swe_excerpt.adi" << 3;
+    QTest::newRow("LoTW report: no log ids") << "lotw_oh2lhe_lotwreport.adi" << 0;
+    QTest::newRow("WSJT-X log: no log ids") << "wsjtx_stevenmburns_wsjtx_log.adi" << 0;
+}
+
+void TestReadCommand::realDownloads()
+{
+    const QString dir = RealFixturesDir();
+    if (dir.isEmpty())
+        QSKIP("the real downloads are not in this checkout");
+    QFETCH(QString, file);
+    Form1Fixture f;
+    f.readFile(QDir(dir).filePath(file));
+    QVERIFY(f.dialogs.errors.isEmpty());
+    const QList<QByteArray> entries = f.entries();
+    QTEST(static_cast<int>(entries.size()), "listed");
+    std::int32_t previous = std::numeric_limits<std::int32_t>::min();
+    for (const QByteArray& e : entries) {
+        const std::int32_t key = QsoTimeKey(e.toStdString(), "<qso_date:", "time_on:");
+        QVERIFY(key >= previous);
+        previous = key;
+    }
+}
+
+QTEST_MAIN(TestReadCommand)
+#include "tst_readcommand.moc"

@@ -1,0 +1,105 @@
+#pragma once
+// A main window under test, with its dialogs answered by FakeDialogs.
+
+#include "entrymodels.h"
+#include "fields.h"
+#include "fakedialogs.h"
+#include "testhelpers.h"
+#include "tform1.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+namespace morvel::test {
+
+// A download as the log service writes it: a header, then one field per line
+// and a blank line after each record.
+inline QByteArray QrzFile(const QList<QByteArray>& records, bool header = true)
+{
+    QByteArray file;
+    if (header)
+        file += "QRZLogbook download for n0call\n    Records: 1\n    <ADIF_VER:5>3.0.4\n    <eoh>\n\n";
+    for (const QByteArray& record : records)
+        file += record + "<eor>\n\n";
+    return file;
+}
+
+inline QByteArray QrzRecord(const QByteArray& id, const QByteArray& call, const QByteArray& date,
+                            const QByteArray& time, const QByteArray& more = QByteArray())
+{
+    QByteArray r = Field("app_qrzlog_logid", id) + "\n" + Field("band", "20m") + "\n" + Field("call", call) + "\n";
+    if (!date.isEmpty())
+        r += Field("qso_date", date) + "\n";
+    if (!time.isEmpty())
+        r += Field("time_on", time) + "\n";
+    return r + more;
+}
+
+struct Form1Fixture {
+    FakeDialogs dialogs;
+    TForm1 form;
+
+    template <typename T>
+    T* get(const char* name) const
+    {
+        T* child = form.findChild<T*>(QLatin1String(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    QString text(const char* name) const
+    {
+        if (auto* label = form.findChild<QLabel*>(QLatin1String(name)))
+            return label->text();
+        return get<QLineEdit>(name)->text();
+    }
+    bool enabled(const char* name) const { return get<QWidget>(name)->isEnabled(); }
+    void click(const char* name) { QTest::mouseClick(get<QPushButton>(name), Qt::LeftButton); }
+
+    void chooseFile(const QString& path)
+    {
+        dialogs.openNames.push_back(path);
+        click("BtInFileName");
+    }
+    void readFile(const QString& path)
+    {
+        chooseFile(path);
+        click("BtRead");
+    }
+
+    QListView* list(const char* name = "ListBox1") const { return get<QListView>(name); }
+    QList<QByteArray> entries(const char* name = "ListBox1") const
+    {
+        QList<QByteArray> result;
+        const QAbstractItemModel* model = list(name)->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            result << model->index(row, 0).data(EntryRole).toByteArray();
+        return result;
+    }
+    // Field values of the listed entries, in list order.
+    QList<QByteArray> column(const char* tag, const char* name = "ListBox1") const
+    {
+        QList<QByteArray> values;
+        for (const QByteArray& e : entries(name))
+            values << QByteArray::fromStdString(FieldValue(e.toStdString(), tag));
+        return values;
+    }
+    int selectedRow(const char* name = "ListBox1") const
+    {
+        const QModelIndexList rows = list(name)->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.constFirst().row();
+    }
+    void clickRow(int row, const char* name = "ListBox1", Qt::MouseButton button = Qt::LeftButton)
+    {
+        QListView* view = list(name);
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), button, {}, view->visualRect(index).center());
+    }
+};
+
+} // namespace morvel::test
