@@ -1,0 +1,79 @@
+#include "listwriters.h"
+
+#include "fields.h"
+
+namespace morvel {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kListLinesPerPage = 60;
+
+// Positions 8 to 55 of an entry: its prefix after the record number.
+std::string_view PrefixColumns(std::string_view entry)
+{
+    if (entry.size() < 7)
+        return {};
+    return entry.substr(7, kPrefixLength - 7);
+}
+
+} // namespace
+
+std::string ComposeAdif(const LogList& list)
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        bytes += list.at(i).record().size() + kLineEnd.size();
+    std::string text;
+    text.reserve(bytes);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        text += list.at(i).record();
+        text += kLineEnd;
+    }
+    return text;
+}
+
+TextListComposer::TextListComposer(bool pages) : pages_(pages) {}
+
+void TextListComposer::addLine(std::string_view line)
+{
+    text_ += line;
+    text_ += kLineEnd;
+    ++linesWritten_;
+}
+
+void TextListComposer::pageCheck()
+{
+    if (!pages_ || ++linesOnPage_ <= kListLinesPerPage)
+        return;
+    ++pageNo_;
+    // From page 2 on the page line starts with ETX (code 3).
+    std::string line = pageNo_ > 1 ? "\x03" : "";
+    line += " Page " + Number5(pageNo_);
+    addLine(line);
+    addLine({});
+    linesOnPage_ = 0;
+}
+
+void TextListComposer::addQsoLine(std::string_view entry)
+{
+    qsoGrid_ = FieldValue(entry, "<gridsquare:");
+    std::string line = ". . . . ";
+    line += PrefixColumns(entry);
+    line += ' ';
+    line += qsoGrid_;
+    addLine(line);
+}
+
+void TextListComposer::addSameCallLine(std::string_view entry, bool own)
+{
+    std::string line = own ? "      ==" : "        ";
+    line += PrefixColumns(entry);
+    line += ' ';
+    const std::string_view grid = FieldView(entry, "<gridsquare:");
+    if (UpperAscii(grid) != UpperAscii(qsoGrid_))
+        line += grid;
+    addLine(line);
+}
+
+} // namespace morvel

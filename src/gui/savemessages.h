@@ -1,0 +1,12 @@
+#pragma once
+
+#include "savefile.h"
+
+#include <QString>
+
+namespace morvel {
+
+// The message for a failed save, naming the file and the system's reason.
+QString SaveErrorText(const QString& path, const SaveResult& result);
+
+} // namespace morvel

@@ -1,0 +1,267 @@
+// The ADIF file writer and the text list writer, through the real main window.
+
+#include "faults.h"
+#include "form1fixture.h"
+
+#include <QCheckBox>
+#include <QTemporaryDir>
+
+using namespace morvel;
+using namespace morvel::test;
+
+namespace {
+
+QByteArray Rec(int id, const QByteArray& call, const QByteArray& date, const QByteArray& grid = QByteArray(),
+               const QByteArray& more = QByteArray())
+{
+    return QrzRecord(QByteArray::number(1000000 + id), call, date, "1200",
+                     (grid.isEmpty() ? QByteArray() : Field("gridsquare", grid) + "\n") + Field("mode", "CW") + more);
+}
+
+// The record text as the reader joins it: lines without their ends.
+QByteArray Joined(const QByteArray& record)
+{
+    return QByteArray(record).replace("\n", "") + "<eor>";
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestWriters : public QObject {
+    Q_OBJECT
+
+private slots:
+    void adifWriteAndBackup();
+    void adifRoundTrip();
+    void nothingToDoOrCancelled();
+    void textList_data();
+    void textList();
+    void textListPages();
+    void faultsLoseNothing_data();
+    void faultsLoseNothing();
+
+private:
+    QString write(const QList<QByteArray>& records, const char* name = "log.adi")
+    {
+        const QString path = dir_.filePath(QLatin1String(name));
+        WriteAll(path, QrzFile(records));
+        return path;
+    }
+    QTemporaryDir dir_;
+};
+
+void TestWriters::adifWriteAndBackup()
+{
+    Form1Fixture f;
+    const QList<QByteArray> records = {Rec(2, "Q1B", "20200102"), Rec(1, "Q1A", "20200101")};
+    f.readFile(write(records));
+    const QString out = dir_.filePath(QStringLiteral("out.adi"));
+    WriteAll(out, "previous");
+    WriteAll(out + ".bak", "older backup");
+    f.dialogs.saveNames.push_back(out);
+    f.click("BtFwrite");
+    QCOMPARE(f.dialogs.fileDialogs.last().title, QStringLiteral("Sorted lines write to .ADIF"));
+    QCOMPARE(f.dialogs.fileDialogs.last().selectFile, QString());
+    QCOMPARE(ReadAll(out), Joined(records[1]) + "\r\n" + Joined(records[0]) + "\r\n");
+    QCOMPARE(ReadAll(out + ".bak"), QByteArray("previous"));
+    QCOMPARE(f.dialogs.messages, QStringList{out + " closed.\r\n2 lines written."});
+    QCOMPARE(f.text("LwOK"), QStringLiteral("ok"));
+    QCOMPARE(f.text("EdFwrite"), out);
+    QVERIFY(!f.enabled("BtFwrite"));
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(FilesIn(dir_.path()), (QStringList{"log.adi", "out.adi", "out.adi.bak"}));
+    // Clearing a written list asks nothing.
+    f.click("BtClearLists");
+    QVERIFY(f.dialogs.questions.isEmpty());
+    QVERIFY(f.entries().isEmpty());
+}
+
+void TestWriters::adifRoundTrip()
+{
+    Form1Fixture f;
+    f.readFile(write({Rec(3, "Q1C", "20200103", "JO01"), Rec(1, "Q1A", "20200101"), Rec(2, "Q1B", "20200101")}));
+    const QList<QByteArray> before = f.entries();
+    const QString out = dir_.filePath(QStringLiteral("sorted.adi"));
+    f.dialogs.saveNames.push_back(out);
+    f.click("BtFwrite");
+    // The dialog offers the name chosen last.
+    f.dialogs.saveNames.push_back(QString());
+    f.click("BtFwtext");
+    f.dialogs.yesNoAnswers.push_back(true);
+    f.click("BtClearLists");
+
+    Form1Fixture again;
+    again.readFile(out);
+    QCOMPARE(again.entries().size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        QCOMPARE(again.entries()[i].mid(55), before[i].mid(55));
+}
+
+void TestWriters::nothingToDoOrCancelled()
+{
+    Form1Fixture f;
+    f.click("BtFwtext");
+    QVERIFY(f.dialogs.fileDialogs.isEmpty());
+    f.readFile(write({Rec(1, "Q1A", "20200101")}));
+    const int dialogsBefore = f.dialogs.fileDialogs.size();
+    f.dialogs.saveNames.push_back(QString());
+    f.click("BtFwrite");
+    QCOMPARE(f.dialogs.fileDialogs.size(), dialogsBefore + 1);
+    QCOMPARE(f.text("LwOK"), QString());
+    QCOMPARE(f.text("EdFwrite"), QString());
+    QVERIFY(f.enabled("BtFwrite"));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.dialogs.unexpected, 0);
+}
+
+void TestWriters::textList_data()
+{
+    QTest::addColumn<bool>("mult");
+    QTest::addColumn<QByteArray>("expected");
+    // Prefix columns 8 to 55 of each entry (after the record number), as built by the read.
+    auto cols = [](const char* call, const char* date) {
+        return "         " + QByteArray(call).leftJustified(11, ' ') + date + " " + QByteArray("20m").leftJustified(6, ' ')
+            + QByteArray("CW").leftJustified(13, ' ');
+    };
+    const QByteArray a1 = cols("Q1A", "20200101"), a2 = cols("Q1A/P", "20200102"), b = cols("Q2B", "20200103"),
+                     a3 = cols("q1a", "20200104");
+    QTest::newRow("one line a QSO")
+        << false
+        << QByteArray(". . . . " + a1 + " JO01\r\n. . . . " + a2 + " JO02\r\n. . . . " + b + " \r\n. . . . " + a3 + " jo01\r\n");
+    auto marked = [&](int own) {
+        QList<QByteArray> lines = {a1 + " ", a2 + " JO02", a3 + " "};
+        QByteArray text;
+        for (int i = 0; i < 3; ++i)
+            text += (i == own ? "      ==" : "        ") + lines[i] + "\r\n";
+        return text;
+    };
+    QByteArray withSame = ". . . . " + a1 + " JO01\r\n" + marked(0);
+    // Under a QSO with another grid, the others show theirs and its own does not.
+    withSame += ". . . . " + a2 + " JO02\r\n" + "        " + a1 + " JO01\r\n" + "      ==" + a2 + " \r\n" + "        "
+        + a3 + " jo01\r\n";
+    withSame += ". . . . " + b + " \r\n";
+    withSame += ". . . . " + a3 + " jo01\r\n" + marked(2);
+    QTest::newRow("with every QSO of the station") << true << withSame;
+}
+
+void TestWriters::textList()
+{
+    QFETCH(bool, mult);
+    Form1Fixture f;
+    f.readFile(write({Rec(1, "Q1A", "20200101", "JO01"), Rec(2, "Q1A/P", "20200102", "JO02"),
+                      Rec(3, "Q2B", "20200103"), Rec(4, "q1a", "20200104", "jo01")}));
+    f.get<QCheckBox>("CBmult")->setChecked(mult);
+    const QString out = dir_.filePath(QStringLiteral("list.txt"));
+    f.dialogs.saveNames.push_back(out);
+    f.click("BtFwtext");
+    QCOMPARE(f.dialogs.fileDialogs.last().title, QStringLiteral("Write list to .txt file for later printing."));
+    QCOMPARE(f.dialogs.fileDialogs.last().selectFile, QStringLiteral("adif.txt"));
+    QCOMPARE(f.dialogs.fileDialogs.last().nameFilter, QStringLiteral("*.txt (*.txt)"));
+    QFETCH(QByteArray, expected);
+    QCOMPARE(ReadAll(out), expected);
+    QCOMPARE(f.dialogs.messages, QStringList{out + " closed.\r\n" + QString::number(expected.count("\r\n")) + " lines written."});
+    // The walk leaves the last entry selected and shown; the ADIF state is untouched.
+    QCOMPARE(f.selectedRow(), 3);
+    QCOMPARE(f.text("Edqso_date"), QStringLiteral("20200104"));
+    QVERIFY(f.enabled("BtFwrite"));
+    QCOMPARE(f.text("LwOK"), QStringLiteral("_"));
+}
+
+void TestWriters::textListPages()
+{
+    Form1Fixture f;
+    QList<QByteArray> records;
+    for (int i = 0; i < 62; ++i)
+        records << Rec(i, "Q" + QByteArray::number(i) + "A", "20200101");
+    f.readFile(write(records));
+    f.get<QCheckBox>("CBff")->setChecked(true);
+    f.get<QCheckBox>("CBmult")->setChecked(false);
+    const QString out = dir_.filePath(QStringLiteral("pages.txt"));
+    f.dialogs.saveNames.push_back(out);
+    f.click("BtFwtext");
+    const QList<QByteArray> lines = ReadAll(out).split('\n');
+    QCOMPARE(lines[0], QByteArray(" Page     1\r"));
+    QCOMPARE(lines[1], QByteArray("\r"));
+    QVERIFY(lines[2].startsWith(". . . . "));
+    QVERIFY(lines[62].startsWith(". . . . "));
+    QCOMPARE(lines[63], QByteArray("\x03 Page     2\r"));
+    QCOMPARE(lines[64], QByteArray("\r"));
+    QVERIFY(lines[65].startsWith(". . . . "));
+    QCOMPARE(lines.size(), 67); // 66 lines and the empty piece after the last line end
+    QCOMPARE(f.dialogs.messages, QStringList{out + " closed.\r\n66 lines written."});
+}
+
+void TestWriters::faultsLoseNothing_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    for (const char* button : {"BtFwrite", "BtFwtext"}) {
+        QTest::addRow("%s: folder not writable", button) << QByteArray(button) << "unwritable" << "Cannot write file ";
+        QTest::addRow("%s: backup name cannot be replaced", button) << QByteArray(button) << "backup" << "Cannot delete the old backup ";
+        QTest::addRow("%s: file system full", button) << QByteArray(button) << "full" << "Cannot write file ";
+        QTest::addRow("%s: folder does not exist", button) << QByteArray(button) << "missing" << "Cannot write file ";
+    }
+}
+
+void TestWriters::faultsLoseNothing()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    Form1Fixture f;
+    QList<QByteArray> records;
+    // About 60 kB: more than the full file system holds.
+    for (int i = 0; i < 50; ++i)
+        records << Rec(i, "Q1A", "20200101", "JO01", Field("comment", QByteArray(1000, 'c')));
+    f.readFile(write(records));
+
+    QTemporaryDir outDir;
+    const QString folder = outDir.path() + "/out";
+    QDir().mkpath(folder);
+    QString out = folder + "/list.out";
+    QString unavailable;
+    if (fault == "full")
+        unavailable = MakeFolderFull(folder);
+    WriteAll(out, "previous");
+    WriteAll(out + ".bak", "older backup");
+    if (fault == "unwritable")
+        unavailable = MakeFolderUnwritable(folder);
+    if (fault == "backup") {
+        QFile::remove(out + ".bak");
+        QDir().mkpath(out + ".bak/inside");
+    }
+    if (fault == "missing")
+        out = folder + "/no such folder/list.out";
+    const auto undo = qScopeGuard([&] {
+        MakeFolderWritable(folder);
+        UndoFolderFull(folder);
+    });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const QStringList filesBefore = FilesIn(folder);
+
+    f.dialogs.saveNames.push_back(out);
+    f.click(button.constData());
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors[0].startsWith(message) && f.dialogs.errors[0].contains(out.section('/', -1)),
+             qPrintable(f.dialogs.errors[0]));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(FilesIn(folder), filesBefore);
+    if (fault != "missing")
+        QCOMPARE(ReadAll(out), QByteArray("previous"));
+    if (fault != "backup" && fault != "missing")
+        QCOMPARE(ReadAll(out + ".bak"), QByteArray("older backup"));
+    // An unwritten list stays marked as such.
+    QVERIFY(f.enabled("BtFwrite"));
+    QCOMPARE(f.text("LwOK"), button == "BtFwrite" ? QString() : QStringLiteral("_"));
+    f.click("BtClearLists");
+    QCOMPARE(f.dialogs.questions.size(), 1);
+}
+
+QTEST_MAIN(TestWriters)
+#include "tst_writers.moc"
