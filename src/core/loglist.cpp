@@ -69,7 +69,7 @@ const EntryPtr& LogList::ptrAt(std::size_t index) const
         rebuildStarts();
     const auto it = std::upper_bound(starts_.begin(), starts_.end(), index);
     const std::size_t block = static_cast<std::size_t>(it - starts_.begin()) - 1;
-    return blocks_[block][index - starts_[block]];
+    return blocks_[block].entries[index - starts_[block]];
 }
 
 void LogList::rebuildStarts() const
@@ -78,7 +78,7 @@ void LogList::rebuildStarts() const
     std::size_t start = 0;
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
         starts_[b] = start;
-        start += blocks_[b].size();
+        start += blocks_[b].entries.size();
     }
     startsDirty_ = false;
 }
@@ -109,21 +109,18 @@ void LogList::insert(std::string text, std::int32_t k)
     entry->text = std::move(text);
 
     if (!placedByScan(k)) {
-        if (blocks_.empty() || blocks_.back().size() >= kMaxBlock / 2)
+        if (blocks_.empty() || blocks_.back().entries.size() >= kMaxBlock / 2) {
             blocks_.emplace_back();
-        blocks_.back().push_back(entry);
+            lastKeys_.push_back(k);
+        }
+        insertInto(blocks_.size() - 1, blocks_.back().entries.size(), entry);
     } else if (keysOrdered_) {
         // The backward scan stops after the last entry whose key is at most k.
-        auto block = std::upper_bound(blocks_.begin(), blocks_.end(), k,
-                                      [](std::int32_t key, const Block& b) { return key < b.back()->key; });
-        if (block == blocks_.end()) {
-            blocks_.back().push_back(entry);
-        } else {
-            auto at = std::upper_bound(block->begin(), block->end(), k,
-                                       [](std::int32_t key, const EntryPtr& e) { return key < e->key; });
-            insertInto(static_cast<std::size_t>(block - blocks_.begin()),
-                       static_cast<std::size_t>(at - block->begin()), entry);
-        }
+        const auto last = std::upper_bound(lastKeys_.begin(), lastKeys_.end(), k);
+        const std::size_t block = last == lastKeys_.end() ? blocks_.size() - 1
+                                                          : static_cast<std::size_t>(last - lastKeys_.begin());
+        const std::vector<std::int32_t>& keys = blocks_[block].keys;
+        insertInto(block, static_cast<std::size_t>(std::upper_bound(keys.begin(), keys.end(), k) - keys.begin()), entry);
     } else {
         std::size_t index = size_;
         while (index > 0 && at(index - 1).key > k)
@@ -142,41 +139,62 @@ void LogList::insert(std::string text, std::int32_t k)
     recordBytes_ += entry->text.size() - std::min(entry->text.size(), kPrefixLength) + 2;
     if (!id.empty())
         ids_.insert(std::move(id));
-    addToGroup(byListCall_[entry->listCallStem], entry);
-    addToGroup(bySearchCall_[entry->searchCallStem], entry);
+    CallGroups& groups = byStem_[entry->listCallStem];
+    addToGroup(groups.byListCall, entry);
+    addToGroup(entry->searchCallStem == entry->listCallStem ? groups.bySearchCall
+                                                            : byStem_[entry->searchCallStem].bySearchCall,
+               entry);
 }
 
 void LogList::insertInto(std::size_t block, std::size_t offset, EntryPtr entry)
 {
+    // The block's keys follow the order of placing, which is the entries' own
+    // key order as long as keysOrdered_ holds.
     Block& b = blocks_[block];
-    b.insert(b.begin() + static_cast<std::ptrdiff_t>(offset), std::move(entry));
-    if (b.size() > kMaxBlock) {
-        Block tail(std::make_move_iterator(b.begin() + kMaxBlock / 2), std::make_move_iterator(b.end()));
-        b.resize(kMaxBlock / 2);
+    const auto at = static_cast<std::ptrdiff_t>(offset);
+    b.keys.insert(b.keys.begin() + at, entry->key);
+    b.entries.insert(b.entries.begin() + at, std::move(entry));
+    lastKeys_[block] = b.keys.back();
+    if (b.entries.size() > kMaxBlock) {
+        const auto half = static_cast<std::ptrdiff_t>(kMaxBlock / 2);
+        Block tail;
+        tail.keys.assign(b.keys.begin() + half, b.keys.end());
+        tail.entries.assign(std::make_move_iterator(b.entries.begin() + half), std::make_move_iterator(b.entries.end()));
+        b.keys.resize(kMaxBlock / 2);
+        b.entries.resize(kMaxBlock / 2);
+        lastKeys_[block] = b.keys.back();
+        lastKeys_.insert(lastKeys_.begin() + static_cast<std::ptrdiff_t>(block) + 1, tail.keys.back());
         blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(tail));
     }
     startsDirty_ = true;
 }
 
-void LogList::addToGroup(Group& group, const EntryPtr& entry)
+void LogList::addToGroup(std::vector<EntryPtr>& group, const EntryPtr& entry)
 {
     // Entries of one station stay in list order: a new entry comes after every
     // entry of a lower or equal key.
-    auto at = std::upper_bound(group.entries.begin(), group.entries.end(), entry, PtrBefore);
-    group.entries.insert(at, entry);
+    group.insert(std::upper_bound(group.begin(), group.end(), entry, PtrBefore), entry);
+}
+
+const std::vector<EntryPtr>* LogList::group(const std::string& stem, bool searchCall) const
+{
+    const auto found = byStem_.find(stem);
+    if (found == byStem_.end())
+        return nullptr;
+    return searchCall ? &found->second.bySearchCall : &found->second.byListCall;
 }
 
 void LogList::clear()
 {
     blocks_.clear();
+    lastKeys_.clear();
     starts_.clear();
     startsDirty_ = false;
     size_ = 0;
     recordBytes_ = 0;
     keysOrdered_ = true;
     ids_.clear();
-    byListCall_.clear();
-    bySearchCall_.clear();
+    byStem_.clear();
 }
 
 std::size_t LogList::indexOf(const LogEntry& entry) const
@@ -184,10 +202,11 @@ std::size_t LogList::indexOf(const LogEntry& entry) const
     if (startsDirty_)
         rebuildStarts();
     auto block = std::lower_bound(blocks_.begin(), blocks_.end(), entry,
-                                  [](const Block& b, const LogEntry& e) { return Before(*b.back(), e); });
-    auto at = std::lower_bound(block->begin(), block->end(), entry,
+                                  [](const Block& b, const LogEntry& e) { return Before(*b.entries.back(), e); });
+    auto at = std::lower_bound(block->entries.begin(), block->entries.end(), entry,
                                [](const EntryPtr& p, const LogEntry& e) { return Before(*p, e); });
-    return starts_[static_cast<std::size_t>(block - blocks_.begin())] + static_cast<std::size_t>(at - block->begin());
+    return starts_[static_cast<std::size_t>(block - blocks_.begin())]
+        + static_cast<std::size_t>(at - block->entries.begin());
 }
 
 std::vector<EntryPtr> LogList::sameCallEntries(std::string_view call, long index, long& position) const
@@ -208,10 +227,10 @@ std::vector<EntryPtr> LogList::sameCallEntries(std::string_view call, long index
         }
         return lines;
     }
-    const auto group = byListCall_.find(stem);
-    if (group == byListCall_.end())
+    const std::vector<EntryPtr>* entries = group(stem, false);
+    if (!entries)
         return lines;
-    lines = group->second.entries;
+    lines = *entries;
     if (indexValid) {
         const EntryPtr& target = ptrAt(static_cast<std::size_t>(index));
         auto at = std::lower_bound(lines.begin(), lines.end(), target, PtrBefore);
@@ -234,13 +253,12 @@ long LogList::searchBackward(std::string_view call, long start) const
         }
         return -1;
     }
-    const auto group = bySearchCall_.find(stem);
-    if (group == bySearchCall_.end())
+    const std::vector<EntryPtr>* entries = group(stem, true);
+    if (!entries)
         return -1;
-    const auto& entries = group->second.entries;
     const EntryPtr& limit = ptrAt(static_cast<std::size_t>(start));
-    auto after = std::upper_bound(entries.begin(), entries.end(), limit, PtrBefore);
-    if (after == entries.begin())
+    auto after = std::upper_bound(entries->begin(), entries->end(), limit, PtrBefore);
+    if (after == entries->begin())
         return -1;
     return static_cast<long>(indexOf(**(after - 1)));
 }

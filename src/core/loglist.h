@@ -41,7 +41,7 @@ public:
     bool empty() const { return size_ == 0; }
     const LogEntry& at(std::size_t index) const { return *ptrAt(index); }
     const EntryPtr& ptrAt(std::size_t index) const;
-    const LogEntry& last() const { return *blocks_.back().back(); }
+    const LogEntry& last() const { return *blocks_.back().entries.back(); }
 
     // The duplicate test: false when the record has no log id (unless the
     // list is empty) or an entry already carries its id.
@@ -69,17 +69,26 @@ public:
     long searchBackward(std::string_view call, long start) const;
 
 private:
-    struct Group {
-        std::vector<EntryPtr> entries; // in list order
+    // The entries of one station, each in list order: by the stem of the
+    // "<call:" value and by the stem of the "call:" value.
+    struct CallGroups {
+        std::vector<EntryPtr> byListCall;
+        std::vector<EntryPtr> bySearchCall;
     };
-    using Block = std::vector<EntryPtr>;
+    // Keys beside the entries, so that finding a place reads one small array.
+    struct Block {
+        std::vector<std::int32_t> keys;
+        std::vector<EntryPtr> entries;
+    };
 
     void rebuildStarts() const;
     std::size_t indexOf(const LogEntry& entry) const;
     void insertInto(std::size_t block, std::size_t offset, EntryPtr entry);
-    static void addToGroup(Group& group, const EntryPtr& entry);
+    static void addToGroup(std::vector<EntryPtr>& group, const EntryPtr& entry);
+    const std::vector<EntryPtr>* group(const std::string& stem, bool searchCall) const;
 
     std::vector<Block> blocks_;
+    std::vector<std::int32_t> lastKeys_; // the last key of each block
     mutable std::vector<std::size_t> starts_; // index of each block's first entry
     mutable bool startsDirty_ = false;
     std::size_t size_ = 0;
@@ -89,8 +98,7 @@ private:
     // from then on the list is scanned the long way, entry by entry.
     bool keysOrdered_ = true;
     std::unordered_set<std::string> ids_;
-    std::unordered_map<std::string, Group> byListCall_;
-    std::unordered_map<std::string, Group> bySearchCall_;
+    std::unordered_map<std::string, CallGroups> byStem_;
 };
 
 } // namespace morvel

@@ -30,7 +30,14 @@ public:
             return false;
         const std::size_t last = text.size() >= length_ ? text.size() - length_ + 1 : 0;
         for (; next_ < last; ++next_) {
-            std::size_t k = 0;
+            // Every marker starts with '<'.
+            const void* open = std::memchr(text.data() + next_, marker_[0], last - next_);
+            if (!open) {
+                next_ = last;
+                break;
+            }
+            next_ = static_cast<std::size_t>(static_cast<const char*>(open) - text.data());
+            std::size_t k = 1;
             while (k < length_ && Upper(text[next_ + k]) == marker_[k])
                 ++k;
             if (k == length_) {
@@ -121,6 +128,12 @@ bool LineSource::atEnd()
 std::string LineSource::readLine()
 {
     std::string line;
+    appendLine(line);
+    return line;
+}
+
+void LineSource::appendLine(std::string& line)
+{
     while (fill()) {
         const char* data = buffer_.get();
         std::size_t i = begin_;
@@ -135,35 +148,35 @@ std::string LineSource::readLine()
         if (stop == kCtrlZ) {
             finished_ = true;
             begin_ = end_;
-            return line;
+            return;
         }
         begin_ = i + 1;
         if (stop == '\r' && fill() && buffer_[begin_] == '\n')
             ++begin_;
-        return line;
+        return;
     }
-    return line;
 }
 
 std::string ReadRecord(LineSource& source)
 {
-    std::string text;
+    // Lines are joined in a buffer that keeps its capacity from record to
+    // record; the result is one exact copy.
+    static thread_local std::string text;
+    text.clear();
     MarkerWatch endOfRecord("<EOR>");
     MarkerWatch endOfHeader("<EOH>");
     for (;;) {
-        std::string line = source.readLine();
-        if (!line.empty()) {
-            if (text.empty())
-                text = std::move(line);
-            else
-                text += line;
-        }
+        source.appendLine(text);
         if (endOfRecord.endsRecord(text) || endOfHeader.endsRecord(text))
             break;
         if (source.atEnd())
             break;
     }
-    return text;
+    std::string record(text);
+    // A huge record should not keep its memory after it is gone.
+    if (text.capacity() > (1u << 20))
+        std::string().swap(text);
+    return record;
 }
 
 } // namespace morvel

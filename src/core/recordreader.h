@@ -26,6 +26,8 @@ public:
 
     // The next line without its line end; empty at the end of the file.
     std::string readLine();
+    // The same, appended to line.
+    void appendLine(std::string& line);
     // True when no byte is left to read, a Ctrl-Z was met, or reading failed.
     bool atEnd();
     // The system's text for a failed open or read; empty while all is well.

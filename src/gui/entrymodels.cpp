@@ -5,9 +5,9 @@
 namespace morvel {
 
 namespace {
-// A row never shows more than a few hundred characters; decoding only the
-// start keeps a huge record from slowing every repaint.
-constexpr std::size_t kShownBytes = 600;
+// A row never shows more than about 170 characters, even in the widest
+// window; decoding and laying out only the start keeps repaints cheap.
+constexpr std::size_t kShownBytes = 256;
 } // namespace
 
 QVariant EntryTextModel::data(const QModelIndex& index, int role) const

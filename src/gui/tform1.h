@@ -44,6 +44,10 @@ public:
     // The QSL window that "adr" and a right click on the main list fill and show.
     void setQslWindow(TForm2* form2) { form2_ = form2; }
 
+    // How often a running read brings its counters and the list on screen;
+    // 0 repaints after every record.
+    void setProgressInterval(int milliseconds) { progressIntervalMs_ = milliseconds; }
+
     bool readArmed() const { return readArmed_; }
     bool reading() const { return reading_; }
     const std::string& selectedRecord() const { return selectedRecord_; }
@@ -108,6 +112,7 @@ private:
     // Progress display of a running read.
     struct ReadProgress;
     ReadProgress* progress_ = nullptr;
+    int progressIntervalMs_ = 40;
 
     FileDialogOptions openDialog1_;
     FileDialogOptions saveDialog1_;

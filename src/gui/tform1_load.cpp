@@ -17,21 +17,20 @@ namespace morvel {
 
 namespace {
 
-// Repainting every record would cost more than reading it; the counters are
-// brought on screen at most this often, and always at the end of the read.
-constexpr qint64 kRepaintIntervalMs = 40;
-
 void UpperCaseEdit(QLineEdit* edit)
 {
     if (!edit->text().isEmpty())
         edit->setText(QString::fromStdString(UpperAscii(edit->text().toStdString())));
 }
 
+constexpr int kListPaintFactor = 6;
+
 } // namespace
 
 struct TForm1::ReadProgress {
     QElapsedTimer clock;
-    qint64 lastPaint = -kRepaintIntervalMs;
+    qint64 lastPaint = 0;
+    qint64 lastListPaint = 0;
     std::string call;      // call of the last placed record
     bool callPending = false;
     bool listPending = false; // a progress point has passed since the list was last shown
@@ -129,7 +128,9 @@ void TForm1::showReadProgress(bool force)
 {
     ReadProgress& p = *progress_;
     const qint64 now = p.clock.elapsed();
-    if (!force && now - p.lastPaint < kRepaintIntervalMs)
+    // Repainting every record would cost more than reading it; the counters
+    // come on screen at most every progressIntervalMs_, and at the end.
+    if (!force && now - p.lastPaint < progressIntervalMs_)
         return;
     p.lastPaint = now;
     LbRead->setText(QString::fromStdString(Number5(recordNo_)));
@@ -139,7 +140,10 @@ void TForm1::showReadProgress(bool force)
         EDcall->repaint();
         p.callPending = false;
     }
-    if (p.listPending) {
+    // Bringing a long list up to date lays out all its rows, so the list
+    // follows less often than the counters.
+    if (p.listPending && (force || now - p.lastListPaint >= kListPaintFactor * progressIntervalMs_)) {
+        p.lastListPaint = now;
         model1_->sync();
         ListBox1->setItemIndex(ListBox1->count() - 1);
         ListBox1->repaint();

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the benchmark and measures reading, browsing and writing at 10,000 and 100,000 QSOs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+MORVEL_CMAKE_ARGS="-DMORVEL_BUILD_BENCH=ON" scripts/setup.sh
+bench=build/bench/morvel_bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+$bench generate "$work"
+for file in "$work"/log10k_*.adi "$work"/log100k_*.adi; do
+  echo "== read $(basename "$file")"
+  case "$file" in *10k_shuffled*) $bench read "$file" baseline ;; *) $bench read "$file" ;; esac
+done
+echo "== browse and write, 100k shuffled"
+$bench browse "$work/log100k_shuffled.adi" "$work"
