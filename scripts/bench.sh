@@ -9,7 +9,13 @@ trap 'rm -rf "$work"' EXIT
 $bench generate "$work"
 for file in "$work"/log10k_*.adi "$work"/log100k_*.adi; do
   echo "== read $(basename "$file")"
-  case "$file" in *10k_shuffled*) $bench read "$file" baseline ;; *) $bench read "$file" ;; esac
+  $bench read "$file"
+done
+echo "== the plain algorithm at 10k, shuffled"
+$bench read "$work/log10k_shuffled.adi" baseline
+for mode in quiet every; do
+  echo "== read 100k shuffled, progress $mode"
+  $bench read "$work/log100k_shuffled.adi" $mode | grep "read,"
 done
 echo "== browse and write, 100k shuffled"
 $bench browse "$work/log100k_shuffled.adi" "$work"

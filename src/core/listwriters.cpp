@@ -19,18 +19,12 @@ std::string_view PrefixColumns(std::string_view entry)
 
 } // namespace
 
-std::string ComposeAdif(const LogList& list)
+void WriteAdif(const LogList& list, const std::function<void(std::string_view)>& put)
 {
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        bytes += list.at(i).record().size() + kLineEnd.size();
-    std::string text;
-    text.reserve(bytes);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        text += list.at(i).record();
-        text += kLineEnd;
+        put(list.at(i).record());
+        put(kLineEnd);
     }
-    return text;
 }
 
 TextListComposer::TextListComposer(bool pages) : pages_(pages) {}

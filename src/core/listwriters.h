@@ -3,13 +3,15 @@
 
 #include "loglist.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace morvel {
 
-// One line a log entry, in list order: the record text after the display prefix.
-std::string ComposeAdif(const LogList& list);
+// One line a log entry, in list order: the record text after the display
+// prefix. Hands the file to put piece by piece.
+void WriteAdif(const LogList& list, const std::function<void(std::string_view)>& put);
 
 // The printable list: for each QSO a line with its prefix columns and grid
 // square, optionally followed by the lines of every QSO with the same station,

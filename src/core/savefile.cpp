@@ -36,6 +36,48 @@ bool WriteFully(int fd, std::string_view bytes)
     return true;
 }
 
+// Collects small pieces into large writes and remembers the first failure.
+class BufferedWriter {
+public:
+    explicit BufferedWriter(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+
+    void put(std::string_view bytes)
+    {
+        if (error_)
+            return;
+        if (buffer_.size() + bytes.size() > kBufferSize) {
+            flush();
+            if (bytes.size() >= kBufferSize) {
+                if (!WriteFully(fd_, bytes))
+                    error_ = errno;
+                return;
+            }
+        }
+        buffer_.append(bytes);
+    }
+
+    // The errno of the first failed write, else 0.
+    int finish()
+    {
+        flush();
+        return error_;
+    }
+
+private:
+    static constexpr std::size_t kBufferSize = 1 << 20;
+
+    void flush()
+    {
+        if (!error_ && !buffer_.empty() && !WriteFully(fd_, buffer_))
+            error_ = errno;
+        buffer_.clear();
+    }
+
+    int fd_;
+    int error_ = 0;
+    std::string buffer_;
+};
+
 bool Exists(const std::string& path)
 {
     struct stat info;
@@ -46,13 +88,27 @@ bool Exists(const std::string& path)
 
 SaveResult SaveFile(const std::string& path, std::string_view bytes, const SaveOptions& options)
 {
+    return SaveFile(path, [bytes](const ByteSink& sink) { sink(bytes); }, options);
+}
+
+SaveResult SaveFile(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                    const SaveOptions& options)
+{
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return Failed(SaveResult::Stage::Write, errno);
     const mode_t mode = options.mode >= 0 ? static_cast<mode_t>(options.mode) : DefaultMode();
-    if (::fchmod(fd, mode) != 0 || !WriteFully(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
+    int writeError = ::fchmod(fd, mode) != 0 ? errno : 0;
+    if (!writeError) {
+        BufferedWriter writer(fd);
+        produce([&writer](std::string_view piece) { writer.put(piece); });
+        writeError = writer.finish();
+    }
+    if (!writeError && ::fsync(fd) != 0)
+        writeError = errno;
+    if (writeError) {
+        const int error = writeError;
         ::close(fd);
         ::unlink(temporary.c_str());
         return Failed(SaveResult::Stage::Write, error);

@@ -5,9 +5,9 @@
 // disk and closed, and only then takes the file's name. On any failure the
 // temporary file is removed and the files that were there stay as they were.
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace morvel {
 
@@ -32,6 +32,13 @@ struct SaveOptions {
     int mode = -1;
 };
 
+// Takes the bytes of a file piece by piece.
+using ByteSink = std::function<void(std::string_view)>;
+
 SaveResult SaveFile(const std::string& path, std::string_view bytes, const SaveOptions& options = {});
+// The same for content that produce hands to its sink in pieces, so that a
+// large file never needs to stand in memory whole.
+SaveResult SaveFile(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                    const SaveOptions& options = {});
 
 } // namespace morvel

@@ -19,13 +19,12 @@ namespace morvel {
 
 namespace {
 
-constexpr qint64 kRepaintIntervalMs = 40;
-
-// Saves bytes under name, keeping the previous file as name + ".bak".
-// Reports a failure and returns false; nothing is lost or half-written then.
-bool SaveWithBackup(QWidget* window, const QString& name, const std::string& bytes)
+// Saves under name, keeping the previous file as name + ".bak". Reports a
+// failure and returns false; nothing is lost or half-written then.
+template <typename Content>
+bool SaveWithBackup(QWidget* window, const QString& name, const Content& content)
 {
-    const SaveResult result = SaveFile(QFile::encodeName(name).toStdString(), bytes, {true, -1});
+    const SaveResult result = SaveFile(QFile::encodeName(name).toStdString(), content, {true, -1});
     if (result.ok())
         return true;
     Dialogs::instance().errorReport(window, SaveErrorText(name, result));
@@ -50,7 +49,8 @@ void TForm1::BtFwriteClick()
     saveDialog1_.selectFile = name;
     EdFwrite->setText(name);
     const int lines = static_cast<int>(log_.size());
-    if (!SaveWithBackup(this, name, ComposeAdif(log_)))
+    const std::function<void(const ByteSink&)> adif = [this](const ByteSink& sink) { WriteAdif(log_, sink); };
+    if (!SaveWithBackup(this, name, adif))
         return;
     LwOK->setText(QStringLiteral("ok"));
     BtFwrite->setEnabled(false);
@@ -71,13 +71,18 @@ void TForm1::BtFwtextClick()
     const std::size_t count = log_.size();
     QElapsedTimer clock;
     clock.start();
-    qint64 lastPaint = 0;
+    qint64 lastShown = 0;
     for (std::size_t i = 0; i < count; ++i) {
         list.pageCheck();
-        // The detail panel and the same-station list follow the written entry.
-        ListBox1->setItemIndex(static_cast<int>(i));
-        if (clock.elapsed() - lastPaint >= kRepaintIntervalMs) {
-            lastPaint = clock.elapsed();
+        // The main list's selection walks with the written entry, and the detail
+        // panel and the same-station list follow it. Showing each of many
+        // thousand entries would cost far more than writing them, so the window
+        // follows at the first and the last entry and every progressIntervalMs_
+        // in between; it ends in the same state as a step-by-step walk.
+        const bool show = i == 0 || i + 1 == count || clock.elapsed() - lastShown >= progressIntervalMs_;
+        if (show) {
+            lastShown = clock.elapsed();
+            ListBox1->setItemIndex(static_cast<int>(i));
             ListBox1->repaint();
         }
         const std::string& entry = log_.at(i).text;
@@ -85,8 +90,14 @@ void TForm1::BtFwtextClick()
         if (!sameStation)
             continue;
         long position = 0;
-        FillSameCallList(FieldView(entry, "<call:"), static_cast<long>(i), position);
-        const std::vector<EntryPtr>& same = model2_->entries();
+        const std::string_view call = FieldView(entry, "<call:");
+        std::vector<EntryPtr> same;
+        if (show) {
+            FillSameCallList(call, static_cast<long>(i), position);
+            same = model2_->entries();
+        } else {
+            same = log_.sameCallEntries(call, static_cast<long>(i), position);
+        }
         if (same.size() <= 1)
             continue;
         for (std::size_t j = 0; j < same.size(); ++j) {
