@@ -20,7 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace morvel {
@@ -158,6 +160,16 @@ QStringList FromBytes(const std::array<std::string, 5>& lines)
 std::string LineOf(const QStringList& lines, int number)
 {
     return number <= lines.size() ? Utf8(lines[number - 1]) : std::string();
+}
+
+// Settings typed on another system may be in a one-byte code page; reading
+// such a file as Latin-1 keeps every character instead of replacing it, and
+// the end writes it back as UTF-8.
+QString SettingsText(const QByteArray& line)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(line);
+    return utf8.hasError() ? QString::fromLatin1(line) : text;
 }
 
 [[noreturn]] void FileError(const char* what, const char* file, const QString& reason)
@@ -352,7 +364,7 @@ void TForm2::FormCreate()
         FileError("Cannot open file", kQslDefaultsFile, reason);
     QStringList lines;
     for (const std::string& line : SplitTextLines(bytes.toStdString()))
-        lines << FromBytes(line);
+        lines << SettingsText(QByteArray::fromStdString(line));
     while (lines.size() < 7)
         lines << QString();
     SetMemoLines(Memo0, lines);

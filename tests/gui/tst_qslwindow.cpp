@@ -349,6 +349,9 @@ void TestQslWindow::startUp_data()
         << "file" << QByteArray("a\nb\rc\r\nd\r\ne\r\nf\r\ng") << QStringList{"a", "b", "c", "d", "e", "f", "g"} << false;
     QTest::newRow("UTF-8 text") << "file" << QByteArray("73 de J\xC3\xB6rg\r\n")
                                 << QStringList{QStringLiteral("73 de J\u00F6rg"), "", "", "", "", "", ""} << false;
+    QTest::newRow("line not in UTF-8 read as Latin-1")
+        << "file" << QByteArray("73 de J\xF6rg\r\nG\xC3\xBCnter\r\n")
+        << QStringList{QStringLiteral("73 de J\u00F6rg"), QStringLiteral("G\u00FCnter"), "", "", "", "", ""} << false;
 }
 
 void TestQslWindow::startUp()
