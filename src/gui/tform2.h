@@ -1,12 +1,32 @@
 #pragma once
 // The QSL window: address label, QSL card text and eQSL upload lines for one
 // QSO handed over by the main window.
+//
+// Settings live in the memo Memo0, loaded from QSLdefaults.txt when the
+// window is created and written back when it is destroyed. Composed lines go
+// in plain form below the card text (MemoB), encoded into MemoC for the
+// browser, and in plain form to QSLlines.adif.txt, which ListBox1 shows.
+// Both files hold the eQSL password in plain text, so both are written for
+// the owner only. Lines are composed and kept as bytes; memo text is UTF-8.
 
 #include <QWidget>
 
 #include <string>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace morvel {
+
+class ListBox;
+class QslLinesModel;
+
+// Both in the current working directory.
+inline constexpr const char* kQslDefaultsFile = "QSLdefaults.txt";
+inline constexpr const char* kQslLinesFile = "QSLlines.adif.txt";
 
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -20,8 +40,49 @@ public:
     // Shows the window, not modally, and brings it to the front.
     void showWindow();
 
+    int qslLineMode() const { return QslLineMode; }
+    const std::string& currentQso() const { return CurrentQso; }
+    // The lines ListBox1 holds, as bytes.
+    const std::vector<std::string>& storedLines() const;
+
+    // The settings shown when QSLdefaults.txt cannot be read.
+    static QStringList BuiltInSettings();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    std::string currentQso_;
+    void buildControls();
+    void connectHandlers();
+
+    void FormCreate();
+    void FormDestroy();
+    void Bt1stClick();
+    void BteQSLClick();
+    void AddEqslLine();
+    void ListBox1Click();
+    void ListBox1DblClick();
+    // The plain line of the kind QslLineMode names, from the QSO, the
+    // settings, card line 5 and the check boxes; may untick Ctest.
+    std::string ComposeEqslLine();
+
+    QLineEdit* EdMailadr = nullptr;
+    QPushButton* Bt1st = nullptr;
+    QPushButton* BtQSL = nullptr;
+    QCheckBox* Cnb = nullptr;
+    QCheckBox* Cnm = nullptr;
+    QCheckBox* Clotw = nullptr;
+    QCheckBox* Cwatt = nullptr;
+    QCheckBox* Ctest = nullptr;
+    QPlainTextEdit* MemoA = nullptr;
+    QPlainTextEdit* Memo0 = nullptr;
+    QPlainTextEdit* MemoB = nullptr;
+    ListBox* ListBox1 = nullptr;
+    QPlainTextEdit* MemoC = nullptr;
+    QslLinesModel* lines_ = nullptr;
+
+    int QslLineMode = 0;
+    std::string CurrentQso;
 };
 
 } // namespace morvel

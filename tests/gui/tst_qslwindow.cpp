@@ -1,0 +1,923 @@
+#include "eqsl.h"
+#include "fakedialogs.h"
+#include "listbox.h"
+#include "testhelpers.h"
+#include "tform2.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+using namespace morvel;
+using morvel::test::FakeDialogs;
+using morvel::test::Field;
+using morvel::test::ReadAll;
+using morvel::test::WriteAll;
+
+namespace {
+
+const QByteArray kAddress = "https://www.eqsl.cc/qslcard/importADIF.cfm?ADIFData=";
+
+// Settings as a user keeps them; line 3 is the base of the eQSL message.
+const QByteArray kSettings = "N0CALL QSL confirmation to radio\r\n"
+                             "RIG: test rig\r\n"
+                             "Tnx fer the kind QSO, 73\r\n"
+                             "unused\r\n"
+                             "N1ME\r\n"
+                             "secret\r\n"
+                             "Springfield\r\n";
+
+// The QSO of the card and eQSL examples.
+QByteArray ExampleRecord()
+{
+    return Field("call", "N0CALL") + Field("qso_date", "20201017") + Field("time_on", "1234")
+        + Field("time_off", "1236") + Field("mode", "JT65B") + Field("band", "20m") + Field("freq", "14.076")
+        + Field("rst_sent", "-12") + Field("tx_pwr", "50") + Field("name", "Ann Example") + Field("qth", "Springfield")
+        + Field("country", "Utopia") + Field("email", "n0call@example.org") + "<eor>";
+}
+
+const QByteArray kExampleQslLine = " <call:6>N0CALL <band:3>20m <mode:4>JT65 <qso_date:8>20201017 <time_on:4>1234"
+                                   "<rst_sent:5>-12dB <qslmsg:33>Tnx fer the kind QSO, (nb 50W) 73 <EOR>";
+const QByteArray kExampleQslEncoded =
+    "%20%3Ccall%3A6%3EN0CALL%20%3Cband%3A3%3E20m%20%3Cmode%3A4%3EJT65%20%3Cqso%5Fdate%3A8%3E20201017"
+    "%20%3Ctime%5Fon%3A4%3E1234%3Crst%5Fsent%3A5%3E%2D12dB%20%3Cqslmsg%3A33%3ETnx%20fer%20the%20kind"
+    "%20QSO%2C%20%28nb%2050W%29%2073%20%3CEOR%3E";
+
+template <typename T>
+T* Find(QWidget* window, const char* name)
+{
+    return window->findChild<T*>(QLatin1String(name));
+}
+
+QStringList Lines(const QPlainTextEdit* memo)
+{
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+QString LastLine(const QPlainTextEdit* memo)
+{
+    const QStringList lines = Lines(memo);
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+int Permissions(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 0777);
+}
+
+// Types text as key presses; QTest::keyClicks takes ASCII only.
+void Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QStringList StoredLines(const TForm2& form)
+{
+    QStringList lines;
+    for (const std::string& line : form.storedLines())
+        lines << QString::fromStdString(line);
+    return lines;
+}
+
+} // namespace
+
+class TestQslWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void windowForm();
+    void fontsAndColours();
+    void tabOrder();
+    void memoCTakesNoLineBreak();
+
+    void startUp_data();
+    void startUp();
+    void endWritesTheSettings();
+    void endWriteFailure_data();
+    void endWriteFailure();
+
+    void cardExample();
+    void logEntryFillsLikeTheRecord();
+    void emptyRecordFillsEmptyValues();
+    void fillKeepsCollectedLinesAndTicks();
+
+    void qslLineExample();
+    void firstLine_data();
+    void firstLine();
+    void settingsEditsTakeEffect();
+    void noteFromTicks_data();
+    void noteFromTicks();
+    void messageFollowsEditedCardLine();
+    void ctestIsOneShot();
+    void ctestStaysForFirstLine();
+
+    void firstLineTwice();
+    void linesFileReloaded();
+    void linesFileKeptPrivate();
+    void linesFileFaults_data();
+    void linesFileFaults();
+    void doubleClickEncodesStoredLine();
+    void doubleClickEncodesStoredBytes();
+    void doubleClickWithoutSelection();
+
+private:
+    std::unique_ptr<TForm2> shownWindow();
+    void click(TForm2& form, const char* name);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString home_;
+};
+
+void TestQslWindow::init()
+{
+    home_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+}
+
+void TestQslWindow::cleanup()
+{
+    QDir::setCurrent(home_);
+    dir_.reset();
+}
+
+std::unique_ptr<TForm2> TestQslWindow::shownWindow()
+{
+    auto form = std::make_unique<TForm2>();
+    form->showWindow();
+    if (!QTest::qWaitForWindowExposed(form.get()) || !QTest::qWaitForWindowActive(form.get()))
+        return nullptr;
+    return form;
+}
+
+void TestQslWindow::click(TForm2& form, const char* name)
+{
+    QWidget* widget = Find<QWidget>(&form, name);
+    QVERIFY2(widget, name);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// --- the window ------------------------------------------------------------
+
+void TestQslWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("EdMailadr") << "EdMailadr" << QRect(8, 0, 280, 24) << QString() << QString();
+    QTest::newRow("Bt1st") << "Bt1st" << QRect(292, 0, 36, 23) << "1st"
+                           << "This will generate the top line\nfor 1-3 following eQSL on the\neQSLlines.\n"
+                              "The top line contains only data\nabout the station and the password\nas defined in\n"
+                              "QSLdefaults.txt lines 5,6,7\nThey can be edited in the right\nmemo window.";
+    QTest::newRow("BtQSL") << "BtQSL" << QRect(330, -1, 37, 25) << "QSL"
+                           << "This will generate a QSL to print on a file\nand an eQSL line to send on internet.\n"
+                              "eQSL expects a 1st line to identify the\nsender, then up to 3 QSL- lines are possible.";
+    QTest::newRow("Cnb") << "Cnb" << QRect(373, 0, 42, 24) << "nb" << "include new band message";
+    QTest::newRow("Cnm") << "Cnm" << QRect(412, 0, 42, 24) << "nm" << "include new mode message";
+    QTest::newRow("Clotw") << "Clotw" << QRect(453, 0, 33, 24) << "L" << QString();
+    QTest::newRow("Cwatt") << "Cwatt" << QRect(486, 0, 33, 24) << "W" << QString();
+    QTest::newRow("Ctest") << "Ctest" << QRect(522, 0, 33, 24) << "t" << "Test send eQSL myself";
+    QTest::newRow("MemoA") << "MemoA" << QRect(8, 24, 342, 96) << QString() << QString();
+    QTest::newRow("Memo0") << "Memo0" << QRect(352, 24, 200, 72) << QString()
+                           << "If you edit here, it will be saved at close\nof Morvel to QSLdefaults.txt and loaded\n"
+                              "at the next starts.";
+    QTest::newRow("MemoB") << "MemoB" << QRect(8, 122, 342, 104) << QString() << QString();
+    QTest::newRow("ListBox1") << "ListBox1" << QRect(352, 96, 192, 130) << QString()
+                              << "Display the QSLlines.adif.txt file contents.\nYou can read the file with a text editor\n"
+                                 "and erase/rename it with the windows\ntools. It is appended by Morvel only,\nnot used,";
+    QTest::newRow("MemoC") << "MemoC" << QRect(46, 228, 499, 203) << QString()
+                           << "Here are the 1st line and the following\n3 QSL lines collected. They can be selected\n"
+                              "^C with the mouse and ^V on a URL line\non the browser with a final [Enter]\n\n"
+                              "You can collect and save on disk the lines\non the Notepad or another simple editor\n"
+                              "for later transmission to eQSL.";
+}
+
+void TestQslWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    FakeDialogs dialogs;
+    TForm2 form;
+    QWidget* widget = Find<QWidget>(&form, name.toLatin1().constData());
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), &form);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->toolTip(), hint);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        QCOMPARE(button->text(), caption);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(!memo->isReadOnly());
+    }
+}
+
+void TestQslWindow::windowForm()
+{
+    FakeDialogs dialogs;
+    TForm2 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("address label + eQSL"));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.minimumSize(), QSize(555, 240));
+    QCOMPARE(form.maximumSize(), QSize(555, 440));
+    QCOMPARE(form.size(), QSize(555, 440));
+    QCOMPARE(form.pos(), QPoint(314, 177));
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags & Qt::Window);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    for (const Qt::WindowType absent : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                                        Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+        QVERIFY(!(flags & absent));
+
+    auto* memoA = Find<QPlainTextEdit>(&form, "MemoA");
+    QCOMPARE(memoA->minimumHeight(), 76);
+    QCOMPARE(memoA->maximumHeight(), 96);
+    QCOMPARE(memoA->minimumWidth(), memoA->maximumWidth());
+    QCOMPARE(Find<QPlainTextEdit>(&form, "MemoB")->maximumHeight(), 104);
+    auto* memoC = Find<QPlainTextEdit>(&form, "MemoC");
+    QCOMPARE(memoC->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memoC->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    form.showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* list = Find<ListBox>(&form, "ListBox1");
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), 1000);
+}
+
+void TestQslWindow::fontsAndColours()
+{
+    FakeDialogs dialogs;
+    TForm2 form;
+    const struct {
+        const char* name;
+        int pixelSize;
+    } fonts[] = {{"Form2", 17}, {"EdMailadr", 13}, {"MemoB", 12}, {"ListBox1", 11}, {"MemoA", 17}, {"MemoC", 17}};
+    for (const auto& font : fonts) {
+        QWidget* widget = font.name == QByteArray("Form2") ? &form : Find<QWidget>(&form, font.name);
+        QCOMPARE(widget->font().pixelSize(), font.pixelSize);
+        QVERIFY2(widget->font().fixedPitch(), font.name);
+    }
+    QCOMPARE(form.font().family(), QStringLiteral("Consolas"));
+    QCOMPARE(Find<QWidget>(&form, "EdMailadr")->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(Find<QWidget>(&form, "MemoB")->font().family(), QStringLiteral("Lucida Console"));
+    QCOMPARE(Find<QWidget>(&form, "ListBox1")->font().family(), QStringLiteral("Lucida Console"));
+
+    const QColor navy(0x00, 0x00, 0x80);
+    QCOMPARE(Find<QWidget>(&form, "Memo0")->palette().color(QPalette::Text), navy);
+    QCOMPARE(Find<QWidget>(&form, "ListBox1")->palette().color(QPalette::Text), navy);
+    QCOMPARE(Find<QWidget>(&form, "MemoB")->palette().color(QPalette::Base), QColor(0xE8, 0xE8, 0xE8));
+}
+
+void TestQslWindow::tabOrder()
+{
+    FakeDialogs dialogs;
+    TForm2 form;
+    QStringList order;
+    QWidget* widget = Find<QWidget>(&form, "MemoA");
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget && widget->objectName() != QLatin1String("MemoA"));
+    // Children of the controls (viewports, scroll bars) take no tab focus.
+    QCOMPARE(order, (QStringList{"MemoA", "EdMailadr", "BtQSL", "MemoB", "Cnb", "Cnm", "Clotw", "Cwatt", "Ctest",
+                                 "Bt1st", "MemoC"}));
+}
+
+void TestQslWindow::memoCTakesNoLineBreak()
+{
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
+    auto* memoB = Find<QPlainTextEdit>(form.get(), "MemoB");
+    QTest::keyClicks(memoC, "ab");
+    QTest::keyClick(memoC, Qt::Key_Return);
+    QTest::keyClick(memoC, Qt::Key_Enter);
+    QTest::keyClicks(memoC, "cd");
+    QCOMPARE(memoC->toPlainText(), QStringLiteral("abcd"));
+    // Other memos take line breaks as usual.
+    QTest::keyClicks(memoB, "ab");
+    QTest::keyClick(memoB, Qt::Key_Return);
+    QCOMPARE(memoB->toPlainText(), QStringLiteral("ab\n"));
+}
+
+// --- settings file -----------------------------------------------------------
+
+void TestQslWindow::startUp_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("memo0");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("no file: built-in lines and a report")
+        << "none" << QByteArray() << TForm2::BuiltInSettings() << true;
+    QTest::newRow("file is a folder: built-in lines and a report")
+        << "folder" << QByteArray() << TForm2::BuiltInSettings() << true;
+    QTest::newRow("three lines padded to seven")
+        << "file" << QByteArray("a\r\nb\r\nc\r\n") << QStringList{"a", "b", "c", "", "", "", ""} << false;
+    QTest::newRow("nine lines all kept") << "file" << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n")
+                                         << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"} << false;
+    QTest::newRow("empty file gives seven empty lines") << "file" << QByteArray()
+                                                        << QStringList{"", "", "", "", "", "", ""} << false;
+    QTest::newRow("LF, lone CR and no final line end")
+        << "file" << QByteArray("a\nb\rc\r\nd\r\ne\r\nf\r\ng") << QStringList{"a", "b", "c", "d", "e", "f", "g"} << false;
+    QTest::newRow("UTF-8 text") << "file" << QByteArray("73 de J\xC3\xB6rg\r\n")
+                                << QStringList{QStringLiteral("73 de J\u00F6rg"), "", "", "", "", "", ""} << false;
+    QTest::newRow("line not in UTF-8 read as Latin-1")
+        << "file" << QByteArray("73 de J\xF6rg\r\nG\xC3\xBCnter\r\n")
+        << QStringList{QStringLiteral("73 de J\u00F6rg"), QStringLiteral("G\u00FCnter"), "", "", "", "", ""} << false;
+}
+
+void TestQslWindow::startUp()
+{
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, memo0);
+    QFETCH(bool, reported);
+    if (setup == "folder")
+        QVERIFY(QDir().mkdir(kQslDefaultsFile));
+    if (setup == "file")
+        QVERIFY(WriteAll(kQslDefaultsFile, file));
+
+    FakeDialogs dialogs;
+    TForm2 form;
+    QCOMPARE(Lines(Find<QPlainTextEdit>(&form, "Memo0")), memo0);
+    QCOMPARE(dialogs.errors.size(), reported ? 1 : 0);
+    if (reported)
+        QVERIFY2(dialogs.errors.first().contains(QLatin1String("\"QSLdefaults.txt\"")), qPrintable(dialogs.errors.first()));
+    for (const char* memo : {"MemoA", "MemoB", "MemoC"})
+        QCOMPARE(Find<QPlainTextEdit>(&form, memo)->toPlainText(), QString());
+    QCOMPARE(Find<QLineEdit>(&form, "EdMailadr")->text(), QString());
+    QCOMPARE(form.qslLineMode(), 0);
+    QCOMPARE(form.currentQso(), std::string());
+    QCOMPARE(form.storedLines().size(), std::size_t(0));
+    QCOMPARE(dialogs.messages, QStringList());
+}
+
+void TestQslWindow::endWritesTheSettings()
+{
+    // First start: built-in lines; the end writes them so that the next start finds them.
+    {
+        FakeDialogs dialogs;
+        TForm2 form;
+        QCOMPARE(dialogs.errors.size(), 1);
+    }
+    QCOMPARE(ReadAll(kQslDefaultsFile), TForm2::BuiltInSettings().join("\r\n").toUtf8() + "\r\n");
+    QCOMPARE(Permissions(kQslDefaultsFile), 0600);
+    for (const QString& line : TForm2::BuiltInSettings())
+        QVERIFY2(!line.contains(QLatin1String("@")), "no real person's data");
+
+    // An existing readable file is replaced owner-only too, with the user's edits.
+    QVERIFY(WriteAll(kQslDefaultsFile, "a\r\nb\r\nc\r\n"));
+    QVERIFY(QFile::setPermissions(kQslDefaultsFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    {
+        FakeDialogs dialogs;
+        TForm2 form;
+        auto* memo0 = Find<QPlainTextEdit>(&form, "Memo0");
+        form.showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        memo0->setFocus();
+        memo0->moveCursor(QTextCursor::Start);
+        Type(memo0, QStringLiteral("\u00E9"));
+        QCOMPARE(dialogs.errors, QStringList());
+    }
+    QCOMPARE(ReadAll(kQslDefaultsFile), QByteArray("\xC3\xA9" "a\r\nb\r\nc\r\n\r\n\r\n\r\n\r\n"));
+    QCOMPARE(Permissions(kQslDefaultsFile), 0600);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{kQslDefaultsFile});
+}
+
+void TestQslWindow::endWriteFailure_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("errors");
+    // A folder cannot be replaced by a file, not even by root.
+    QTest::newRow("settings name taken by a folder") << "folder" << 2;
+    // Nothing can be created in a folder that no longer exists.
+    QTest::newRow("working folder removed") << "gone" << 1;
+}
+
+void TestQslWindow::endWriteFailure()
+{
+    QFETCH(QString, setup);
+    QFETCH(int, errors);
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    if (setup == "folder") {
+        QVERIFY(QFile::remove(kQslDefaultsFile));
+        QVERIFY(QDir().mkdir(kQslDefaultsFile));
+    }
+    FakeDialogs dialogs;
+    {
+        auto form = std::make_unique<TForm2>();
+        if (setup == "gone") {
+            QVERIFY(QDir().mkdir("sub"));
+            QVERIFY(QDir::setCurrent("sub"));
+            QVERIFY(QDir(dir_->path()).rmdir("sub"));
+        }
+        form.reset();
+    }
+    QCOMPARE(dialogs.errors.size(), errors);
+    QVERIFY2(dialogs.errors.last().startsWith(QLatin1String("Cannot write file \"QSLdefaults.txt\"")),
+             qPrintable(dialogs.errors.last()));
+}
+
+// --- address label and card --------------------------------------------------
+
+void TestQslWindow::cardExample()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    auto* memoA = Find<QPlainTextEdit>(form.get(), "MemoA");
+    auto* memoB = Find<QPlainTextEdit>(form.get(), "MemoB");
+    QCOMPARE(Lines(memoA), (QStringList{"Ann Example", "N0CALL", "", "Springfield", "Utopia"}));
+    QCOMPARE(Find<QLineEdit>(form.get(), "EdMailadr")->text(), QStringLiteral("n0call@example.org"));
+    // JT65B is not JT65, but it begins with JT and so the card report gets its unit.
+    QCOMPARE(memoB->toPlainText().toUtf8(), QByteArray("N0CALL QSL confirmation to radio N0CALL\n"
+                                                       "UTC 2020-10-17 12:34-12:36  mode: JT65B\n"
+                                                       "Band/f: 20m 14.076  RST(q): -12dB  Watt: 50\n"
+                                                       "RIG: test rig\n"
+                                                       "Tnx fer the kind QSO, 73"));
+    for (QPlainTextEdit* memo : {memoA, memoB}) {
+        QCOMPARE(memo->textCursor().position(), 0);
+        QVERIFY(!memo->textCursor().hasSelection());
+    }
+    QCOMPARE(form->currentQso(), ExampleRecord().toStdString());
+}
+
+void TestQslWindow::logEntryFillsLikeTheRecord()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    TForm2 form;
+    const std::string record = ExampleRecord().toStdString();
+    const std::string entry = "    1 L   N0CALL    2020-10-17 20m   JT65B             " + record;
+    QCOMPARE(entry.size(), record.size() + 55);
+    const auto texts = [&form] {
+        QStringList all;
+        for (const char* name : {"MemoA", "MemoB"})
+            all << Find<QPlainTextEdit>(&form, name)->toPlainText();
+        all << Find<QLineEdit>(&form, "EdMailadr")->text();
+        return all;
+    };
+    form.FillQslWindow(record);
+    const QStringList fromRecord = texts();
+    form.FillQslWindow(entry);
+    QCOMPARE(texts(), fromRecord);
+    QCOMPARE(form.currentQso(), entry);
+
+    // The eQSL line is the same too.
+    click(form, "BtQSL");
+    form.FillQslWindow(record);
+    click(form, "BtQSL");
+    QCOMPARE(form.storedLines().size(), std::size_t(2));
+    QCOMPARE(form.storedLines()[0], form.storedLines()[1]);
+}
+
+void TestQslWindow::emptyRecordFillsEmptyValues()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, "L1\r\nL2\r\nL3\r\n"));
+    FakeDialogs dialogs;
+    TForm2 form;
+    form.FillQslWindow(ExampleRecord().toStdString());
+    form.FillQslWindow("");
+    QCOMPARE(Lines(Find<QPlainTextEdit>(&form, "MemoA")), (QStringList{"", "", "", "", ""}));
+    QCOMPARE(Find<QLineEdit>(&form, "EdMailadr")->text(), QString());
+    QCOMPARE(Lines(Find<QPlainTextEdit>(&form, "MemoB")),
+             (QStringList{"L1 ", "UTC -- :-:  mode: ", "Band/f:    RST(q):   Watt: ", "L2", "L3"}));
+}
+
+void TestQslWindow::fillKeepsCollectedLinesAndTicks()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    click(*form, "Cnm");
+    const QString memoC = Find<QPlainTextEdit>(form.get(), "MemoC")->toPlainText();
+    form->FillQslWindow((Field("call", "K1AA") + Field("email", "k1aa@example.org")).toStdString());
+    QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoC")->toPlainText(), memoC);
+    QCOMPARE(form->storedLines().size(), std::size_t(1));
+    QVERIFY(Find<QCheckBox>(form.get(), "Cnm")->isChecked());
+    QCOMPARE(form->qslLineMode(), 0);
+    QCOMPARE(Find<QLineEdit>(form.get(), "EdMailadr")->text(), QStringLiteral("k1aa@example.org"));
+    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "MemoB")).size(), 5);
+    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "MemoA"))[1], QStringLiteral("K1AA"));
+}
+
+// --- composing -----------------------------------------------------------------
+
+void TestQslWindow::qslLineExample()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Cnb");
+    click(*form, "Cwatt");
+    click(*form, "BtQSL");
+
+    QCOMPARE(form->qslLineMode(), 1);
+    auto* memoB = Find<QPlainTextEdit>(form.get(), "MemoB");
+    QCOMPARE(Lines(memoB).size(), 6);
+    QCOMPARE(LastLine(memoB).toUtf8(), kExampleQslLine);
+    QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoC")->toPlainText().toUtf8(), kExampleQslEncoded);
+    QCOMPARE(StoredLines(*form), QStringList{QString::fromUtf8(kExampleQslLine)});
+    QCOMPARE(ReadAll(kQslLinesFile), kExampleQslLine + "\r\n");
+    QCOMPARE(Permissions(kQslLinesFile), 0600);
+    QCOMPARE(Find<ListBox>(form.get(), "ListBox1")->itemIndex(), 0);
+    // The ticks stay for the next QSO.
+    QVERIFY(Find<QCheckBox>(form.get(), "Cnb")->isChecked());
+    QVERIFY(Find<QCheckBox>(form.get(), "Cwatt")->isChecked());
+    QCOMPARE(dialogs.errors, QStringList());
+}
+
+void TestQslWindow::firstLine_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("user, password, nickname")
+        << "a\nb\nc\nd\nN1ME\nsecret\nSpringfield"
+        << QByteArray(" <eqsl_user:4>N1ME <eqsl_pswd:6>secret <app_eqsl_qth_nickname:11>Springfield");
+    QTest::newRow("password line empty") << "a\nb\nc\nd\nN1ME\n\nSpringfield"
+                                         << QByteArray(" <eqsl_user:4>N1ME <app_eqsl_qth_nickname:11>Springfield");
+    QTest::newRow("settings cut to four lines") << "a\nb\nc\nd" << QByteArray();
+    QTest::newRow("settings emptied") << "" << QByteArray();
+    QTest::newRow("nickname with blanks") << "a\nb\nc\nd\nN1ME\npw\nHome QTH"
+                                          << QByteArray(" <eqsl_user:4>N1ME <eqsl_pswd:2>pw <app_eqsl_qth_nickname:8>Home QTH");
+}
+
+void TestQslWindow::firstLine()
+{
+    QFETCH(QString, settings);
+    QFETCH(QByteArray, header);
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    Find<QPlainTextEdit>(form.get(), "Memo0")->setPlainText(settings);
+    click(*form, "Bt1st");
+
+    const QByteArray line = kAddress + "<adif_ver:4>1.00" + header + " <EOH>";
+    QCOMPARE(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB")).toUtf8(), line);
+    QCOMPARE(form->qslLineMode(), 0);
+    QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoC")->toPlainText().toUtf8(),
+             QByteArray::fromStdString(EncodeEqslLine(line.toStdString())));
+    QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoC")).startsWith(QString::fromUtf8(kAddress + "%3Cadif%5Fver%3A4%3E1%2E00")));
+    QCOMPARE(ReadAll(kQslLinesFile), line + "\r\n");
+    QCOMPARE(Permissions(kQslLinesFile), 0600);
+}
+
+void TestQslWindow::settingsEditsTakeEffect()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    {
+        auto form = shownWindow();
+        QVERIFY(form);
+        auto* memo0 = Find<QPlainTextEdit>(form.get(), "Memo0");
+        // Type at the end of line 5, the eQSL user.
+        memo0->setFocus();
+        QTextCursor cursor(memo0->document()->findBlockByNumber(4));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        memo0->setTextCursor(cursor);
+        QTest::keyClicks(memo0, "X");
+        click(*form, "Bt1st");
+        QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB")).contains(QLatin1String("<eqsl_user:5>N1MEX ")));
+    }
+    QVERIFY(ReadAll(kQslDefaultsFile).contains("\r\nN1MEX\r\nsecret\r\n"));
+}
+
+void TestQslWindow::noteFromTicks_data()
+{
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray power = ExampleRecord();
+    const QByteArray noPower = Field("call", "N0CALL") + Field("mode", "SSB");
+    QTest::newRow("nb") << QStringList{"Cnb"} << power << QByteArray("<qslmsg:29>Tnx fer the kind QSO, (nb) 73");
+    QTest::newRow("nm") << QStringList{"Cnm"} << power << QByteArray("<qslmsg:29>Tnx fer the kind QSO, (nm) 73");
+    QTest::newRow("nb nm") << QStringList{"Cnb", "Cnm"} << power
+                           << QByteArray("<qslmsg:32>Tnx fer the kind QSO, (nb nm) 73");
+    QTest::newRow("nm LoTW") << QStringList{"Cnm", "Clotw"} << power
+                             << QByteArray("<qslmsg:35>Tnx fer the kind QSO, (nm +LoTW) 73");
+    QTest::newRow("watt") << QStringList{"Cwatt"} << power << QByteArray("<qslmsg:30>Tnx fer the kind QSO, (50W) 73");
+    QTest::newRow("all four") << QStringList{"Cnb", "Cnm", "Clotw", "Cwatt"} << power
+                              << QByteArray("<qslmsg:42>Tnx fer the kind QSO, (nb nm +LoTW 50W) 73");
+    QTest::newRow("watt without tx_pwr") << QStringList{"Cwatt"} << noPower
+                                         << QByteArray("<qslmsg:24>Tnx fer the kind QSO, 73");
+    QTest::newRow("none") << QStringList() << power << QByteArray("<qslmsg:24>Tnx fer the kind QSO, 73");
+}
+
+void TestQslWindow::noteFromTicks()
+{
+    QFETCH(QStringList, ticks);
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, message);
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(record.toStdString());
+    for (const QString& box : ticks)
+        click(*form, box.toLatin1().constData());
+    click(*form, "BtQSL");
+    QVERIFY2(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB")).toUtf8().endsWith(message + " <EOR>"),
+             qPrintable(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB"))));
+    for (const QString& box : ticks)
+        QVERIFY(Find<QCheckBox>(form.get(), box.toLatin1().constData())->isChecked());
+}
+
+void TestQslWindow::messageFollowsEditedCardLine()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    auto* memoB = Find<QPlainTextEdit>(form.get(), "MemoB");
+    memoB->setFocus();
+    memoB->moveCursor(QTextCursor::End);
+    Type(memoB, QStringLiteral(" de J\u00F6rg"));
+    click(*form, "BtQSL");
+    // Lengths count bytes: the o with umlaut takes two.
+    QCOMPARE(LastLine(memoB).toUtf8().right(50), QByteArray("<qslmsg:33>Tnx fer the kind QSO, 73 de J\xC3\xB6rg <EOR>").right(50));
+    QVERIFY(ReadAll(kQslLinesFile).endsWith("<qslmsg:33>Tnx fer the kind QSO, 73 de J\xC3\xB6rg <EOR>\r\n"));
+    QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoC")).endsWith(QLatin1String("%20de%20J%C3%B6rg%20%3CEOR%3E")));
+}
+
+void TestQslWindow::ctestIsOneShot()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    auto* ctest = Find<QCheckBox>(form.get(), "Ctest");
+    click(*form, "Ctest");
+    QVERIFY(ctest->isChecked());
+    click(*form, "BtQSL");
+    QVERIFY(!ctest->isChecked());
+    click(*form, "BtQSL");
+    const QStringList stored = StoredLines(*form);
+    QCOMPARE(stored.size(), 2);
+    QVERIFY2(stored[0].startsWith(QLatin1String(" <call:4>N1ME  <band:3>20m")), qPrintable(stored[0]));
+    QVERIFY2(stored[1].startsWith(QLatin1String(" <call:6>N0CALL <band:3>20m")), qPrintable(stored[1]));
+
+    // Without an eQSL user the tick is used up all the same, and no call goes out.
+    Find<QPlainTextEdit>(form.get(), "Memo0")->setPlainText("a\nb\nc\nd\n\nsecret\nSpringfield");
+    click(*form, "Ctest");
+    click(*form, "BtQSL");
+    QVERIFY(!ctest->isChecked());
+    QVERIFY2(StoredLines(*form).last().startsWith(QLatin1String(" <band:3>20m")), qPrintable(StoredLines(*form).last()));
+}
+
+void TestQslWindow::ctestStaysForFirstLine()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    const QString plain = LastLine(Find<QPlainTextEdit>(form.get(), "MemoB"));
+    click(*form, "Ctest");
+    click(*form, "Bt1st");
+    QVERIFY(Find<QCheckBox>(form.get(), "Ctest")->isChecked());
+    QCOMPARE(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB")), plain);
+}
+
+// --- collecting ------------------------------------------------------------------
+
+void TestQslWindow::firstLineTwice()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    click(*form, "Bt1st");
+    const QStringList memoB = Lines(Find<QPlainTextEdit>(form.get(), "MemoB"));
+    const QStringList memoC = Lines(Find<QPlainTextEdit>(form.get(), "MemoC"));
+    QCOMPARE(memoB.size(), 7);
+    QCOMPARE(memoB[5], memoB[6]);
+    QCOMPARE(memoC.size(), 2);
+    QCOMPARE(memoC[0], memoC[1]);
+    QCOMPARE(StoredLines(*form), (QStringList{memoB[5], memoB[5]}));
+    QCOMPARE(ReadAll(kQslLinesFile), (memoB[5] + "\r\n" + memoB[5] + "\r\n").toUtf8());
+    QCOMPARE(Find<ListBox>(form.get(), "ListBox1")->itemIndex(), 1);
+}
+
+void TestQslWindow::linesFileReloaded()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    click(*form, "BtQSL");
+    QCOMPARE(form->storedLines().size(), std::size_t(2));
+
+    // Deleted meanwhile: a new file with only the new line.
+    QVERIFY(QFile::remove(kQslLinesFile));
+    click(*form, "BtQSL");
+    QCOMPARE(StoredLines(*form), QStringList{QString::fromUtf8(ReadAll(kQslLinesFile)).chopped(2)});
+
+    // Changed by another program: its lines show, LF ends included.
+    QVERIFY(WriteAll(kQslLinesFile, "other 1\nother 2\n"));
+    click(*form, "Bt1st");
+    const QStringList stored = StoredLines(*form);
+    QCOMPARE(stored.size(), 3);
+    QCOMPARE(stored.mid(0, 2), (QStringList{"other 1", "other 2"}));
+    QCOMPARE(ReadAll(kQslLinesFile), ("other 1\r\nother 2\r\n" + stored[2] + "\r\n").toUtf8());
+    QCOMPARE(Find<ListBox>(form.get(), "ListBox1")->itemIndex(), 2);
+    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "MemoC")).size(), 4);
+}
+
+void TestQslWindow::linesFileKeptPrivate()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    QVERIFY(WriteAll(kQslLinesFile, "old line\r\n"));
+    QVERIFY(QFile::setPermissions(kQslLinesFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    QCOMPARE(Permissions(kQslLinesFile), 0600);
+    QVERIFY(ReadAll(kQslLinesFile).startsWith("old line\r\nhttps://www.eqsl.cc/"));
+    // No temporary file is left behind.
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), (QStringList{kQslDefaultsFile, kQslLinesFile}));
+}
+
+void TestQslWindow::linesFileFaults_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("listed");
+    // A folder in the file's place exists but cannot be read: it must not be replaced.
+    QTest::newRow("file cannot be read") << "folder" << "Cannot read file \"QSLlines.adif.txt\"" << false;
+    // Even root cannot create a file in a folder that is gone.
+    QTest::newRow("file cannot be written") << "gone" << "Cannot write file \"QSLlines.adif.txt\"" << true;
+}
+
+void TestQslWindow::linesFileFaults()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, error);
+    QFETCH(bool, listed);
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    auto* list = Find<ListBox>(form.get(), "ListBox1");
+    QCOMPARE(list->itemIndex(), 0);
+
+    if (setup == "folder") {
+        QVERIFY(QFile::remove(kQslLinesFile));
+        QVERIFY(QDir().mkdir(kQslLinesFile));
+        QVERIFY(WriteAll(QString(kQslLinesFile) + "/inside", "kept"));
+    } else {
+        QVERIFY(QDir().mkdir("sub"));
+        QVERIFY(QDir::setCurrent("sub"));
+        QVERIFY(QDir(dir_->path()).rmdir("sub"));
+    }
+    const std::vector<std::string> before = form->storedLines();
+    click(*form, "BtQSL");
+
+    QCOMPARE(dialogs.errors.size(), 1);
+    QVERIFY2(dialogs.errors.first().startsWith(error), qPrintable(dialogs.errors.first()));
+    // The new line is in both memos either way.
+    QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB")).startsWith(QLatin1String(" <call:6>N0CALL")));
+    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "MemoC")).size(), 2);
+    QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoC")).startsWith(QLatin1String("%20%3Ccall%3A6%3EN0CALL")));
+    if (listed) {
+        // Nothing was read, so the list holds the new line alone, not selected.
+        QCOMPARE(form->storedLines().size(), std::size_t(1));
+        QCOMPARE(list->itemIndex(), -1);
+    } else {
+        QCOMPARE(form->storedLines(), before);
+        QVERIFY(QFileInfo(QString(kQslLinesFile)).isDir());
+        QCOMPARE(ReadAll(QString(kQslLinesFile) + "/inside"), QByteArray("kept"));
+    }
+}
+
+void TestQslWindow::doubleClickEncodesStoredLine()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    click(*form, "BtQSL");
+    auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
+    const QStringList composed = Lines(memoC);
+    auto* list = Find<ListBox>(form.get(), "ListBox1");
+
+    for (int row = 0; row < 2; ++row) {
+        const QRect item = list->visualRect(list->model()->index(row, 0));
+        QVERIFY(item.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        QCOMPARE(list->itemIndex(), row);
+        QCOMPARE(Lines(memoC).size(), 2 + row);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        QCOMPARE(Lines(memoC).size(), 3 + row);
+        QCOMPARE(LastLine(memoC), composed[row]);
+    }
+    // The first line's address stays plain, the rest is encoded.
+    QVERIFY(Lines(memoC)[2].startsWith(QString::fromUtf8(kAddress + "%3Cadif%5Fver")));
+    QVERIFY(memoC->hasFocus());
+}
+
+void TestQslWindow::doubleClickEncodesStoredBytes()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    // A line another program stored in Latin-1, and an empty line.
+    QVERIFY(WriteAll(kQslLinesFile, QByteArray("<qslmsg:4>Ren\xE9\r\n\r\n")));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    QCOMPARE(form->storedLines()[0], std::string("<qslmsg:4>Ren\xE9"));
+    QVERIFY(ReadAll(kQslLinesFile).startsWith("<qslmsg:4>Ren\xE9\r\n\r\nhttps:"));
+
+    auto* list = Find<ListBox>(form.get(), "ListBox1");
+    auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    QCOMPARE(LastLine(memoC), QStringLiteral("%3Cqslmsg%3A4%3ERen%E9"));
+
+    // An empty stored line adds an empty line.
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(list->itemIndex(), 1);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(Lines(memoC).size(), 3);
+    QCOMPARE(LastLine(memoC), QString());
+}
+
+void TestQslWindow::doubleClickWithoutSelection()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    auto* list = Find<ListBox>(form.get(), "ListBox1");
+    auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
+
+    // Empty list.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(memoC->toPlainText(), QString());
+
+    // Lines but none selected: a double click below the last line.
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    list->setItemIndex(-1);
+    QCOMPARE(list->itemIndex(), -1);
+    const QPoint below(10, list->viewport()->height() - 3);
+    QVERIFY(!list->indexAt(below).isValid());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(Lines(memoC).size(), 1);
+    QCOMPARE(dialogs.errors, QStringList());
+}
+
+QTEST_MAIN(TestQslWindow)
+#include "tst_qslwindow.moc"
