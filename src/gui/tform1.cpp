@@ -2,6 +2,7 @@
 
 #include "tform1.h"
 
+#include "controls.h"
 #include "entrymodels.h"
 #include "fields.h"
 #include "fonts.h"
@@ -25,15 +26,6 @@ namespace {
 const QString kCaption = QStringLiteral("Morvel 2020-10-17");
 constexpr int kMinWidth = 640, kMaxWidth = 1200, kMinHeight = 480, kMaxHeight = 700;
 constexpr int kMinPanelWidth = 632, kMaxPanelWidth = 1192;
-
-template <typename Widget>
-Widget* Make(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QPoint at, int width = 0)
 {

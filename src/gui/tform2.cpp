@@ -3,6 +3,7 @@
 
 #include "tform2.h"
 
+#include "controls.h"
 #include "dialogs.h"
 #include "eqsl.h"
 #include "fonts.h"
@@ -83,15 +84,6 @@ protected:
         horizontalScrollBar()->setRange(0, std::max(0, kListScrollWidth - viewport()->width()));
     }
 };
-
-template <typename Widget>
-Widget* Make(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
