@@ -76,7 +76,7 @@ std::string QrzRecord(std::mt19937& random, int id, int day, int minute, int sta
     r += FieldLine("app_qrzlog_status", "C");
     r += FieldLine("band", bands[random() % 6]);
     r += FieldLine("call", call);
-    r += FieldLine("comment", "Generated QSO for speed tests, with a comment of ordinary length.");
+    r += FieldLine("comment", "Generated QSO for speed tests, with a comment of ordinary length, about as long as many users write.");
     r += FieldLine("cont", conts[random() % 6]);
     r += FieldLine("country", "Some Country of the World");
     r += FieldLine("distance", std::to_string(random() % 20000));
@@ -89,6 +89,7 @@ std::string QrzRecord(std::mt19937& random, int id, int day, int minute, int sta
     r += FieldLine("lotw_qsl_rcvd", random() % 2 ? "Y" : "N");
     r += FieldLine("mode", modes[random() % 6]);
     r += FieldLine("my_city", "Hometown");
+    r += FieldLine("my_rig", "Transceiver and a wire antenna");
     r += FieldLine("my_gridsquare", "JO62qm");
     r += FieldLine("name", "Firstname Lastname");
     r += FieldLine("qsl_rcvd", "N");
