@@ -9,7 +9,9 @@ ListBox::ListBox(QWidget* parent) : QListView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
+    // Rows are cut at the right edge, as the lines of a plain list box are.
     setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(false);
     connect(this, &QAbstractItemView::clicked, this, [this] { emit click(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit doubleClick(); });
