@@ -133,7 +133,7 @@ void TForm1::buildFilterControls()
 
 void TForm1::buildConfirmationGroups()
 {
-    struct GroupSpec {
+    struct GroupDef {
         const char* panel;
         int left;
         int width;
@@ -144,7 +144,7 @@ void TForm1::buildConfirmationGroups()
         const char* noHint;
         const char* yesHint;
     };
-    static const GroupSpec kGroups[5] = {
+    static const GroupDef kGroups[5] = {
         {"Panel3", 9, 31, "lotw_qsl_rcvd", "L", 32,
          "Filter LoTW received Y/N disabled\nIf the Radiobutton is checked, the\nlines are not tested for\n<lotw_qsl_rcvd:1>N or Y",
          "If checked, then only lines with\n<lotw_qsl_rcvd:1>N\nare passed through the filter.",
@@ -156,21 +156,21 @@ void TForm1::buildConfirmationGroups()
     };
     QFont terminal = FixedFont(QStringLiteral("Terminal"), 8);
     for (int g = 0; g < 5; ++g) {
-        const GroupSpec& spec = kGroups[g];
+        const GroupDef& def = kGroups[g];
         ConfirmGroup& group = groups_[static_cast<std::size_t>(g)];
-        group.panel = MakePanel(Panel1, spec.panel, QRect(spec.left, 31, spec.width, 50), QColor());
+        group.panel = MakePanel(Panel1, def.panel, QRect(def.left, 31, def.width, 50), QColor());
         group.panel->setFrameShape(QFrame::NoFrame);
         auto radio = [&](const char* suffix, const char* caption, int top, const char* hint) {
-            const QByteArray name = QByteArray("RB") + spec.field + suffix;
+            const QByteArray name = QByteArray("RB") + def.field + suffix;
             auto* button = Make<QRadioButton>(group.panel, name.constData(), QRect(0, top, 30, 23));
             button->setText(QString::fromLatin1(caption));
             button->setFont(terminal);
             button->setToolTip(QString::fromLatin1(hint));
             return button;
         };
-        group.off = radio("0", spec.letter, 0, spec.offHint);
-        group.no = radio("N", "N", 16, spec.noHint);
-        group.yes = radio("Y", "Y", spec.yesTop, spec.yesHint);
+        group.off = radio("0", def.letter, 0, def.offHint);
+        group.no = radio("N", "N", 16, def.noHint);
+        group.yes = radio("Y", "Y", def.yesTop, def.yesHint);
         group.off->setChecked(true);
     }
 }
@@ -179,14 +179,14 @@ void TForm1::buildDetailPanel()
 {
     Panel2 = MakePanel(this, "Panel2", QRect(8, 88, 632, 346), QColor());
     const QFont fixed = FixedFont(QStringLiteral("Lucida Console"), 12);
-    struct FieldSpec {
+    struct FieldDef {
         const char* name;
         const char* tag;
         int left, row, width;
         const char* hint;
     };
     // In the order in which ShowDetail fills them.
-    static const FieldSpec kFields[23] = {
+    static const FieldDef kFields[23] = {
         {"EDcall", "call:", 4, 0, 92, ""},
         {"Edqso_date", "<qso_date:", 98, 0, 72, ""},
         {"Edtime_on", "time_on:", 172, 0, 52, "time_on"},
@@ -213,13 +213,13 @@ void TForm1::buildDetailPanel()
         {"Edcomment", "<comment:", 288, 2, 236, "comment line"},
     };
     for (std::size_t i = 0; i < detail_.size(); ++i) {
-        const FieldSpec& spec = kFields[i];
-        auto* edit = Make<QLineEdit>(Panel2, spec.name, QRect(spec.left, 2 + 22 * spec.row, spec.width, 20));
+        const FieldDef& def = kFields[i];
+        auto* edit = Make<QLineEdit>(Panel2, def.name, QRect(def.left, 2 + 22 * def.row, def.width, 20));
         edit->setReadOnly(true);
         edit->setFont(fixed);
         edit->setCursor(Qt::ArrowCursor);
-        edit->setToolTip(QString::fromLatin1(spec.hint));
-        detail_[i] = {edit, spec.tag};
+        edit->setToolTip(QString::fromLatin1(def.hint));
+        detail_[i] = {edit, def.tag};
     }
     EDcall = detail_[0].edit;
     MakeLabel(Panel2, "Label1", QStringLiteral("Tx"), QPoint(6, 48));
