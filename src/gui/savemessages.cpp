@@ -10,13 +10,13 @@ QString SaveErrorText(const QString& path, const SaveResult& result)
     case SaveResult::Stage::Done:
         return {};
     case SaveResult::Stage::Write:
-        return QStringLiteral("Cannot write file %1:\n%2.\nThe files there are unchanged.").arg(path, reason);
-    case SaveResult::Stage::RemoveOldBackup:
-        return QStringLiteral("Cannot delete the old backup %1:\n%2.\nNothing was written.").arg(backup, reason);
-    case SaveResult::Stage::Backup:
-        return QStringLiteral("Cannot rename %1 to %2:\n%3.\nNothing was written.").arg(path, backup, reason);
     case SaveResult::Stage::Replace:
-        return QStringLiteral("Cannot replace file %1:\n%2.\nNothing was written.").arg(path, reason);
+        // A failed replace puts the previous file back, so both leave the files as they were.
+        return QStringLiteral("Cannot write file \"%1\": %2.\nThe files there are unchanged.").arg(path, reason);
+    case SaveResult::Stage::RemoveOldBackup:
+        return QStringLiteral("Cannot delete the old backup \"%1\": %2.\nNothing was written.").arg(backup, reason);
+    case SaveResult::Stage::Backup:
+        return QStringLiteral("Cannot rename \"%1\" to \"%2\": %3.\nNothing was written.").arg(path, backup, reason);
     }
     return {};
 }

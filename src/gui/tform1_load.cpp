@@ -142,7 +142,7 @@ void TForm1::showReadProgress(bool force)
     }
     // Bringing a long list up to date lays out all its rows, so the list
     // follows less often than the counters.
-    if (p.listPending && (force || now - p.lastListPaint >= kListPaintFactor * progressIntervalMs_)) {
+    if (p.listPending && (force || now - p.lastListPaint >= kListPaintFactor * qint64(progressIntervalMs_))) {
         p.lastListPaint = now;
         model1_->sync();
         ListBox1->setItemIndex(ListBox1->count() - 1);

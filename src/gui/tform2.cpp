@@ -10,6 +10,7 @@
 #include "listbox.h"
 #include "qslcard.h"
 #include "savefile.h"
+#include "savemessages.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -69,9 +70,6 @@ const QColor kLightGrey(0xE8, 0xE8, 0xE8);
 // Windows' default colour of an inactive caption's gradient; Qt's palette has
 // no role for it.
 const QColor kGradientInactiveCaption(0xD7, 0xE4, 0xF2);
-
-// Both files carry the eQSL password: nobody but the owner may read them.
-const SaveOptions kPrivateFile{false, 0600};
 
 class QslListBox final : public ListBox {
 public:
@@ -167,6 +165,14 @@ QString SettingsText(const QByteArray& line)
 [[noreturn]] void FileError(const char* what, const char* file, const QString& reason)
 {
     throw std::runtime_error(std::string(what) + " \"" + file + "\": " + Utf8(reason));
+}
+
+// Both files carry the eQSL password: nobody but the owner may read them.
+void SaveOrThrow(const char* file, const std::string& bytes)
+{
+    const SaveResult saved = SaveFile(file, bytes, {false, 0600});
+    if (!saved.ok())
+        throw std::runtime_error(Utf8(SaveErrorText(QString::fromLatin1(file), saved)));
 }
 
 // The whole file, or nothing with the reason when it cannot be read.
@@ -367,9 +373,7 @@ void TForm2::FormDestroy()
     std::vector<std::string> lines;
     for (const QString& line : MemoLines(Memo0))
         lines.push_back(Utf8(line));
-    const SaveResult saved = SaveFile(kQslDefaultsFile, JoinTextLines(lines), kPrivateFile);
-    if (!saved.ok())
-        FileError("Cannot write file", kQslDefaultsFile, QString::fromStdString(saved.reason));
+    SaveOrThrow(kQslDefaultsFile, JoinTextLines(lines));
 }
 
 void TForm2::FillQslWindow(const std::string& record)
@@ -446,9 +450,7 @@ void TForm2::AddEqslLine()
 
     stored.push_back(line);
     lines_->setLines(stored);
-    const SaveResult saved = SaveFile(kQslLinesFile, JoinTextLines(stored), kPrivateFile);
-    if (!saved.ok())
-        FileError("Cannot write file", kQslLinesFile, QString::fromStdString(saved.reason));
+    SaveOrThrow(kQslLinesFile, JoinTextLines(stored));
     ListBox1->setItemIndex(ListBox1->count() - 1);
 }
 
