@@ -36,8 +36,10 @@ public:
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override
     {
         QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-        QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-        QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+        // Qt orders buttons of different roles by the platform's habit; two
+        // buttons of one role keep the order in which they were added.
+        QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::ActionRole);
+        QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::ActionRole);
         box.setDefaultButton(no);
         box.setEscapeButton(no);
         box.exec();
@@ -70,10 +72,15 @@ Dialogs* g_override = nullptr;
 
 } // namespace
 
+Dialogs& Dialogs::standard()
+{
+    static StandardDialogs dialogs;
+    return dialogs;
+}
+
 Dialogs& Dialogs::instance()
 {
-    static StandardDialogs standard;
-    return g_override ? *g_override : standard;
+    return g_override ? *g_override : standard();
 }
 
 void Dialogs::setInstance(Dialogs* dialogs)

@@ -30,6 +30,8 @@ public:
     virtual void errorReport(QWidget* parent, const QString& text) = 0;
 
     static Dialogs& instance();
+    // Qt's own dialogs, whatever instance() answers with.
+    static Dialogs& standard();
     // Takes no ownership; nullptr restores the standard dialogs.
     static void setInstance(Dialogs* dialogs);
 };

@@ -18,11 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStringDecoder>
+#include <QStyledItemDelegate>
+#include <QTextBlock>
 
 #include <algorithm>
 #include <stdexcept>
@@ -71,15 +73,18 @@ const QColor kLightGrey(0xE8, 0xE8, 0xE8);
 // no role for it.
 const QColor kGradientInactiveCaption(0xD7, 0xE4, 0xF2);
 
-class QslListBox final : public ListBox {
+// Every row of the stored lines is as wide as the list's scroll extent, so
+// that the list's own geometry update gives the sideways scroll range. Setting
+// the range from outside fights that update: the bar comes and goes for ever.
+class WideRowDelegate final : public QStyledItemDelegate {
 public:
-    using ListBox::ListBox;
+    using QStyledItemDelegate::QStyledItemDelegate;
 
-protected:
-    void updateGeometries() override
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        ListBox::updateGeometries();
-        horizontalScrollBar()->setRange(0, std::max(0, kListScrollWidth - viewport()->width()));
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(kListScrollWidth);
+        return size;
     }
 };
 
@@ -108,17 +113,62 @@ void SetColours(QWidget* widget, const QColor& text, const QColor& base)
     widget->setPalette(palette);
 }
 
+// A memo line is a block of the memo's document, taken as it stands:
+// toPlainText() would turn a no-break space into a blank and a line or
+// paragraph separator into a line break, shifting the lines after it. A
+// block cannot hold U+2029, the paragraph separator, at all; a line that
+// holds one shows U+2028 in its place and keeps its own text beside the
+// block, which the memo gives back for as long as nobody edits that line.
+class KeptLine final : public QTextBlockUserData {
+public:
+    KeptLine(QString shown, QString line) : shown(std::move(shown)), line(std::move(line)) {}
+    const QString shown;
+    const QString line;
+};
+
+QString Shown(QString line)
+{
+    return line.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+}
+
+void KeepLine(QTextBlock block, const QString& line)
+{
+    if (block.isValid() && line.contains(QChar::ParagraphSeparator))
+        block.setUserData(new KeptLine(Shown(line), line));
+}
+
 // A memo's lines; an empty memo has none, so that adding a line to it gives
 // one line and not two.
 QStringList MemoLines(const QPlainTextEdit* memo)
 {
-    const QString text = memo->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    QStringList lines;
+    if (memo->document()->isEmpty())
+        return lines;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        const auto* kept = static_cast<const KeptLine*>(block.userData());
+        const QString text = block.text();
+        lines << (kept && kept->shown == text ? kept->line : text);
+    }
+    return lines;
 }
 
 void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines)
 {
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    QStringList shown;
+    for (const QString& line : lines)
+        shown << Shown(line);
+    memo->setPlainText(shown.join(QLatin1Char('\n')));
+    QTextBlock block = memo->document()->begin();
+    for (const QString& line : lines) {
+        KeepLine(block, line);
+        block = block.next();
+    }
+}
+
+void AppendMemoLine(QPlainTextEdit* memo, const QString& line)
+{
+    memo->appendPlainText(Shown(line));
+    KeepLine(memo->document()->lastBlock(), line);
 }
 
 // Caret at the start with nothing selected, so the memo shows its first line.
@@ -285,7 +335,8 @@ void TForm2::buildControls()
     MemoB->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MemoB->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    ListBox1 = Make<QslListBox>(this, "ListBox1", QRect(352, 96, 192, 130));
+    ListBox1 = Make<ListBox>(this, "ListBox1", QRect(352, 96, 192, 130));
+    ListBox1->setItemDelegate(new WideRowDelegate(ListBox1));
     lines_ = new QslLinesModel(ListBox1);
     ListBox1->setModel(lines_);
     ListBox1->setFont(FixedFont(QStringLiteral("Lucida Console"), 11));
@@ -327,8 +378,8 @@ void TForm2::connectHandlers()
     connect(Bt1st, &QPushButton::clicked, this, guarded(&TForm2::Bt1stClick));
     connect(BtQSL, &QPushButton::clicked, this, guarded(&TForm2::BteQSLClick));
     connect(ListBox1, &ListBox::click, this, guarded(&TForm2::ListBox1Click));
-    // A double click anywhere in the list counts, as in the list box it
-    // stands for; the handler itself looks at the selected line.
+    // A double click of the left button anywhere in the list counts, as in
+    // the list box it stands for; the handler itself looks at the selected line.
     ListBox1->viewport()->installEventFilter(this);
 }
 
@@ -339,7 +390,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return true;
     }
-    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick)
+    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         RunGuarded(this, [this] { ListBox1DblClick(); });
     return QWidget::eventFilter(watched, event);
 }
@@ -434,8 +486,8 @@ void TForm2::AddEqslLine()
 {
     const std::string line = ComposeEqslLine();
     const std::string encoded = EncodeEqslLine(line);
-    MemoB->appendPlainText(FromBytes(line));
-    MemoC->appendPlainText(FromBytes(encoded));
+    AppendMemoLine(MemoB, FromBytes(line));
+    AppendMemoLine(MemoC, FromBytes(encoded));
 
     // The file is the record of every line ever sent; a file that is there
     // but cannot be read must not be replaced by the new line alone. The new
@@ -465,7 +517,7 @@ void TForm2::ListBox1DblClick()
     const std::vector<std::string>& stored = lines_->lines();
     if (index < 0 || static_cast<std::size_t>(index) >= stored.size())
         return;
-    MemoC->appendPlainText(FromBytes(EncodeEqslLine(stored[static_cast<std::size_t>(index)])));
+    AppendMemoLine(MemoC, FromBytes(EncodeEqslLine(stored[static_cast<std::size_t>(index)])));
     MemoC->setFocus();
 }
 

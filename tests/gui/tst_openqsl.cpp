@@ -2,10 +2,14 @@
 
 #include "form1fixture.h"
 #include "listbox.h"
+#include "settle.h"
 #include "tform2.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 using namespace morvel;
 using namespace morvel::test;
@@ -20,6 +24,8 @@ private slots:
     void adrBeforeAnyQso();
     void bothWaysHandOverTheirOwnEntry();
     void adrAfterClearing();
+    void bothWindowsSettle_data();
+    void bothWindowsSettle();
 
 private:
     struct Windows {
@@ -107,6 +113,66 @@ void TestOpenQsl::adrAfterClearing()
     QVERIFY(w.main.entries().isEmpty());
     w.main.click("BtDetail");
     QCOMPARE(w.call(), QStringLiteral("Q2B"));
+}
+
+void TestOpenQsl::bothWindowsSettle_data()
+{
+    QTest::addColumn<std::function<void(QWidget*)>>("dialog");
+    QTest::newRow("no dialog") << std::function<void(QWidget*)>();
+    QTest::newRow("question") << std::function<void(QWidget*)>([](QWidget* parent) {
+        Dialogs::standard().askYesNo(parent, QStringLiteral("CHANGE NOT SAVED TO FILE"), QStringLiteral("Clr anyway?"));
+    });
+    QTest::newRow("message") << std::function<void(QWidget*)>([](QWidget* parent) {
+        Dialogs::standard().message(parent, QStringLiteral("x.adi closed.\r\n3 lines written."));
+    });
+    QTest::newRow("error report") << std::function<void(QWidget*)>([](QWidget* parent) {
+        Dialogs::standard().errorReport(parent, QStringLiteral("\"\" is an invalid integer"));
+    });
+    QTest::newRow("open dialog") << std::function<void(QWidget*)>([](QWidget* parent) {
+        Dialogs::standard().openFileName(parent, {QStringLiteral("Select file to read"), QStringLiteral("*.adi"),
+                                                  QStringLiteral("*.adi (*.adi)"), QStringLiteral("adi")});
+    });
+    QTest::newRow("save dialog") << std::function<void(QWidget*)>([](QWidget* parent) {
+        Dialogs::standard().saveFileName(parent, {QStringLiteral("Sorted lines write to .ADIF"), QString(), QString(),
+                                                  QStringLiteral("adi")});
+    });
+}
+
+// With both windows shown and a QSO in the QSL window, and after a real modal
+// dialog was opened and closed, the event queue drains and nothing keeps
+// asking for layouts or repaints.
+void TestOpenQsl::bothWindowsSettle()
+{
+    QFETCH(std::function<void(QWidget*)>, dialog);
+    Windows w;
+    w.main.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.main.form));
+    readInto(w);
+    w.main.clickRow(1);
+    w.main.click("BtDetail");
+    QVERIFY(QTest::qWaitForWindowExposed(&w.qsl));
+    QVERIFY(WindowsSettle());
+    // Once with the list of stored lines empty, once with a line wider than the list.
+    QTest::mouseClick(w.qsl.findChild<QWidget*>(QStringLiteral("BtQSL")), Qt::LeftButton);
+    QVERIFY(!w.qsl.storedLines().empty());
+    QVERIFY(WindowsSettle());
+    if (dialog) {
+        bool closed = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&closed] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+                closed = true;
+            }
+        });
+        closer.start(100);
+        dialog(&w.main.form);
+        QVERIFY(closed);
+        QVERIFY(WindowsSettle());
+    }
+    // The program still answers.
+    w.main.clickRow(2);
+    QCOMPARE(w.main.text("Edqso_date"), QStringLiteral("20200103"));
 }
 
 QTEST_MAIN(TestOpenQsl)

@@ -114,6 +114,7 @@ private slots:
     void startUp_data();
     void startUp();
     void endWritesTheSettings();
+    void settingsKeepEveryCharacter();
     void endWriteFailure_data();
     void endWriteFailure();
 
@@ -140,6 +141,7 @@ private slots:
     void doubleClickEncodesStoredLine();
     void doubleClickEncodesStoredBytes();
     void doubleClickWithoutSelection();
+    void storedLineStaysSelected();
 
 private:
     std::unique_ptr<TForm2> shownWindow();
@@ -266,7 +268,10 @@ void TestQslWindow::windowForm()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto* list = Find<ListBox>(&form, "ListBox1");
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), 1000);
+    // A stored line scrolls sideways over the list's extent of 1000 pixels.
+    click(form, "Bt1st");
+    QTRY_COMPARE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), 1000);
+    QVERIFY(list->horizontalScrollBar()->isVisible());
 }
 
 void TestQslWindow::fontsAndColours()
@@ -410,6 +415,39 @@ void TestQslWindow::endWritesTheSettings()
     QCOMPARE(ReadAll(kQslDefaultsFile), QByteArray("\xC3\xA9" "a\r\nb\r\nc\r\n\r\n\r\n\r\n\r\n"));
     QCOMPARE(Permissions(kQslDefaultsFile), 0600);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{kQslDefaultsFile});
+}
+
+// Separators and no-break spaces are characters of their line: the lines
+// after them do not shift, the password goes out as typed, and the file is
+// written back byte for byte.
+void TestQslWindow::settingsKeepEveryCharacter()
+{
+    const QByteArray file = "N0CALL QSL\r\n"
+                            "RIG: x\xE2\x80\xA8" "ANT: y\r\n"
+                            "Tnx fer the kind QSO,\xE2\x80\xA9" "73\r\n"
+                            "\r\n"
+                            "N0CALL\r\n"
+                            "pw\xC2\xA0x\r\n"
+                            "Town\r\n";
+    QVERIFY(WriteAll(kQslDefaultsFile, file));
+    {
+        FakeDialogs dialogs;
+        auto form = shownWindow();
+        QVERIFY(form);
+        QCOMPARE(Find<QPlainTextEdit>(form.get(), "Memo0")->document()->blockCount(), 7);
+        form->FillQslWindow(ExampleRecord().toStdString());
+        QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoB")->document()->blockCount(), 5);
+        click(*form, "Bt1st");
+        click(*form, "BtQSL");
+        QCOMPARE(dialogs.errors, QStringList());
+        QCOMPARE(form->storedLines().size(), std::size_t(2));
+        QCOMPARE(form->storedLines()[0],
+                 (kAddress + "<adif_ver:4>1.00 <eqsl_user:6>N0CALL <eqsl_pswd:5>pw\xC2\xA0x "
+                             "<app_eqsl_qth_nickname:4>Town <EOH>").toStdString());
+        QVERIFY(QByteArray::fromStdString(form->storedLines()[1]).contains("<qslmsg:26>Tnx fer the kind QSO,\xE2\x80\xA9" "73 <EOR>"));
+        QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoC")).contains(QStringLiteral("QSO%2C%E2%80%A973%20")));
+    }
+    QCOMPARE(ReadAll(kQslDefaultsFile), file);
 }
 
 void TestQslWindow::endWriteFailure_data()
@@ -917,6 +955,35 @@ void TestQslWindow::doubleClickWithoutSelection()
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, below);
     QCOMPARE(Lines(memoC).size(), 1);
     QCOMPARE(dialogs.errors, QStringList());
+}
+
+// The user can choose another stored line but never none, and only the left
+// button double-clicks.
+void TestQslWindow::storedLineStaysSelected()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    auto form = shownWindow();
+    QVERIFY(form);
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    click(*form, "BtQSL");
+    auto* list = Find<ListBox>(form.get(), "ListBox1");
+    auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
+    QCOMPARE(list->itemIndex(), 1);
+    const QPoint last = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, last);
+    QCOMPARE(list->itemIndex(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 3));
+    QCOMPARE(list->itemIndex(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+
+    const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, first);
+    QCOMPARE(Lines(memoC).size(), 2);
+    QCOMPARE(list->itemIndex(), 1);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, last);
+    QCOMPARE(Lines(memoC).size(), 3);
 }
 
 QTEST_MAIN(TestQslWindow)
