@@ -46,6 +46,29 @@ void ListBox::setItemIndex(int index)
     }
 }
 
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // A click beside the rows, or Ctrl with a click or the space bar on the
+    // selected line, would leave no line selected.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of another button is a press like the first.
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    emit mouseDown(event->button());
+    QListView::mouseDoubleClickEvent(event);
+}
+
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
     emit mouseDown(event->button());

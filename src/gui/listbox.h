@@ -2,7 +2,9 @@
 // A list box with the selection semantics the windows rely on: one selected
 // line at a time, an index settable from code, and selectionChange() raised at
 // once (nested in the code that set it) exactly when the selected line really
-// changes, whether by the user or by the program.
+// changes, whether by the user or by the program. Once a line is selected the
+// user can choose another one but never none; only the program clears it.
+// Only the left button double-clicks.
 
 #include <QListView>
 
@@ -30,7 +32,10 @@ signals:
     void mouseDown(Qt::MouseButton button);
 
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void followSelection();

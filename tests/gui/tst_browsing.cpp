@@ -3,7 +3,13 @@
 #include "form1fixture.h"
 #include "listbox.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace morvel;
 using namespace morvel::test;
@@ -33,6 +39,10 @@ private slots:
     void searchSteps();
     void clearAsksWhileUnwritten_data();
     void clearAsksWhileUnwritten();
+    void clearQuestionButtonsInOrder();
+    void userCannotUnselect_data();
+    void userCannotUnselect();
+    void rightDoubleClickIsNoDoubleClick();
 
 private:
     QString write(const QList<QByteArray>& records)
@@ -256,6 +266,98 @@ void TestBrowsing::clearAsksWhileUnwritten()
         QCOMPARE(f.dialogs.questions.size(), 1);
         QCOMPARE(f.text("Lbok1"), QStringLiteral("x"));
     }
+}
+
+// The real question dialog: "&No" stands before "&Yes" and is the default,
+// so that Enter answers No.
+void TestBrowsing::clearQuestionButtonsInOrder()
+{
+    QWidget parent;
+    QStringList order;
+    QString defaultButton;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QList<QAbstractButton*> buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+        for (QAbstractButton* button : buttons)
+            order << button->text();
+        if (box->defaultButton())
+            defaultButton = box->defaultButton()->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const bool yes = Dialogs::standard().askYesNo(&parent, QStringLiteral("CHANGE NOT SAVED TO FILE"), QStringLiteral("Clr anyway?"));
+    QCOMPARE(order, (QStringList{"&No", "&Yes"}));
+    QCOMPARE(defaultButton, QStringLiteral("&No"));
+    QVERIFY(!yes);
+}
+
+void TestBrowsing::userCannotUnselect_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("gesture");
+    for (const char* list : {"ListBox1", "ListBox2"}) {
+        for (const char* gesture : {"ctrl+click on the selected line", "click below the last line", "ctrl+space"})
+            QTest::newRow(QByteArray(list).append(": ").append(gesture).constData()) << QByteArray(list) << QByteArray(gesture);
+    }
+}
+
+// One line stays selected: only the program (a read, clearing) takes the
+// selection away, so a right click, the call search and a double click
+// still have a line to act on.
+void TestBrowsing::userCannotUnselect()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, gesture);
+    Form1Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    f.readFile(write({Rec(1, "Q1A", "20200101"), Rec(2, "Q1A", "20200102")}));
+    f.clickRow(1);
+    f.clickRow(0, "ListBox2");
+    const int selected = f.selectedRow(list);
+    QVERIFY(selected >= 0);
+    QListView* view = f.list(list);
+    if (gesture.startsWith("ctrl+click")) {
+        const QPoint at = view->visualRect(view->model()->index(selected, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    } else if (gesture.startsWith("click below")) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, view->viewport()->height() - 2));
+    } else {
+        // The keyboard search that follows the blank may move to another
+        // line; a line stays selected all the same.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+        QVERIFY(f.selectedRow(list) >= 0);
+        QCOMPARE(static_cast<ListBox*>(view)->itemIndex(), f.selectedRow(list));
+        return;
+    }
+    QCOMPARE(f.selectedRow(list), selected);
+    QCOMPARE(static_cast<ListBox*>(view)->itemIndex(), selected);
+    // A click on the main list's selected line shows that line again.
+    const bool clickShowsMainLine = list == "ListBox1" && gesture.startsWith("ctrl+click");
+    QCOMPARE(f.text("Edqso_date"), clickShowsMainLine ? QStringLiteral("20200102") : QStringLiteral("20200101"));
+}
+
+// Only the left button double-clicks: a right double click on another line
+// neither moves the selection nor shows that line.
+void TestBrowsing::rightDoubleClickIsNoDoubleClick()
+{
+    Form1Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    f.readFile(write({Rec(1, "Q1A", "20200101"), Rec(2, "Q2B", "20200102")}));
+    f.clickRow(0);
+    QListView* view = f.list();
+    const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+    QTest::mouseDClick(view->viewport(), Qt::RightButton, {}, second);
+    QCOMPARE(f.selectedRow(), 0);
+    QCOMPARE(f.text("EDcall"), QStringLiteral("Q1A"));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(f.selectedRow(), 1);
+    QCOMPARE(f.text("EDcall"), QStringLiteral("Q2B"));
 }
 
 QTEST_MAIN(TestBrowsing)
