@@ -33,7 +33,8 @@ bool SaveWithBackup(QWidget* window, const QString& name, const Content& content
 
 QString ClosedMessage(const QString& name, int lines)
 {
-    return QStringLiteral("%1 closed.\r\n%2 lines written.").arg(name).arg(lines);
+    // One pass: a "%2" inside the name stays part of the name.
+    return QStringLiteral("%1 closed.\r\n%2 lines written.").arg(name, QString::number(lines));
 }
 
 } // namespace

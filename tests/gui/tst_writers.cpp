@@ -38,6 +38,7 @@ private slots:
     void adifWriteAndBackup();
     void adifRoundTrip();
     void nothingToDoOrCancelled();
+    void messageShowsTheNameAsItIs();
     void textList_data();
     void textList();
     void textListPages();
@@ -116,6 +117,21 @@ void TestWriters::nothingToDoOrCancelled()
     QVERIFY(f.enabled("BtFwrite"));
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(f.dialogs.unexpected, 0);
+}
+
+// A "%1" or "%2" inside the chosen name is part of the name, not a place
+// for the line count.
+void TestWriters::messageShowsTheNameAsItIs()
+{
+    Form1Fixture f;
+    f.readFile(write({Rec(1, "Q1A", "20200101"), Rec(2, "Q1B", "20200102")}));
+    const QString adif = dir_.filePath(QStringLiteral("x%1y%2.adi"));
+    const QString text = dir_.filePath(QStringLiteral("x%2y%1.txt"));
+    f.dialogs.saveNames = {adif, text};
+    f.get<QCheckBox>("CBmult")->setChecked(false);
+    f.click("BtFwrite");
+    f.click("BtFwtext");
+    QCOMPARE(f.dialogs.messages, (QStringList{adif + " closed.\r\n2 lines written.", text + " closed.\r\n2 lines written."}));
 }
 
 void TestWriters::textList_data()
