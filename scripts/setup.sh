@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev "$@")
+# xvfb and xdotool drive the real program in the smoke tests.
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xdotool "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -1,3 +1,4 @@
+#include "endonsignal.h"
 #include "tform1.h"
 #include "tform2.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvel"));
+    morvel::EndOnSignals(app);
 
     morvel::TForm1 form1;
     // Created right after the main window and kept hidden until a QSO is handed over.
@@ -14,5 +16,5 @@ int main(int argc, char* argv[])
     form2.setAttribute(Qt::WA_QuitOnClose, false);
     form1.setQslWindow(&form2);
     form1.show();
-    return app.exec();
+    return morvel::EndRequested() ? 0 : app.exec();
 }
