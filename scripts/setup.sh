@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev "$@")
+# fonts-dejavu-core: the labels' face (a plain zero, Cyrillic); poppler-utils:
+# the label tests read their PDF back.
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core poppler-utils "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
