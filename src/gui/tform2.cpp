@@ -291,7 +291,9 @@ void TForm2::buildControls()
     ListBox1->setFont(FixedFont(QStringLiteral("Lucida Console"), 11));
     SetColours(ListBox1, kNavy, QApplication::palette("QMenuBar").color(QPalette::Window));
     ListBox1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The fixed extent always needs the bar; one that came and went with each
+    // relayout would relayout the list again, without end, on a real display.
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ListBox1->setFocusPolicy(Qt::ClickFocus);
     ListBox1->setToolTip(QStringLiteral("Display the QSLlines.adif.txt file contents.\n"
                                         "You can read the file with a text editor\n"
