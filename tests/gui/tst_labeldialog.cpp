@@ -37,19 +37,67 @@ QByteArray Rec(const QByteArray& call, const QByteArray& more = QByteArray())
         + Field("mode", "CW") + Field("rst_sent", "599") + more + "<eor>";
 }
 
-// Entries the dialog reads through its provider, as the main list hands them over.
-struct Listed {
+template <typename T>
+T* Get(const QWidget* window, const char* name)
+{
+    T* child = window->findChild<T*>(QLatin1String(name));
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
+
+void SetValue(const QWidget* window, const char* name, double value)
+{
+    if (auto* box = window->findChild<QSpinBox*>(QLatin1String(name)))
+        box->setValue(static_cast<int>(value));
+    else
+        Get<QDoubleSpinBox>(window, name)->setValue(value);
+}
+
+void Choose(const QWidget* window, const char* name, const QString& text)
+{
+    auto* combo = Get<QComboBox>(window, name);
+    combo->setCurrentText(text);
+    if (combo->currentText() != text)
+        qFatal("%s has no %s", name, qPrintable(text));
+}
+
+void Click(const QWidget* window, const char* name)
+{
+    QTest::mouseClick(Get<QPushButton>(window, name), Qt::LeftButton);
+}
+
+// A QSL window whose label dialog reads entries, as the main window hands them over.
+struct Sheets {
+    FakeDialogs dialogs;
+    TForm2 form;
     std::vector<std::string> entries;
-    ListedEntries provider()
+    LabelDialog* dialog = nullptr;
+
+    Sheets()
     {
-        return [this] {
+        form.setListedEntries([this] {
             std::vector<std::string_view> views;
             for (const std::string& e : entries)
                 views.push_back(e);
             return views;
-        };
+        });
     }
     void add(const QByteArray& record) { entries.push_back(record.toStdString()); }
+    LabelDialog* open()
+    {
+        Click(&form, "BtLabels");
+        dialog = form.findChild<LabelDialog*>(QStringLiteral("LabelDialog"));
+        return dialog;
+    }
+    // The PDF of the dialog's settings in the working folder; empty when none was written.
+    QString savePdf(const char* name = "labels.pdf")
+    {
+        const QString path = QDir::current().filePath(QLatin1String(name));
+        dialogs.saveNames.push_back(path);
+        Click(dialog, "BtPdf");
+        return QFile::exists(path) ? path : QString();
+    }
 };
 
 // poppler-utils, run on a PDF file.
@@ -193,10 +241,6 @@ private slots:
     void mainWindowHandsOverItsList();
 
 private:
-    // A QSL window with its label dialog open, reading listed.
-    LabelDialog* openDialog(TForm2& form, Listed& listed);
-    // Writes the PDF of the dialog's settings; empty when it failed.
-    QString savePdf(LabelDialog* dialog, FakeDialogs& dialogs, const char* name = "labels.pdf");
     void needPoppler();
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -227,48 +271,30 @@ void TestLabelDialog::needPoppler()
         QSKIP(qPrintable(missing));
 }
 
-LabelDialog* TestLabelDialog::openDialog(TForm2& form, Listed& listed)
-{
-    form.setListedEntries(listed.provider());
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("BtLabels")), Qt::LeftButton);
-    return form.findChild<LabelDialog*>(QStringLiteral("LabelDialog"));
-}
-
-QString TestLabelDialog::savePdf(LabelDialog* dialog, FakeDialogs& dialogs, const char* name)
-{
-    const QString path = dir_->filePath(QLatin1String(name));
-    dialogs.saveNames.push_back(path);
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BtPdf")), Qt::LeftButton);
-    return QFile::exists(path) ? path : QString();
-}
-
 // --- the dialog --------------------------------------------------------------
 
 void TestLabelDialog::lblButton()
 {
-    FakeDialogs dialogs;
-    TForm2 form;
-    auto* button = form.findChild<QPushButton*>(QStringLiteral("BtLabels"));
-    QVERIFY(button);
+    Sheets s;
+    auto* button = Get<QPushButton>(&s.form, "BtLabels");
     QCOMPARE(button->geometry(), QRect(8, 228, 36, 23));
     QCOMPARE(button->text(), QStringLiteral("lbl"));
     QCOMPARE(button->toolTip(), QStringLiteral("Labels for all QSOs listed in the main window"));
-    QCOMPARE(form.findChild<QWidget*>(QStringLiteral("MemoC"))->geometry(), QRect(46, 228, 499, 203));
-    QVERIFY(!form.findChild<LabelDialog*>());
+    QCOMPARE(Get<QWidget>(&s.form, "MemoC")->geometry(), QRect(46, 228, 499, 203));
+    QVERIFY(!s.form.findChild<LabelDialog*>());
 
-    Listed listed;
-    LabelDialog* dialog = openDialog(form, listed);
+    LabelDialog* dialog = s.open();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->isModal());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Label sheets"));
     // A second press brings back the same dialog, with what the user set.
-    dialog->findChild<QSpinBox*>(QStringLiteral("SbStart"))->setValue(3);
+    SetValue(dialog, "SbStart", 3);
     dialog->close();
-    QCOMPARE(openDialog(form, listed), dialog);
-    QCOMPARE(form.findChildren<LabelDialog*>().size(), 1);
-    QCOMPARE(dialog->findChild<QSpinBox*>(QStringLiteral("SbStart"))->value(), 3);
-    QCOMPARE(dialogs.errors, QStringList());
+    QCOMPARE(s.open(), dialog);
+    QCOMPARE(s.form.findChildren<LabelDialog*>().size(), 1);
+    QCOMPARE(Get<QSpinBox>(dialog, "SbStart")->value(), 3);
+    QCOMPARE(s.dialogs.errors, QStringList());
 }
 
 void TestLabelDialog::dialogControls_data()
@@ -294,8 +320,7 @@ void TestLabelDialog::dialogControls()
     QFETCH(QString, name);
     QFETCH(QString, shows);
     LabelDialog dialog(nullptr);
-    QWidget* widget = dialog.findChild<QWidget*>(name);
-    QVERIFY2(widget, qPrintable(name));
+    QWidget* widget = Get<QWidget>(&dialog, name.toLatin1().constData());
     QString actual;
     if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
         actual = check->text();
@@ -315,7 +340,7 @@ void TestLabelDialog::dialogControls()
 void TestLabelDialog::sheetChoice()
 {
     LabelDialog dialog(nullptr);
-    auto* sheet = dialog.findChild<QComboBox*>(QStringLiteral("CbSheet"));
+    auto* sheet = Get<QComboBox>(&dialog, "CbSheet");
     QStringList names;
     for (int i = 0; i < sheet->count(); ++i)
         names << sheet->itemText(i);
@@ -324,20 +349,20 @@ void TestLabelDialog::sheetChoice()
     QVERIFY(names.contains(QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)")));
     QCOMPARE(names.last(), QStringLiteral("custom"));
 
-    auto* columns = dialog.findChild<QSpinBox*>(QStringLiteral("SbColumns"));
-    auto* labelWidth = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("SbLabelWidth"));
-    auto* start = dialog.findChild<QSpinBox*>(QStringLiteral("SbStart"));
+    auto* columns = Get<QSpinBox>(&dialog, "SbColumns");
+    auto* labelWidth = Get<QDoubleSpinBox>(&dialog, "SbLabelWidth");
+    auto* start = Get<QSpinBox>(&dialog, "SbStart");
     // A preset shows its figures and keeps them.
     QVERIFY(!labelWidth->isEnabled());
     QCOMPARE(labelWidth->value(), 63.50);
-    sheet->setCurrentText(QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)"));
+    Choose(&dialog, "CbSheet", QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)"));
     QCOMPARE(labelWidth->value(), 66.68);
     QCOMPARE(start->maximum(), 30);
     start->setValue(30);
     QCOMPARE(dialog.options().sheet.product, std::string("Avery 5160 / 8160"));
 
     // A sheet of one's own is edited in the boxes, and the start follows its cells.
-    sheet->setCurrentText(QStringLiteral("custom"));
+    Choose(&dialog, "CbSheet", QStringLiteral("custom"));
     QVERIFY(labelWidth->isEnabled());
     QVERIFY(columns->isEnabled());
     columns->setValue(2);
@@ -351,8 +376,8 @@ void TestLabelDialog::sheetChoice()
     QCOMPARE(custom.pageWidth, 210.0);
 
     // QSOs per label mean nothing for address labels.
-    dialog.findChild<QRadioButton*>(QStringLiteral("RbAddressLabels"))->setChecked(true);
-    QVERIFY(!dialog.findChild<QSpinBox*>(QStringLiteral("SbPerLabel"))->isEnabled());
+    Get<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
+    QVERIFY(!Get<QSpinBox>(&dialog, "SbPerLabel")->isEnabled());
     QCOMPARE(dialog.options().kind, LabelKind::Address);
 }
 
@@ -360,23 +385,21 @@ void TestLabelDialog::settingsAreKept()
 {
     {
         LabelDialog dialog(nullptr);
-        dialog.findChild<QRadioButton*>(QStringLiteral("RbAddressLabels"))->setChecked(true);
-        dialog.findChild<QComboBox*>(QStringLiteral("CbSheet"))->setCurrentText(QStringLiteral("custom"));
-        dialog.findChild<QDoubleSpinBox*>(QStringLiteral("SbPitchY"))->setValue(40.5);
-        dialog.findChild<QSpinBox*>(QStringLiteral("SbRows"))->setValue(6);
-        dialog.findChild<QSpinBox*>(QStringLiteral("SbStart"))->setValue(7);
-        dialog.findChild<QSpinBox*>(QStringLiteral("SbPerLabel"))->setValue(2);
-        dialog.findChild<QComboBox*>(QStringLiteral("CbSort"))->setCurrentText(QStringLiteral("QSL route"));
-        dialog.findChild<QDoubleSpinBox*>(QStringLiteral("SbOffsetX"))->setValue(-1.5);
-        dialog.findChild<QDoubleSpinBox*>(QStringLiteral("SbOffsetY"))->setValue(0.7);
-        dialog.findChild<QCheckBox*>(QStringLiteral("CbOutline"))->setChecked(true);
-        // Choosing a preset again keeps the figures of one's own sheet for later.
-        dialog.findChild<QComboBox*>(QStringLiteral("CbSheet"))->setCurrentText(QStringLiteral("custom"));
+        Get<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
+        Choose(&dialog, "CbSheet", QStringLiteral("custom"));
+        SetValue(&dialog, "SbPitchY", 40.5);
+        SetValue(&dialog, "SbRows", 6);
+        SetValue(&dialog, "SbStart", 7);
+        SetValue(&dialog, "SbPerLabel", 2);
+        Choose(&dialog, "CbSort", QStringLiteral("QSL route"));
+        SetValue(&dialog, "SbOffsetX", -1.5);
+        SetValue(&dialog, "SbOffsetY", 0.7);
+        Get<QCheckBox>(&dialog, "CbOutline")->setChecked(true);
     }
     LabelDialog dialog(nullptr);
     const LabelOptions options = dialog.options();
     QCOMPARE(options.kind, LabelKind::Address);
-    QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("CbSheet"))->currentText(), QStringLiteral("custom"));
+    QCOMPARE(Get<QComboBox>(&dialog, "CbSheet")->currentText(), QStringLiteral("custom"));
     QCOMPARE(options.sheet.pitchY, 40.5);
     QCOMPARE(options.sheet.rows, 6);
     QCOMPARE(options.sheet.labelWidth, 63.5);
@@ -387,10 +410,12 @@ void TestLabelDialog::settingsAreKept()
     QCOMPARE(options.offsetY, 0.7);
     QVERIFY(dialog.outlines());
 
-    dialog.findChild<QComboBox*>(QStringLiteral("CbSheet"))->setCurrentIndex(0);
+    // A preset chosen later keeps the figures of one's own sheet for when it comes back.
+    Get<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
     LabelDialog again(nullptr);
-    QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("CbSheet"))->currentIndex(), 0);
     QCOMPARE(again.options().sheet.product, std::string("Avery L7160"));
+    Choose(&again, "CbSheet", QStringLiteral("custom"));
+    QCOMPARE(again.sheet().pitchY, 40.5);
 }
 
 // --- the PDF -------------------------------------------------------------------
@@ -398,16 +423,13 @@ void TestLabelDialog::settingsAreKept()
 void TestLabelDialog::startPosition()
 {
     needPoppler();
-    FakeDialogs dialogs;
-    TForm2 form;
-    Listed listed;
-    listed.add(Rec("Q1AAA"));
-    listed.add(Rec("Q2BBB"));
-    LabelDialog* dialog = openDialog(form, listed);
-    dialog->findChild<QSpinBox*>(QStringLiteral("SbStart"))->setValue(5);
-    const Pdf pdf{savePdf(dialog, dialogs)};
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.add(Rec("Q2BBB"));
+    SetValue(s.open(), "SbStart", 5);
+    const Pdf pdf{s.savePdf()};
     QVERIFY(!pdf.path.isEmpty());
-    QCOMPARE(dialogs.errors, QStringList());
+    QCOMPARE(s.dialogs.errors, QStringList());
     QCOMPARE(pdf.pages(), 1);
     // Qt gives the page whole points; the labels count from its top-left corner.
     QCOMPARE(pdf.pageSize(), QStringLiteral("595 x 842 pts (A4)"));
@@ -423,20 +445,18 @@ void TestLabelDialog::startPosition()
     QVERIFY2(pdf.text(1, Cell("Avery L7160", 5)).startsWith(QLatin1String("To Radio Q2BBB|")),
              qPrintable(pdf.text(1, Cell("Avery L7160", 5))));
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 6)), QString());
-    QVERIFY(dialogs.messages.last().contains(QLatin1String("2 label(s) on 1 page(s)")));
+    QVERIFY(s.dialogs.messages.last().contains(QLatin1String("2 label(s) on 1 page(s)")));
 }
 
 void TestLabelDialog::stationContinuesOnTheNextLabel()
 {
     needPoppler();
-    FakeDialogs dialogs;
-    TForm2 form;
-    Listed listed;
+    Sheets s;
     for (int i = 0; i < 6; ++i)
-        listed.add(Rec(i == 2 ? "Q1AAA/P" : "Q1AAA", Field("qsl_rcvd", i == 4 ? "Y" : "N")));
-    listed.add(Rec("Q0ZZZ"));
-    LabelDialog* dialog = openDialog(form, listed);
-    const Pdf pdf{savePdf(dialog, dialogs)};
+        s.add(Rec(i == 2 ? "Q1AAA/P" : "Q1AAA", Field("qsl_rcvd", i == 4 ? "Y" : "N")));
+    s.add(Rec("Q0ZZZ"));
+    s.open();
+    const Pdf pdf{s.savePdf()};
     QVERIFY(!pdf.path.isEmpty());
     // Sorted by call: Q0ZZZ first, then the six QSOs of Q1AAA over two labels.
     QVERIFY(pdf.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q0ZZZ|")));
@@ -455,21 +475,19 @@ void TestLabelDialog::stationContinuesOnTheNextLabel()
 void TestLabelDialog::managerAndCyrillicName()
 {
     needPoppler();
-    FakeDialogs dialogs;
-    TForm2 form;
-    Listed listed;
+    Sheets s;
     const QByteArray name = QStringLiteral("Анатолий Пример").toUtf8();
-    listed.add(Rec("Q1AAA", Field("name", name) + Field("qth", "Novosibirsk") + Field("country", "Asiatic Russia")
-                                + Field("qsl_via", "VIA F8ADY (BURO OR DIRECT)")));
-    listed.add(Rec("Q2BBB", Field("name", "Bob") + Field("qsl_via", "VIA BUREAU OR DIRECT")));
-    LabelDialog* dialog = openDialog(form, listed);
-    const Pdf qsoLabels{savePdf(dialog, dialogs, "qso.pdf")};
+    s.add(Rec("Q1AAA", Field("name", name) + Field("qth", "Novosibirsk") + Field("country", "Asiatic Russia")
+                           + Field("qsl_via", "VIA F8ADY (BURO OR DIRECT)")));
+    s.add(Rec("Q2BBB", Field("name", "Bob") + Field("qsl_via", "VIA BUREAU OR DIRECT")));
+    s.open();
+    const Pdf qsoLabels{s.savePdf("qso.pdf")};
     QVERIFY(!qsoLabels.path.isEmpty());
     QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q1AAA via F8ADY|")));
     QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 1)).startsWith(QLatin1String("To Radio Q2BBB|")));
 
-    dialog->findChild<QRadioButton*>(QStringLiteral("RbAddressLabels"))->setChecked(true);
-    const Pdf addressLabels{savePdf(dialog, dialogs, "address.pdf")};
+    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    const Pdf addressLabels{s.savePdf("address.pdf")};
     QVERIFY(!addressLabels.path.isEmpty());
     QCOMPARE(addressLabels.text(1, Cell("Avery L7160", 0)),
              QString::fromUtf8(name) + QStringLiteral("|Q1AAA|Novosibirsk|Asiatic Russia|via F8ADY"));
@@ -483,7 +501,7 @@ void TestLabelDialog::managerAndCyrillicName()
         QVERIFY2(columns.size() >= 7 && columns[columns.size() - 5] == QLatin1String("yes"), qPrintable(font));
         QVERIFY2(font.contains(QLatin1String("DejaVuSans")), qPrintable(font));
     }
-    QCOMPARE(dialogs.errors, QStringList());
+    QCOMPARE(s.dialogs.errors, QStringList());
 }
 
 void TestLabelDialog::fullPages_data()
@@ -503,22 +521,20 @@ void TestLabelDialog::fullPages()
     QFETCH(int, perPage);
     QFETCH(QString, pageSize);
     needPoppler();
-    FakeDialogs dialogs;
-    TForm2 form;
-    Listed listed;
+    Sheets s;
     QStringList calls;
     for (int i = 0; i < stations; ++i) {
         calls << QStringLiteral("Q%1X%2").arg(i % 10).arg(QChar(u'A' + i / 10));
-        listed.add(Rec(calls.last().toLatin1()));
+        s.add(Rec(calls.last().toLatin1()));
     }
-    LabelDialog* dialog = openDialog(form, listed);
-    dialog->findChild<QComboBox*>(QStringLiteral("CbSheet"))->setCurrentText(sheet);
-    dialog->findChild<QComboBox*>(QStringLiteral("CbSort"))->setCurrentText(QStringLiteral("list order"));
-    const Pdf pdf{savePdf(dialog, dialogs)};
+    s.open();
+    Choose(s.dialog, "CbSheet", sheet);
+    Choose(s.dialog, "CbSort", QStringLiteral("list order"));
+    const Pdf pdf{s.savePdf()};
     QVERIFY(!pdf.path.isEmpty());
     QCOMPARE(pdf.pages(), 2);
     QCOMPARE(pdf.pageSize(), pageSize);
-    const std::string product = dialog->sheet().product;
+    const std::string product = s.dialog->sheet().product;
     for (int i = 0; i < stations; ++i) {
         const QString text = pdf.text(1 + i / perPage, Cell(product.c_str(), i % perPage));
         QVERIFY2(text.startsWith(QStringLiteral("To Radio %1|").arg(calls[i])), qPrintable(text));
@@ -531,16 +547,14 @@ void TestLabelDialog::fullPages()
 void TestLabelDialog::longTextStaysInItsLabel()
 {
     needPoppler();
-    FakeDialogs dialogs;
-    TForm2 form;
-    Listed listed;
+    Sheets s;
     const QByteArray longQth = "Long Street " + QByteArray(200, 'x') + " END";
-    listed.add(Rec("Q1AAA", Field("qth", longQth) + Field("name", "Name")));
-    listed.add(Rec("Q1AAA", Field("submode", "A-VERY-LONG-MODE-NAME-THAT-DOES-NOT-FIT-IN-ANY-WAY")));
-    LabelDialog* dialog = openDialog(form, listed);
+    s.add(Rec("Q1AAA", Field("qth", longQth) + Field("name", "Name")));
+    s.add(Rec("Q1AAA", Field("submode", "A-VERY-LONG-MODE-NAME-THAT-DOES-NOT-FIT-IN-ANY-WAY")));
+    s.open();
     // Zweckform 3475 runs to the paper's edges: text keeps 4 mm off them.
-    dialog->findChild<QComboBox*>(QStringLiteral("CbSheet"))->setCurrentText(QStringLiteral("Zweckform 3475 / 3490 (A4, 3 × 8)"));
-    const Pdf qso{savePdf(dialog, dialogs, "qso.pdf")};
+    Choose(s.dialog, "CbSheet", QStringLiteral("Zweckform 3475 / 3490 (A4, 3 × 8)"));
+    const Pdf qso{s.savePdf("qso.pdf")};
     QVERIFY(!qso.path.isEmpty());
     const QRectF label = Cell("Zweckform 3475 / 3490", 0);
     const QString inside = qso.text(1, label.adjusted(4, 0, 0, 0));
@@ -549,8 +563,8 @@ void TestLabelDialog::longTextStaysInItsLabel()
     QCOMPARE(qso.text(1, Cell("Zweckform 3475 / 3490", 1)), QString());
     QCOMPARE(WordsOutsideLabels(qso, 1, "Zweckform 3475 / 3490"), QStringList());
 
-    dialog->findChild<QRadioButton*>(QStringLiteral("RbAddressLabels"))->setChecked(true);
-    const Pdf address{savePdf(dialog, dialogs, "address.pdf")};
+    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    const Pdf address{s.savePdf("address.pdf")};
     QVERIFY(!address.path.isEmpty());
     const QString text = address.text(1, label);
     QVERIFY2(text.contains(QLatin1String("Long Street xxx")) && text.contains(QStringLiteral("…"))
@@ -565,18 +579,16 @@ void TestLabelDialog::longTextStaysInItsLabel()
 void TestLabelDialog::printsWithoutMargins()
 {
     needPoppler();
-    FakeDialogs dialogs;
-    TForm2 form;
-    Listed listed;
-    listed.add(Rec("Q1AAA"));
-    LabelDialog* dialog = openDialog(form, listed);
-    dialog->findChild<QComboBox*>(QStringLiteral("CbSheet"))->setCurrentText(QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)"));
-    dialog->findChild<QDoubleSpinBox*>(QStringLiteral("SbOffsetX"))->setValue(10);
-    dialog->findChild<QDoubleSpinBox*>(QStringLiteral("SbOffsetY"))->setValue(5);
-    const QString path = dir_->filePath(QStringLiteral("printed.pdf"));
-    dialogs.printFiles.push_back(path);
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BtPrint")), Qt::LeftButton);
-    QCOMPARE(dialogs.printDialogs, 1);
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.open();
+    Choose(s.dialog, "CbSheet", QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)"));
+    SetValue(s.dialog, "SbOffsetX", 10);
+    SetValue(s.dialog, "SbOffsetY", 5);
+    const QString path = QDir::current().filePath(QStringLiteral("printed.pdf"));
+    s.dialogs.printFiles.push_back(path);
+    Click(s.dialog, "BtPrint");
+    QCOMPARE(s.dialogs.printDialogs, 1);
     const Pdf pdf{path};
     QCOMPARE(pdf.pages(), 1);
     QCOMPARE(pdf.pageSize(), QStringLiteral("612 x 792 pts (letter)"));
@@ -590,64 +602,58 @@ void TestLabelDialog::printsWithoutMargins()
     QVERIFY2(first.mm.top() > 12.70 + 5 && first.mm.top() < 12.70 + 5 + 3, qPrintable(QString::number(first.mm.top())));
 
     // A cancelled print dialog prints nothing.
-    dialogs.printFiles.push_back(QString());
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BtPrint")), Qt::LeftButton);
-    QCOMPARE(dialogs.printDialogs, 2);
-    QCOMPARE(dialogs.errors, QStringList());
+    s.dialogs.printFiles.push_back(QString());
+    Click(s.dialog, "BtPrint");
+    QCOMPARE(s.dialogs.printDialogs, 2);
+    QCOMPARE(s.dialogs.errors, QStringList());
 }
 
 // --- what cannot be printed ----------------------------------------------------
 
 void TestLabelDialog::nothingToPrint()
 {
-    FakeDialogs dialogs;
-    TForm2 form;
-    Listed listed;
-    LabelDialog* dialog = openDialog(form, listed);
+    Sheets s;
+    s.open();
     for (const char* button : {"BtPdf", "BtPrint"}) {
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-        QCOMPARE(dialogs.messages.size(), 1);
-        QVERIFY2(dialogs.messages.takeFirst().contains(QLatin1String("no QSOs")), button);
+        Click(s.dialog, button);
+        QCOMPARE(s.dialogs.messages.size(), 1);
+        QVERIFY2(s.dialogs.messages.takeFirst().contains(QLatin1String("no QSOs")), button);
     }
-    QCOMPARE(dialogs.fileDialogs.size(), 0);
-    QCOMPARE(dialogs.printDialogs, 0);
+    QCOMPARE(s.dialogs.fileDialogs.size(), 0);
+    QCOMPARE(s.dialogs.printDialogs, 0);
     // Without a main window there is no list at all.
     LabelDialog alone(nullptr);
-    QTest::mouseClick(alone.findChild<QPushButton*>(QStringLiteral("BtPdf")), Qt::LeftButton);
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.unexpected, 0);
+    Click(&alone, "BtPdf");
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QCOMPARE(s.dialogs.unexpected, 0);
 }
 
 void TestLabelDialog::sheetThatCannotTakeLabels()
 {
-    FakeDialogs dialogs;
-    TForm2 form;
-    Listed listed;
-    listed.add(Rec("Q1AAA"));
-    LabelDialog* dialog = openDialog(form, listed);
-    dialog->findChild<QComboBox*>(QStringLiteral("CbSheet"))->setCurrentText(QStringLiteral("custom"));
-    dialog->findChild<QSpinBox*>(QStringLiteral("SbColumns"))->setValue(4);
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BtPdf")), Qt::LeftButton);
-    QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages.first().contains(QLatin1String("run off the page")), qPrintable(dialogs.messages.first()));
-    QCOMPARE(dialogs.fileDialogs.size(), 0);
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.open();
+    Choose(s.dialog, "CbSheet", QStringLiteral("custom"));
+    SetValue(s.dialog, "SbColumns", 4);
+    Click(s.dialog, "BtPdf");
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QVERIFY2(s.dialogs.messages.first().contains(QLatin1String("run off the page")),
+             qPrintable(s.dialogs.messages.first()));
+    QCOMPARE(s.dialogs.fileDialogs.size(), 0);
 }
 
 void TestLabelDialog::cancelledOrFailedSave()
 {
-    FakeDialogs dialogs;
-    TForm2 form;
-    Listed listed;
-    listed.add(Rec("Q1AAA"));
-    LabelDialog* dialog = openDialog(form, listed);
-    auto* pdfButton = dialog->findChild<QPushButton*>(QStringLiteral("BtPdf"));
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.open();
 
-    dialogs.saveNames.push_back(QString());
-    QTest::mouseClick(pdfButton, Qt::LeftButton);
-    QCOMPARE(dialogs.fileDialogs.size(), 1);
-    QCOMPARE(dialogs.fileDialogs.first().defaultSuffix, QStringLiteral("pdf"));
-    QCOMPARE(dialogs.fileDialogs.first().nameFilter, QStringLiteral("PDF files (*.pdf)"));
-    QCOMPARE(dialogs.messages, QStringList());
+    s.dialogs.saveNames.push_back(QString());
+    Click(s.dialog, "BtPdf");
+    QCOMPARE(s.dialogs.fileDialogs.size(), 1);
+    QCOMPARE(s.dialogs.fileDialogs.first().defaultSuffix, QStringLiteral("pdf"));
+    QCOMPARE(s.dialogs.fileDialogs.first().nameFilter, QStringLiteral("PDF files (*.pdf)"));
+    QCOMPARE(s.dialogs.messages, QStringList());
 
     // A file that is there stays whole when the new one cannot be written.
     const QString folder = dir_->filePath(QStringLiteral("out"));
@@ -658,31 +664,29 @@ void TestLabelDialog::cancelledOrFailedSave()
     const auto undo = qScopeGuard([&] { MakeFolderWritable(folder); });
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
-    dialogs.saveNames.push_back(path);
-    QTest::mouseClick(pdfButton, Qt::LeftButton);
-    QCOMPARE(dialogs.errors.size(), 1);
-    QVERIFY2(dialogs.errors.first().contains(path), qPrintable(dialogs.errors.first()));
+    s.dialogs.saveNames.push_back(path);
+    Click(s.dialog, "BtPdf");
+    QCOMPARE(s.dialogs.errors.size(), 1);
+    QVERIFY2(s.dialogs.errors.first().contains(path), qPrintable(s.dialogs.errors.first()));
     QCOMPARE(ReadAll(path), QByteArray("previous labels"));
-    QCOMPARE(dialogs.messages, QStringList());
+    QCOMPARE(s.dialogs.messages, QStringList());
     // The next save dialog offers the name chosen last.
-    dialogs.saveNames.push_back(QString());
-    QTest::mouseClick(pdfButton, Qt::LeftButton);
-    QCOMPARE(dialogs.fileDialogs.last().selectFile, path);
+    s.dialogs.saveNames.push_back(QString());
+    Click(s.dialog, "BtPdf");
+    QCOMPARE(s.dialogs.fileDialogs.last().selectFile, path);
 }
 
 void TestLabelDialog::buttonsReadTheListAsItIsNow()
 {
     needPoppler();
-    FakeDialogs dialogs;
-    TForm2 form;
-    Listed listed;
-    listed.add(Rec("Q1AAA"));
-    LabelDialog* dialog = openDialog(form, listed);
-    const Pdf before{savePdf(dialog, dialogs, "before.pdf")};
-    listed.entries.clear();
-    listed.add(Rec("Q3CCC"));
-    listed.add(Rec("Q2BBB"));
-    const Pdf after{savePdf(dialog, dialogs, "after.pdf")};
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.open();
+    const Pdf before{s.savePdf("before.pdf")};
+    s.entries.clear();
+    s.add(Rec("Q3CCC"));
+    s.add(Rec("Q2BBB"));
+    const Pdf after{s.savePdf("after.pdf")};
     QVERIFY(before.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q1AAA|")));
     QCOMPARE(before.text(1, Cell("Avery L7160", 1)), QString());
     QVERIFY(after.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q2BBB|")));
@@ -700,13 +704,15 @@ void TestLabelDialog::mainWindowHandsOverItsList()
                            QrzRecord("1000002", "Q1A", "20200101", "0800")}));
     main.readFile(log);
     QCOMPARE(main.form.logList().size(), std::size_t(2));
-    QTest::mouseClick(qsl.findChild<QPushButton*>(QStringLiteral("BtLabels")), Qt::LeftButton);
-    auto* dialog = qsl.findChild<LabelDialog*>(QStringLiteral("LabelDialog"));
-    QVERIFY(dialog);
-    const Pdf pdf{savePdf(dialog, main.dialogs)};
-    QVERIFY(!pdf.path.isEmpty());
+    Click(&qsl, "BtLabels");
+    auto* dialog = Get<LabelDialog>(&qsl, "LabelDialog");
+    const QString path = QDir::current().filePath(QStringLiteral("labels.pdf"));
+    main.dialogs.saveNames.push_back(path);
+    Click(dialog, "BtPdf");
+    const Pdf pdf{path};
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 0)), QStringLiteral("To Radio Q1A|2020-01-01 0800 20m PSE QSL"));
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 1)), QStringLiteral("To Radio Q2B via Q9MGR|2020-01-02 1200 20m PSE QSL"));
+    QCOMPARE(main.dialogs.errors, QStringList());
 }
 
 QTEST_MAIN(TestLabelDialog)
