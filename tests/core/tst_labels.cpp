@@ -208,32 +208,32 @@ void TestLabels::manager_data()
     QTest::addColumn<QByteArray>("qslVia");
     QTest::addColumn<QByteArray>("ownCall");
     QTest::addColumn<QByteArray>("manager");
-    // Values as the real downloads hold them.
+    // Values as the real downloads hold them, most calls replaced by made-up ones.
     const auto row = [](const char* name, const char* via, const char* manager, const char* own = "Q1AAA") {
         QTest::newRow(name) << QByteArray(via) << QByteArray(own) << QByteArray(manager);
     };
     row("a bare call", "M0BKV", "M0BKV");
-    row("a bare call with a blank after it", "OE3DMA ", "OE3DMA");
-    row("a bare call in lower case is upper-cased", "ik1gpg", "IK1GPG");
+    row("a bare call with a blank after it", "Q3DMA ", "Q3DMA");
+    row("a bare call in lower case is upper-cased", "q1gpg", "Q1GPG");
     row("call right after VIA", "QSL VIA EA3O", "EA3O");
     row("call after VIA with more text", "VIA F8ADY (BURO OR DIRECT)", "F8ADY");
     row("via in lower case", "Cards via SQ5FOX", "SQ5FOX");
     row("via in mixed case", "LOTW, QRZ, Cards via SQ5FOX", "SQ5FOX");
-    row("call in lower case after via", "Qsl via f5kkd", "F5KKD");
-    row("a dash between via and the call", "Bureau, or via - RQ7L (direct + SASE)", "RQ7L");
-    row("the first via with a call counts", "VIA DARC, via DL2DOK", "DL2DOK");
-    row("two vias with calls: the first", "Bureau via SP2PBM, Bureau or Direct via Clublog OQRS, LoTW", "SP2PBM");
-    row("call with a slash", "BUREAU / LOTW / DIRECT VIA OE6CLD/EI7JZ", "OE6CLD/EI7JZ");
-    row("call at the end after other words", "DIRECT OR BUREAU VIA YO5KUC", "YO5KUC");
+    row("call in lower case after via", "Qsl via q5kkd", "Q5KKD");
+    row("a dash between via and the call", "Bureau, or via - Q7LL (direct + SASE)", "Q7LL");
+    row("the first via with a call counts", "VIA DARC, via Q2DOK", "Q2DOK");
+    row("two vias with calls: the first", "Bureau via Q2PBM, Bureau or Direct via Clublog OQRS, LoTW", "Q2PBM");
+    row("call with a slash", "BUREAU / LOTW / DIRECT VIA Q6CLD/Q7JZ", "Q6CLD/Q7JZ");
+    row("call at the end after other words", "DIRECT OR BUREAU VIA Q5KUC", "Q5KUC");
     row("free text", "VIA BUREAU OR DIRECT", "");
     row("site name with a trailing comma", "EQSL.NET,", "");
     row("free text without via", "I prefer e-mail QSL", "");
-    row("a word between via and the call", "DIRECT OR BURO VIA MANAGER PA2PKZ", "");
-    row("a call not right after via", "QSL Manager G4KZZ VIA RSGB BUREAU PLEASE. ", "");
-    row("a call in brackets after another word", "Via Bureau (G6UT) But eQSL/LoTW preferred", "");
+    row("a word between via and the call", "DIRECT OR BURO VIA MANAGER Q2PKZ", "");
+    row("a call not right after via", "QSL Manager Q4KZZ VIA RSGB BUREAU PLEASE. ", "");
+    row("a call in brackets after another word", "Via Bureau (Q6UT) But eQSL/LoTW preferred", "");
     row("two characters are too short", "DX:PSE QSL DIRECT WITH SAE + $2, OR VIA W2 QSL BURO. US: SASE", "");
     row("a word of letters and slashes", "Direct / Via Bureax/RNARS2648/RSARS4271", "");
-    row("a value of several words is not one call", "EA3HAB VIA BUREAU OR DIRECT, EQSL WELCOME", "");
+    row("a value of several words is not one call", "Q3HAB VIA BUREAU OR DIRECT, EQSL WELCOME", "");
     row("letters only", "BUREAU", "");
     row("digits only after via", "VIA BUREAU 03", "");
     row("empty", "", "");

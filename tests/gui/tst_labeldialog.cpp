@@ -476,7 +476,7 @@ void TestLabelDialog::managerAndCyrillicName()
 {
     needPoppler();
     Sheets s;
-    const QByteArray name = QStringLiteral("Анатолий Пример").toUtf8();
+    const QByteArray name = QStringLiteral("Анна Пример").toUtf8();
     s.add(Rec("Q1AAA", Field("name", name) + Field("qth", "Novosibirsk") + Field("country", "Asiatic Russia")
                            + Field("qsl_via", "VIA F8ADY (BURO OR DIRECT)")));
     s.add(Rec("Q2BBB", Field("name", "Bob") + Field("qsl_via", "VIA BUREAU OR DIRECT")));
