@@ -231,6 +231,7 @@ void TestLabels::manager_data()
     row("a word between via and the call", "DIRECT OR BURO VIA MANAGER Q2PKZ", "");
     row("a call not right after via", "QSL Manager Q4KZZ VIA RSGB BUREAU PLEASE. ", "");
     row("a call in brackets after another word", "Via Bureau (Q6UT) But eQSL/LoTW preferred", "");
+    row("three characters count, even a bureau's prefix", "Direct; via VE3 QSL Bureau; or LoTW", "VE3");
     row("two characters are too short", "DX:PSE QSL DIRECT WITH SAE + $2, OR VIA W2 QSL BURO. US: SASE", "");
     row("a word of letters and slashes", "Direct / Via Bureax/RNARS2648/RSARS4271", "");
     row("a value of several words is not one call", "Q3HAB VIA BUREAU OR DIRECT, EQSL WELCOME", "");
