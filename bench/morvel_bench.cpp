@@ -4,23 +4,32 @@
 //   morvel_bench read FILE [quiet|every|baseline]
 //                                      reads FILE through the window
 //   morvel_bench browse FILE DIR       selection, call search and both writers
+//   morvel_bench labels FILE OUT.pdf [address] [outlines]
+//                                      label sheets of the listed QSOs as PDF
 //
 // Each prints "name value unit" lines.
 
 #include "fakedialogs.h"
 #include "fields.h"
+#include "labeldialog.h"
 #include "listbox.h"
 #include "recordfilter.h"
 #include "recordreader.h"
 #include "savefile.h"
 #include "tform1.h"
+#include "tform2.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -303,6 +312,45 @@ int Browse(const QString& path, const QString& outDir)
     return 0;
 }
 
+// Reads FILE, then writes the labels of every listed QSO with the dialog's
+// defaults (QSO labels on Avery L7160, 4 a label, sorted by call).
+int Labels(const QString& file, const QString& out, const QStringList& extra)
+{
+    // The dialog keeps its settings and the QSL window its files; these runs
+    // must not touch the user's.
+    const QString path = QFileInfo(file).absoluteFilePath(), pdf = QFileInfo(out).absoluteFilePath();
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    QDir::setCurrent(home.path());
+    {
+        QFile defaults(home.filePath(QStringLiteral("QSLdefaults.txt")));
+        defaults.open(QIODevice::WriteOnly);
+    }
+    test::FakeDialogs dialogs;
+    TForm1 form;
+    TForm2 qsl;
+    form.setQslWindow(&qsl);
+    ReadThroughWindow(form, dialogs, path);
+    Report("listed entries", static_cast<double>(form.logList().size()), "");
+    qsl.findChild<QPushButton*>(QStringLiteral("BtLabels"))->click();
+    auto* dialog = qsl.findChild<LabelDialog*>();
+    if (extra.contains(QStringLiteral("address")))
+        dialog->findChild<QRadioButton*>(QStringLiteral("RbAddressLabels"))->setChecked(true);
+    if (extra.contains(QStringLiteral("outlines")))
+        dialog->findChild<QCheckBox*>(QStringLiteral("CbOutline"))->setChecked(true);
+    QFile::remove(pdf);
+    dialogs.saveNames.push_back(pdf);
+    QElapsedTimer clock;
+    clock.start();
+    dialog->findChild<QPushButton*>(QStringLiteral("BtPdf"))->click();
+    Report("labels to PDF", static_cast<double>(clock.nsecsElapsed()) / 1e6, "ms");
+    Report("PDF size", static_cast<double>(QFile(pdf).size()) / 1024.0, "kB");
+    Report("peak memory", static_cast<double>(PeakRssKb()) / 1024.0, "MB");
+    for (const QString& message : dialogs.messages + dialogs.errors)
+        std::printf("%s\n", qPrintable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    return dialogs.errors.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -316,6 +364,13 @@ int main(int argc, char* argv[])
         return Read(QString::fromLocal8Bit(argv[2]), argc >= 4 ? argv[3] : "");
     if (argc >= 4 && std::string(argv[1]) == "browse")
         return Browse(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    std::fprintf(stderr, "usage: morvel_bench generate DIR | read FILE [baseline] | browse FILE DIR\n");
+    if (argc >= 4 && std::string(argv[1]) == "labels") {
+        QStringList extra;
+        for (int i = 4; i < argc; ++i)
+            extra << QString::fromLocal8Bit(argv[i]);
+        return Labels(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), extra);
+    }
+    std::fprintf(stderr, "usage: morvel_bench generate DIR | read FILE [baseline] | browse FILE DIR"
+                         " | labels FILE OUT.pdf [address] [outlines]\n");
     return 2;
 }

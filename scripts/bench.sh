@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmark and measures reading, browsing and writing at 10,000 and 100,000 QSOs.
+# Builds the benchmark and measures reading, browsing and writing at 10,000 and 100,000 QSOs,
+# and the label sheets of 10,000.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MORVEL_CMAKE_ARGS="-DMORVEL_BUILD_BENCH=ON" scripts/setup.sh
@@ -19,3 +20,6 @@ for mode in quiet every; do
 done
 echo "== browse and write, 100k shuffled"
 $bench browse "$work/log100k_shuffled.adi" "$work"
+echo "== labels of 10k listed QSOs to PDF: QSO labels, then address labels"
+$bench labels "$work/log10k_shuffled.adi" "$work/labels10k.pdf"
+$bench labels "$work/log10k_shuffled.adi" "$work/address10k.pdf" address

@@ -3,8 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# xvfb and xdotool drive the real program in the smoke tests.
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev xvfb xdotool "$@")
+# fonts-dejavu-core: the labels' face (a plain zero, Cyrillic); poppler-utils:
+# the label tests read their PDF back; xvfb and xdotool drive the real program
+# in the smoke tests.
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core poppler-utils xvfb xdotool "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

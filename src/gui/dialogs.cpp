@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace morvel {
@@ -49,6 +51,14 @@ public:
     void errorReport(QWidget* parent, const QString& text) override
     {
         QMessageBox::critical(parent, programName(), text);
+    }
+
+    bool printWithPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter*)>& paint) override
+    {
+        // The preview's print button opens the system's print dialog.
+        QPrintPreviewDialog dialog(&printer, parent);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+        return dialog.exec() == QDialog::Accepted;
     }
 
 private:

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QPrinter;
 class QWidget;
 
 namespace morvel {
@@ -28,6 +31,9 @@ public:
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
     // The report of an error that ended a command.
     virtual void errorReport(QWidget* parent, const QString& text) = 0;
+    // The system's print dialog, with a preview of what paint draws on the
+    // printer; true when the user printed.
+    virtual bool printWithPreview(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter*)>& paint) = 0;
 
     static Dialogs& instance();
     // Qt's own dialogs, whatever instance() answers with.

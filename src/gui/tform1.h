@@ -41,8 +41,9 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The QSL window that "adr" and a right click on the main list fill and show.
-    void setQslWindow(TForm2* form2) { form2_ = form2; }
+    // The QSL window that "adr" and a right click on the main list fill and
+    // show; its label sheets read the main list.
+    void setQslWindow(TForm2* form2);
 
     // How often a running read brings its counters and the list on screen;
     // 0 repaints after every record.

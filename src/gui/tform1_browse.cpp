@@ -141,6 +141,20 @@ void TForm1::ListBox1MouseDown(Qt::MouseButton button)
     form2_->showWindow();
 }
 
+void TForm1::setQslWindow(TForm2* form2)
+{
+    form2_ = form2;
+    if (!form2_)
+        return;
+    form2_->setListedEntries([this] {
+        std::vector<std::string_view> entries;
+        entries.reserve(log_.size());
+        for (std::size_t i = 0; i < log_.size(); ++i)
+            entries.push_back(log_.at(i).text);
+        return entries;
+    });
+}
+
 void TForm1::BtDetailClick()
 {
     if (!form2_)

@@ -365,7 +365,11 @@ void TForm2::buildControls()
     // A pasted line must stay one line for the browser.
     MemoC->installEventFilter(this);
 
-    const QList<QWidget*> tabOrder{MemoA, EdMailadr, BtQSL, MemoB, Cnb, Cnm, Clotw, Cwatt, Ctest, Bt1st, MemoC};
+    BtLabels = Make<QPushButton>(this, "BtLabels", QRect(8, 228, 36, 23));
+    BtLabels->setText(QStringLiteral("lbl"));
+    BtLabels->setToolTip(QStringLiteral("Labels for all QSOs listed in the main window"));
+
+    const QList<QWidget*> tabOrder{MemoA, EdMailadr, BtQSL, MemoB, Cnb, Cnm, Clotw, Cwatt, Ctest, Bt1st, MemoC, BtLabels};
     for (int i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -378,6 +382,7 @@ void TForm2::connectHandlers()
     connect(Bt1st, &QPushButton::clicked, this, guarded(&TForm2::Bt1stClick));
     connect(BtQSL, &QPushButton::clicked, this, guarded(&TForm2::BteQSLClick));
     connect(ListBox1, &ListBox::click, this, guarded(&TForm2::ListBox1Click));
+    connect(BtLabels, &QPushButton::clicked, this, guarded(&TForm2::BtLabelsClick));
     // A double click of the left button anywhere in the list counts, as in
     // the list box it stands for; the handler itself looks at the selected line.
     ListBox1->viewport()->installEventFilter(this);
@@ -519,6 +524,20 @@ void TForm2::ListBox1DblClick()
         return;
     AppendMemoLine(MemoC, FromBytes(EncodeEqslLine(stored[static_cast<std::size_t>(index)])));
     MemoC->setFocus();
+}
+
+void TForm2::BtLabelsClick()
+{
+    // The entries are asked for at each press, so the dialog follows the
+    // main list through later reads; the provider may be set after the
+    // dialog was made.
+    if (!labelDialog_) {
+        labelDialog_ = new LabelDialog(
+            [this] { return listedEntries_ ? listedEntries_() : std::vector<std::string_view>(); }, this);
+    }
+    labelDialog_->show();
+    labelDialog_->raise();
+    labelDialog_->activateWindow();
 }
 
 } // namespace morvel

@@ -9,6 +9,8 @@
 // Both files hold the eQSL password in plain text, so both are written for
 // the owner only. Lines are composed and kept as bytes; memo text is UTF-8.
 
+#include "labeldialog.h"
+
 #include <QWidget>
 
 #include <string>
@@ -39,6 +41,8 @@ public:
     void FillQslWindow(const std::string& record);
     // Shows the window, not modally, and brings it to the front.
     void showWindow();
+    // Where the label sheets take the main list's entries from.
+    void setListedEntries(ListedEntries entries) { listedEntries_ = std::move(entries); }
 
     int qslLineMode() const { return QslLineMode; }
     const std::string& currentQso() const { return CurrentQso; }
@@ -62,6 +66,7 @@ private:
     void AddEqslLine();
     void ListBox1Click();
     void ListBox1DblClick();
+    void BtLabelsClick();
     // The plain line of the kind QslLineMode names, from the QSO, the
     // settings, card line 5 and the check boxes; may untick Ctest.
     std::string ComposeEqslLine();
@@ -79,7 +84,10 @@ private:
     QPlainTextEdit* MemoB = nullptr;
     ListBox* ListBox1 = nullptr;
     QPlainTextEdit* MemoC = nullptr;
+    QPushButton* BtLabels = nullptr;
     QslLinesModel* lines_ = nullptr;
+    LabelDialog* labelDialog_ = nullptr;
+    ListedEntries listedEntries_;
 
     int QslLineMode = 0;
     std::string CurrentQso;

@@ -311,7 +311,7 @@ void TestQslWindow::tabOrder()
     } while (widget && widget->objectName() != QLatin1String("MemoA"));
     // Children of the controls (viewports, scroll bars) take no tab focus.
     QCOMPARE(order, (QStringList{"MemoA", "EdMailadr", "BtQSL", "MemoB", "Cnb", "Cnm", "Clotw", "Cwatt", "Ctest",
-                                 "Bt1st", "MemoC"}));
+                                 "Bt1st", "MemoC", "BtLabels"}));
 }
 
 void TestQslWindow::memoCTakesNoLineBreak()

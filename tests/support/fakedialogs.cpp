@@ -1,5 +1,7 @@
 #include "fakedialogs.h"
 
+#include <QPrinter>
+
 namespace morvel::test {
 
 namespace {
@@ -32,6 +34,19 @@ bool FakeDialogs::askYesNo(QWidget*, const QString& title, const QString& text)
 {
     questions << title + QLatin1Char('|') + text;
     return TakeNext(yesNoAnswers, unexpected, false);
+}
+
+bool FakeDialogs::printWithPreview(QWidget*, QPrinter& printer, const std::function<void(QPrinter*)>& paint)
+{
+    ++printDialogs;
+    const QString file = TakeNext(printFiles, unexpected, QString());
+    if (file.isEmpty())
+        return false;
+    // What the program set up stays; only the output goes to a file instead of a printer.
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    paint(&printer);
+    return true;
 }
 
 } // namespace morvel::test

@@ -19,12 +19,16 @@ public:
     std::deque<QString> openNames;
     std::deque<QString> saveNames;
     std::deque<bool> yesNoAnswers;
+    // The PDF file that the printer of the next print dialog writes to; an
+    // empty name cancels the dialog.
+    std::deque<QString> printFiles;
 
     // What the program showed.
     QList<FileDialogOptions> fileDialogs;
     QStringList messages;
     QStringList errors;
     QStringList questions; // "title|text"
+    int printDialogs = 0;
     int unexpected = 0;
 
     QString openFileName(QWidget*, const FileDialogOptions& options) override;
@@ -32,6 +36,7 @@ public:
     void message(QWidget*, const QString& text) override { messages << text; }
     bool askYesNo(QWidget*, const QString& title, const QString& text) override;
     void errorReport(QWidget*, const QString& text) override { errors << text; }
+    bool printWithPreview(QWidget*, QPrinter& printer, const std::function<void(QPrinter*)>& paint) override;
 };
 
 } // namespace morvel::test

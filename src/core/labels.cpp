@@ -1,0 +1,299 @@
+#include "labels.h"
+
+#include "fields.h"
+#include "qslcard.h"
+#include "samecall.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+namespace morvel {
+
+namespace {
+
+// Figures are compared to a hundredth of a millimetre, the precision the
+// makers give them in.
+constexpr double kTolerance = 0.005;
+constexpr double kMinLabelWidth = 10.0, kMinLabelHeight = 8.0;
+
+LabelSheet Preset(const char* product, const char* alsoSold, const char* paper, int columns, int rows,
+                  double width, double height, double left, double top, double pitchX, double pitchY)
+{
+    const bool a4 = std::string_view(paper) == "A4";
+    return {product, alsoSold, paper, a4 ? 210.0 : 215.9, a4 ? 297.0 : 279.4, columns, rows,
+            width, height, left, top, pitchX, pitchY};
+}
+
+std::string Millimetres(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f mm", value);
+    return text;
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Runs of letters, digits and '/'; everything else separates words.
+std::vector<std::string_view> Words(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto inWord = [&](std::size_t at) { return IsLetter(text[at]) || IsDigit(text[at]) || text[at] == '/'; };
+        while (i < text.size() && !inWord(i))
+            ++i;
+        const std::size_t from = i;
+        while (i < text.size() && inWord(i))
+            ++i;
+        if (i > from)
+            words.push_back(text.substr(from, i - from));
+    }
+    return words;
+}
+
+bool IsManagerCall(std::string_view word, std::string_view ownCall)
+{
+    return IsCallsignShaped(word) && !SameCall(word, ownCall);
+}
+
+// What the labels and the sort need of one QSO, taken once.
+struct Qso {
+    std::size_t index = 0;
+    std::string_view entry;
+    std::string stem;    // CallStem of the <call: value: the station
+    std::string manager; // empty when there is none
+    std::string country; // upper-cased, for the QSL route
+};
+
+Qso TakeQso(std::size_t index, std::string_view entry)
+{
+    const std::string_view call = FieldView(entry, "<call:");
+    return {index, entry, CallStem(call), QslManager(FieldView(entry, "<qsl_via:"), call),
+            UpperAscii(FieldView(entry, "<country:"))};
+}
+
+void SortQsos(std::vector<Qso>& qsos, LabelSort sort)
+{
+    // Stable, so that the QSOs of one station stay in list order.
+    switch (sort) {
+    case LabelSort::ListOrder:
+        break;
+    case LabelSort::Call:
+        std::stable_sort(qsos.begin(), qsos.end(), [](const Qso& a, const Qso& b) { return a.stem < b.stem; });
+        break;
+    case LabelSort::QslRoute:
+        // Cards to one manager travel together; the station breaks ties, so
+        // that the stations of one manager do not interleave.
+        std::stable_sort(qsos.begin(), qsos.end(), [](const Qso& a, const Qso& b) {
+            const std::string& routeA = a.manager.empty() ? a.stem : a.manager;
+            const std::string& routeB = b.manager.empty() ? b.stem : b.manager;
+            if (a.country != b.country)
+                return a.country < b.country;
+            if (routeA != routeB)
+                return routeA < routeB;
+            return a.stem < b.stem;
+        });
+        break;
+    }
+}
+
+QsoRow RowOf(std::string_view entry)
+{
+    std::string_view mode = FieldView(entry, "<submode:");
+    if (mode.empty())
+        mode = FieldView(entry, "<mode:");
+    return {DateText(entry), std::string(FieldView(entry, "<time_on:").substr(0, 4)),
+            std::string(FieldView(entry, "<band:")), std::string(mode),
+            std::string(FieldView(entry, "<rst_sent:")),
+            FieldView(entry, "<qsl_rcvd:") == "Y" ? "TNX QSL" : "PSE QSL"};
+}
+
+Label QsoLabel(const Qso& first)
+{
+    Label label;
+    label.heading = "To Radio ";
+    label.heading.append(FieldView(first.entry, "<call:"));
+    if (!first.manager.empty())
+        label.heading += " via " + first.manager;
+    return label;
+}
+
+std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel)
+{
+    std::vector<Label> labels;
+    const std::string* station = nullptr;
+    for (const Qso& qso : qsos) {
+        if (labels.empty() || *station != qso.stem || labels.back().rows.size() >= static_cast<std::size_t>(perLabel)) {
+            labels.push_back(QsoLabel(qso));
+            station = &qso.stem;
+        }
+        labels.back().entries.push_back(qso.index);
+        labels.back().rows.push_back(RowOf(qso.entry));
+    }
+    return labels;
+}
+
+std::vector<Label> AddressLabels(const std::vector<Qso>& qsos)
+{
+    std::vector<Label> labels;
+    std::unordered_set<std::string_view> stations;
+    for (const Qso& qso : qsos) {
+        if (!stations.insert(qso.stem).second)
+            continue;
+        Label label;
+        label.entries.push_back(qso.index);
+        for (const std::string& line : AddressLabelLines(qso.entry))
+            label.lines.push_back(line);
+        if (!qso.manager.empty())
+            label.lines.push_back("via " + qso.manager);
+        labels.push_back(std::move(label));
+    }
+    return labels;
+}
+
+} // namespace
+
+std::string LabelSheetName(const LabelSheet& sheet)
+{
+    if (sheet.product.empty())
+        return "custom";
+    return sheet.product + " (" + sheet.paper + ", " + std::to_string(sheet.columns) + " \xC3\x97 "
+        + std::to_string(sheet.rows) + ")";
+}
+
+const std::vector<LabelSheet>& LabelSheetPresets()
+{
+    static const std::vector<LabelSheet> presets{
+        Preset("Avery L7160", "Herma 4677", "A4", 3, 7, 63.50, 38.10, 7.20, 15.15, 66.04, 38.10),
+        Preset("Avery L7161", "", "A4", 3, 6, 63.50, 46.56, 7.21, 8.82, 66.04, 46.56),
+        Preset("Avery L7163", "Herma 4678", "A4", 2, 7, 99.06, 38.10, 4.67, 15.15, 101.60, 38.10),
+        Preset("Avery L7159", "", "A4", 3, 8, 64.00, 33.86, 6.46, 13.06, 66.54, 33.86),
+        Preset("Zweckform 3475 / 3490", "", "A4", 3, 8, 70.00, 36.00, 0, 4.43, 70.00, 36.00),
+        Preset("Zweckform 3422", "", "A4", 3, 8, 70.00, 35.00, 0, 8.43, 70.00, 35.00),
+        Preset("Zweckform 3664", "", "A4", 3, 8, 70.00, 33.80, 0, 13.23, 70.00, 33.80),
+        Preset("Zweckform 3474", "", "A4", 3, 8, 70.00, 37.10, 0, 0, 70.00, 37.10),
+        Preset("Avery 5160 / 8160", "", "Letter", 3, 10, 66.68, 25.40, 4.78, 12.70, 69.85, 25.40),
+        Preset("Avery 5161", "", "Letter", 2, 10, 101.60, 25.40, 3.96, 12.70, 106.36, 25.40),
+        Preset("Avery 5162", "", "Letter", 2, 7, 101.60, 33.87, 3.96, 21.17, 106.36, 33.87),
+        Preset("Avery 5163", "", "Letter", 2, 5, 101.60, 50.80, 3.96, 12.70, 106.36, 50.80),
+    };
+    return presets;
+}
+
+std::string LabelSheetProblem(const LabelSheet& s)
+{
+    if (s.pageWidth <= 0 || s.pageHeight <= 0)
+        return "The page needs a width and a height.";
+    if (s.columns < 1 || s.rows < 1)
+        return "The sheet needs at least one column and one row.";
+    if (s.labelWidth < kMinLabelWidth || s.labelHeight < kMinLabelHeight)
+        return "A label must be at least " + Millimetres(kMinLabelWidth) + " wide and " + Millimetres(kMinLabelHeight)
+            + " high to hold text.";
+    if (s.left < 0 || s.top < 0)
+        return "The margins to the first label cannot be negative.";
+    if (s.columns > 1 && s.pitchX + kTolerance < s.labelWidth)
+        return "The labels overlap: the horizontal pitch (" + Millimetres(s.pitchX) + ") is less than the label width ("
+            + Millimetres(s.labelWidth) + ").";
+    if (s.rows > 1 && s.pitchY + kTolerance < s.labelHeight)
+        return "The labels overlap: the vertical pitch (" + Millimetres(s.pitchY) + ") is less than the label height ("
+            + Millimetres(s.labelHeight) + ").";
+    const double right = s.left + (s.columns - 1) * s.pitchX + s.labelWidth;
+    if (right > s.pageWidth + kTolerance)
+        return "The labels run off the page: the last column ends at " + Millimetres(right) + ", the page is "
+            + Millimetres(s.pageWidth) + " wide.";
+    const double bottom = s.top + (s.rows - 1) * s.pitchY + s.labelHeight;
+    if (bottom > s.pageHeight + kTolerance)
+        return "The labels run off the page: the last row ends at " + Millimetres(bottom) + ", the page is "
+            + Millimetres(s.pageHeight) + " high.";
+    return {};
+}
+
+RectMm LabelCellRect(const LabelSheet& sheet, int cell, double offsetX, double offsetY)
+{
+    const int column = cell % sheet.columns, row = cell / sheet.columns;
+    return {sheet.left + column * sheet.pitchX + offsetX, sheet.top + row * sheet.pitchY + offsetY,
+            sheet.labelWidth, sheet.labelHeight};
+}
+
+RectMm LabelTextRect(const LabelSheet& sheet, const RectMm& label)
+{
+    const double left = std::max(label.x + kLabelPaddingX, kPaperEdgeMargin);
+    const double top = std::max(label.y + kLabelPaddingY, kPaperEdgeMargin);
+    const double right = std::min(label.right() - kLabelPaddingX, sheet.pageWidth - kPaperEdgeMargin);
+    const double bottom = std::min(label.bottom() - kLabelPaddingY, sheet.pageHeight - kPaperEdgeMargin);
+    return {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+}
+
+LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelOptions& options)
+{
+    std::vector<Qso> qsos;
+    qsos.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        qsos.push_back(TakeQso(i, entries[i]));
+    SortQsos(qsos, options.sort);
+
+    LabelRun run;
+    run.labels = options.kind == LabelKind::Qso ? QsoLabels(qsos, std::max(1, options.perLabel)) : AddressLabels(qsos);
+
+    const LabelSheet& sheet = options.sheet;
+    const int cells = std::max(1, sheet.cells());
+    const int first = std::clamp(options.start, 1, cells) - 1;
+    for (std::size_t i = 0; i < run.labels.size(); ++i) {
+        Label& label = run.labels[i];
+        const std::size_t slot = static_cast<std::size_t>(first) + i;
+        label.page = static_cast<int>(slot / static_cast<std::size_t>(cells));
+        label.cell = static_cast<int>(slot % static_cast<std::size_t>(cells));
+        label.rect = LabelCellRect(sheet, label.cell, options.offsetX, options.offsetY);
+        label.textRect = LabelTextRect(sheet, label.rect);
+    }
+    run.pages = run.labels.empty() ? 0 : run.labels.back().page + 1;
+    return run;
+}
+
+bool IsCallsignShaped(std::string_view word)
+{
+    if (word.size() < 3 || word.size() > 12)
+        return false;
+    bool digit = false, letter = false;
+    for (const char c : word) {
+        if (IsDigit(c))
+            digit = true;
+        else if (IsLetter(c))
+            letter = true;
+        else if (c != '/')
+            return false;
+    }
+    return digit && letter;
+}
+
+std::string QslManager(std::string_view qslVia, std::string_view ownCall)
+{
+    const std::string_view whole = Trimmed(qslVia);
+    if (IsManagerCall(whole, ownCall))
+        return UpperAscii(whole);
+    const std::vector<std::string_view> words = Words(qslVia);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (UpperAscii(words[i]) == "VIA" && IsManagerCall(words[i + 1], ownCall))
+            return UpperAscii(words[i + 1]);
+    }
+    return {};
+}
+
+} // namespace morvel

@@ -1,0 +1,109 @@
+#pragma once
+// Label sheets for the listed QSOs: which QSO goes on which label, in which
+// order, at which place on which page, and the text each label holds.
+//
+// The input is the main list's entries (or bare record texts) in list order;
+// every value is found with FieldValue, as in the windows. Places and sizes
+// are millimetres from the top-left corner of the paper. Drawing is left to
+// the caller: nothing here knows fonts.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvel {
+
+struct LabelSheet {
+    std::string product;   // "Avery L7160"; empty for a sheet of the user's own
+    std::string alsoSold;  // the same sheet under another maker's number
+    std::string paper;     // "A4", "Letter"; empty for a page of the user's own
+    double pageWidth = 0, pageHeight = 0;
+    int columns = 0, rows = 0;
+    double labelWidth = 0, labelHeight = 0;
+    double left = 0, top = 0;      // paper edge to the first label
+    double pitchX = 0, pitchY = 0; // one label's corner to the next one's, across and down
+
+    int cells() const { return columns * rows; }
+};
+
+// "Avery L7160 (A4, 3 × 7)"; "custom" for a sheet without a product.
+std::string LabelSheetName(const LabelSheet& sheet);
+
+// The sheets of the shops, with the makers' figures; the first is the default.
+const std::vector<LabelSheet>& LabelSheetPresets();
+
+// Why labels cannot be printed on the sheet (nothing to print on, labels
+// that overlap or run off the paper), or empty when they can.
+std::string LabelSheetProblem(const LabelSheet& sheet);
+
+enum class LabelKind { Qso, Address };
+enum class LabelSort { ListOrder, Call, QslRoute };
+
+struct LabelOptions {
+    LabelKind kind = LabelKind::Qso;
+    LabelSheet sheet;
+    int start = 1;    // cell of the first label on the first page, from 1
+    int perLabel = 4; // QSOs on one QSO label
+    LabelSort sort = LabelSort::Call;
+    double offsetX = 0, offsetY = 0; // moves every label, for a printer that is off
+};
+
+struct RectMm {
+    double x = 0, y = 0, width = 0, height = 0;
+    double right() const { return x + width; }
+    double bottom() const { return y + height; }
+};
+
+// Text keeps this far inside its label, and this far from the paper's edge
+// where labels run to the edge (printers cannot print there).
+constexpr double kLabelPaddingX = 3.0;
+constexpr double kLabelPaddingY = 2.0;
+constexpr double kPaperEdgeMargin = 4.0;
+
+// One row of a QSO label: date YYYY-MM-DD, UTC HHMM, band, mode (the submode
+// where there is one), report sent, "PSE QSL" or "TNX QSL".
+using QsoRow = std::array<std::string, 6>;
+
+struct Label {
+    int page = 0; // from 0
+    int cell = 0; // from 0, across then down
+    RectMm rect;
+    RectMm textRect;
+    // Indexes into the input, in the order the label shows them; an address
+    // label names the QSO it was made from.
+    std::vector<std::size_t> entries;
+    // QSO labels: "To Radio CALL", with " via MANAGER" when there is one,
+    // then one row a QSO.
+    std::string heading;
+    std::vector<QsoRow> rows;
+    // Address labels: the lines of the QSL window's address label, then
+    // "via MANAGER" when there is one.
+    std::vector<std::string> lines;
+};
+
+struct LabelRun {
+    std::vector<Label> labels;
+    int pages = 0;
+};
+
+// The rectangle of a cell (from 0) with the offsets, and where text may go in it.
+RectMm LabelCellRect(const LabelSheet& sheet, int cell, double offsetX, double offsetY);
+RectMm LabelTextRect(const LabelSheet& sheet, const RectMm& label);
+
+// The labels for the entries, placed from the start cell on; the start is
+// taken into 1..cells. The sheet must have no LabelSheetProblem.
+LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelOptions& options);
+
+// A callsign as the manager rule reads one: 3 to 12 letters, digits and '/',
+// at least one digit and one letter.
+bool IsCallsignShaped(std::string_view word);
+
+// The QSL manager named by a <qsl_via: value, upper-cased: the value itself
+// when it is one callsign, else the first callsign-shaped word right after a
+// word "via" (any letter case). Never the station's own call; empty when
+// there is none.
+std::string QslManager(std::string_view qslVia, std::string_view ownCall);
+
+} // namespace morvel

@@ -1,0 +1,411 @@
+#include "labeldialog.h"
+
+#include "dialogs.h"
+#include "labelpainter.h"
+#include "savefile.h"
+#include "savemessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace morvel {
+
+namespace {
+
+const char* const kSortNames[] = {"list order", "call", "QSL route"};
+constexpr int kMaxPerLabel = 6;
+constexpr double kMaxOffsetMm = 20.0;
+constexpr double kMaxPageMm = 1000.0;
+
+template <typename Widget>
+Widget* Named(QWidget* parent, const char* name)
+{
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QDoubleSpinBox* MillimetreBox(QWidget* parent, const char* name, double minimum, double maximum, int decimals)
+{
+    auto* box = Named<QDoubleSpinBox>(parent, name);
+    box->setRange(minimum, maximum);
+    box->setDecimals(decimals);
+    box->setSingleStep(decimals > 1 ? 0.01 : 0.1);
+    box->setSuffix(QStringLiteral(" mm"));
+    return box;
+}
+
+QSpinBox* CountBox(QWidget* parent, const char* name, int minimum, int maximum)
+{
+    auto* box = Named<QSpinBox>(parent, name);
+    box->setRange(minimum, maximum);
+    return box;
+}
+
+QWidget* Pair(QWidget* first, const QString& between, QWidget* second)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(first);
+    layout->addWidget(new QLabel(between));
+    layout->addWidget(second);
+    layout->addStretch();
+    return row;
+}
+
+// Settings of the dialog, kept by Qt in the user's configuration folder.
+class Settings {
+public:
+    Settings()
+        : settings_(QSettings::UserScope, QStringLiteral("Morvel"), QStringLiteral("Morvel"))
+    {
+        settings_.beginGroup(QStringLiteral("labels"));
+    }
+    QSettings* operator->() { return &settings_; }
+
+private:
+    QSettings settings_;
+};
+
+struct SheetField {
+    const char* key;
+    double LabelSheet::*value;
+};
+const std::array<SheetField, 8> kSheetFields{{
+    {"pageWidth", &LabelSheet::pageWidth}, {"pageHeight", &LabelSheet::pageHeight},
+    {"labelWidth", &LabelSheet::labelWidth}, {"labelHeight", &LabelSheet::labelHeight},
+    {"left", &LabelSheet::left}, {"top", &LabelSheet::top},
+    {"pitchX", &LabelSheet::pitchX}, {"pitchY", &LabelSheet::pitchY},
+}};
+
+} // namespace
+
+LabelDialog::LabelDialog(ListedEntries entries, QWidget* parent)
+    : QDialog(parent), entries_(std::move(entries))
+{
+    setObjectName(QStringLiteral("LabelDialog"));
+    setWindowTitle(QStringLiteral("Label sheets"));
+    setModal(false);
+    custom_ = LabelSheetPresets().front();
+    custom_.product.clear();
+    custom_.alsoSold.clear();
+    custom_.paper.clear();
+    buildControls();
+    loadSettings();
+    connectHandlers();
+}
+
+void LabelDialog::buildControls()
+{
+    auto* form = new QFormLayout;
+
+    RbQsoLabels = Named<QRadioButton>(this, "RbQsoLabels");
+    RbQsoLabels->setText(QStringLiteral("QSO labels"));
+    RbAddressLabels = Named<QRadioButton>(this, "RbAddressLabels");
+    RbAddressLabels->setText(QStringLiteral("address labels"));
+    RbQsoLabels->setChecked(true);
+    auto* kinds = new QWidget;
+    auto* kindRow = new QHBoxLayout(kinds);
+    kindRow->setContentsMargins(0, 0, 0, 0);
+    kindRow->addWidget(RbQsoLabels);
+    kindRow->addWidget(RbAddressLabels);
+    kindRow->addStretch();
+    form->addRow(QStringLiteral("labels:"), kinds);
+
+    CbSheet = Named<QComboBox>(this, "CbSheet");
+    for (const LabelSheet& sheet : LabelSheetPresets()) {
+        CbSheet->addItem(QString::fromStdString(LabelSheetName(sheet)));
+        if (!sheet.alsoSold.empty())
+            CbSheet->setItemData(CbSheet->count() - 1,
+                                 QStringLiteral("also sold as %1").arg(QString::fromStdString(sheet.alsoSold)),
+                                 Qt::ToolTipRole);
+    }
+    CbSheet->addItem(QStringLiteral("custom"));
+    form->addRow(QStringLiteral("sheet:"), CbSheet);
+
+    SbPageWidth = MillimetreBox(this, "SbPageWidth", 0, kMaxPageMm, 2);
+    SbPageHeight = MillimetreBox(this, "SbPageHeight", 0, kMaxPageMm, 2);
+    SbColumns = CountBox(this, "SbColumns", 1, 20);
+    SbRows = CountBox(this, "SbRows", 1, 50);
+    SbLabelWidth = MillimetreBox(this, "SbLabelWidth", 0, kMaxPageMm, 2);
+    SbLabelHeight = MillimetreBox(this, "SbLabelHeight", 0, kMaxPageMm, 2);
+    SbLeft = MillimetreBox(this, "SbLeft", 0, kMaxPageMm, 2);
+    SbTop = MillimetreBox(this, "SbTop", 0, kMaxPageMm, 2);
+    SbPitchX = MillimetreBox(this, "SbPitchX", 0, kMaxPageMm, 2);
+    SbPitchY = MillimetreBox(this, "SbPitchY", 0, kMaxPageMm, 2);
+    const QString times = QStringLiteral("\u00D7");
+    form->addRow(QStringLiteral("page width \u00D7 height:"), Pair(SbPageWidth, times, SbPageHeight));
+    form->addRow(QStringLiteral("columns \u00D7 rows:"), Pair(SbColumns, times, SbRows));
+    form->addRow(QStringLiteral("label width \u00D7 height:"), Pair(SbLabelWidth, times, SbLabelHeight));
+    form->addRow(QStringLiteral("left / top to the first label:"), Pair(SbLeft, QStringLiteral("/"), SbTop));
+    form->addRow(QStringLiteral("horizontal / vertical pitch:"), Pair(SbPitchX, QStringLiteral("/"), SbPitchY));
+
+    SbStart = CountBox(this, "SbStart", 1, LabelSheetPresets().front().cells());
+    SbStart->setToolTip(QStringLiteral("The first free label of a sheet already in use, counted across and then down; "
+                                       "on the first page only"));
+    form->addRow(QStringLiteral("start label:"), SbStart);
+    SbPerLabel = CountBox(this, "SbPerLabel", 1, kMaxPerLabel);
+    SbPerLabel->setValue(4);
+    form->addRow(QStringLiteral("QSOs per label:"), SbPerLabel);
+    CbSort = Named<QComboBox>(this, "CbSort");
+    for (const char* name : kSortNames)
+        CbSort->addItem(QString::fromLatin1(name));
+    CbSort->setCurrentIndex(static_cast<int>(LabelSort::Call));
+    CbSort->setToolTip(QStringLiteral("QSL route: by country, then by the QSL manager or the station, for bureau batches"));
+    form->addRow(QStringLiteral("sort:"), CbSort);
+
+    SbOffsetX = MillimetreBox(this, "SbOffsetX", -kMaxOffsetMm, kMaxOffsetMm, 1);
+    SbOffsetY = MillimetreBox(this, "SbOffsetY", -kMaxOffsetMm, kMaxOffsetMm, 1);
+    SbOffsetX->setToolTip(QStringLiteral("Moves everything to the right (or left, when negative)"));
+    SbOffsetY->setToolTip(QStringLiteral("Moves everything down (or up, when negative)"));
+    form->addRow(QStringLiteral("offset across / down:"), Pair(SbOffsetX, QStringLiteral("/"), SbOffsetY));
+    CbOutline = Named<QCheckBox>(this, "CbOutline");
+    CbOutline->setText(QStringLiteral("print outlines"));
+    CbOutline->setToolTip(QStringLiteral("Draws the border of every label, to check the alignment on plain paper"));
+    form->addRow(QString(), CbOutline);
+
+    BtPdf = Named<QPushButton>(this, "BtPdf");
+    BtPdf->setText(QStringLiteral("PDF\u2026"));
+    BtPrint = Named<QPushButton>(this, "BtPrint");
+    BtPrint->setText(QStringLiteral("Print\u2026"));
+    BtClose = Named<QPushButton>(this, "BtClose");
+    BtClose->setText(QStringLiteral("Close"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtPdf);
+    buttons->addWidget(BtPrint);
+    buttons->addWidget(BtClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    showSheet(LabelSheetPresets().front());
+}
+
+void LabelDialog::connectHandlers()
+{
+    const auto save = [this] { saveSettings(); };
+    connect(RbQsoLabels, &QRadioButton::toggled, this, [this] { KindChange(); });
+    connect(CbSheet, &QComboBox::currentIndexChanged, this, [this] { CbSheetChange(); });
+    for (QDoubleSpinBox* box : figureBoxes())
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] { CustomChange(); });
+    for (QSpinBox* box : {SbColumns, SbRows})
+        connect(box, &QSpinBox::valueChanged, this, [this] { CustomChange(); });
+    for (QSpinBox* box : {SbStart, SbPerLabel})
+        connect(box, &QSpinBox::valueChanged, this, save);
+    connect(CbSort, &QComboBox::currentIndexChanged, this, save);
+    for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
+        connect(box, &QDoubleSpinBox::valueChanged, this, save);
+    connect(CbOutline, &QCheckBox::toggled, this, save);
+    connect(BtPdf, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BtPdfClick(); }); });
+    connect(BtPrint, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BtPrintClick(); }); });
+    connect(BtClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+std::array<QDoubleSpinBox*, 8> LabelDialog::figureBoxes() const
+{
+    // In the order of kSheetFields.
+    return {SbPageWidth, SbPageHeight, SbLabelWidth, SbLabelHeight, SbLeft, SbTop, SbPitchX, SbPitchY};
+}
+
+bool LabelDialog::isCustom() const
+{
+    return CbSheet->currentIndex() >= static_cast<int>(LabelSheetPresets().size());
+}
+
+LabelSheet LabelDialog::sheet() const
+{
+    if (!isCustom())
+        return LabelSheetPresets()[static_cast<std::size_t>(std::max(0, CbSheet->currentIndex()))];
+    return custom_;
+}
+
+bool LabelDialog::outlines() const
+{
+    return CbOutline->isChecked();
+}
+
+LabelOptions LabelDialog::options() const
+{
+    LabelOptions options;
+    options.kind = RbAddressLabels->isChecked() ? LabelKind::Address : LabelKind::Qso;
+    options.sheet = sheet();
+    options.start = SbStart->value();
+    options.perLabel = SbPerLabel->value();
+    options.sort = static_cast<LabelSort>(std::max(0, CbSort->currentIndex()));
+    options.offsetX = SbOffsetX->value();
+    options.offsetY = SbOffsetY->value();
+    return options;
+}
+
+// Shows the figures of a sheet; only a sheet of the user's own can be edited.
+void LabelDialog::showSheet(const LabelSheet& sheet)
+{
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const bool custom = isCustom();
+    const auto boxes = figureBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->setValue(sheet.*kSheetFields[i].value);
+        boxes[i]->setEnabled(custom);
+    }
+    SbColumns->setValue(sheet.columns);
+    SbRows->setValue(sheet.rows);
+    SbColumns->setEnabled(custom);
+    SbRows->setEnabled(custom);
+    SbStart->setMaximum(std::max(1, sheet.cells()));
+    loading_ = wasLoading;
+}
+
+void LabelDialog::CbSheetChange()
+{
+    showSheet(sheet());
+    saveSettings();
+}
+
+void LabelDialog::CustomChange()
+{
+    if (loading_ || !isCustom())
+        return;
+    const auto boxes = figureBoxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        custom_.*kSheetFields[i].value = boxes[i]->value();
+    custom_.columns = SbColumns->value();
+    custom_.rows = SbRows->value();
+    SbStart->setMaximum(std::max(1, custom_.cells()));
+    saveSettings();
+}
+
+void LabelDialog::KindChange()
+{
+    SbPerLabel->setEnabled(RbQsoLabels->isChecked());
+    saveSettings();
+}
+
+void LabelDialog::loadSettings()
+{
+    loading_ = true;
+    Settings settings;
+    for (const SheetField& field : kSheetFields)
+        custom_.*field.value = settings->value(QStringLiteral("custom/%1").arg(QLatin1String(field.key)),
+                                               custom_.*field.value).toDouble();
+    custom_.columns = settings->value(QStringLiteral("custom/columns"), custom_.columns).toInt();
+    custom_.rows = settings->value(QStringLiteral("custom/rows"), custom_.rows).toInt();
+
+    const bool address = settings->value(QStringLiteral("kind")).toString() == QLatin1String("address");
+    (address ? RbAddressLabels : RbQsoLabels)->setChecked(true);
+    SbPerLabel->setEnabled(!address);
+    const int sheet = CbSheet->findText(settings->value(QStringLiteral("sheet")).toString());
+    CbSheet->setCurrentIndex(std::max(0, sheet));
+    showSheet(this->sheet());
+    SbStart->setValue(settings->value(QStringLiteral("start"), 1).toInt());
+    SbPerLabel->setValue(settings->value(QStringLiteral("perLabel"), 4).toInt());
+    const int sort = CbSort->findText(settings->value(QStringLiteral("sort")).toString());
+    CbSort->setCurrentIndex(sort >= 0 ? sort : static_cast<int>(LabelSort::Call));
+    SbOffsetX->setValue(settings->value(QStringLiteral("offsetX"), 0.0).toDouble());
+    SbOffsetY->setValue(settings->value(QStringLiteral("offsetY"), 0.0).toDouble());
+    CbOutline->setChecked(settings->value(QStringLiteral("outlines"), false).toBool());
+    lastPdf_ = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
+    loading_ = false;
+}
+
+void LabelDialog::saveSettings() const
+{
+    if (loading_)
+        return;
+    Settings settings;
+    settings->setValue(QStringLiteral("kind"), RbAddressLabels->isChecked() ? "address" : "qso");
+    settings->setValue(QStringLiteral("sheet"), CbSheet->currentText());
+    for (const SheetField& field : kSheetFields)
+        settings->setValue(QStringLiteral("custom/%1").arg(QLatin1String(field.key)), custom_.*field.value);
+    settings->setValue(QStringLiteral("custom/columns"), custom_.columns);
+    settings->setValue(QStringLiteral("custom/rows"), custom_.rows);
+    settings->setValue(QStringLiteral("start"), SbStart->value());
+    settings->setValue(QStringLiteral("perLabel"), SbPerLabel->value());
+    settings->setValue(QStringLiteral("sort"), CbSort->currentText());
+    settings->setValue(QStringLiteral("offsetX"), SbOffsetX->value());
+    settings->setValue(QStringLiteral("offsetY"), SbOffsetY->value());
+    settings->setValue(QStringLiteral("outlines"), CbOutline->isChecked());
+    settings->setValue(QStringLiteral("pdfFile"), lastPdf_);
+}
+
+bool LabelDialog::layOut(LabelOptions& options, LabelRun& run)
+{
+    options = this->options();
+    const std::string problem = LabelSheetProblem(options.sheet);
+    if (!problem.empty()) {
+        Dialogs::instance().message(this, QString::fromStdString(problem));
+        return false;
+    }
+    const std::vector<std::string_view> entries = entries_ ? entries_() : std::vector<std::string_view>();
+    if (entries.empty()) {
+        Dialogs::instance().message(this, QStringLiteral("The main window lists no QSOs: there is nothing to print."));
+        return false;
+    }
+    run = LayOutLabels(entries, options);
+    return true;
+}
+
+void LabelDialog::BtPdfClick()
+{
+    LabelOptions options;
+    LabelRun run;
+    if (!layOut(options, run))
+        return;
+    const FileDialogOptions dialog{QStringLiteral("Save labels as PDF"), lastPdf_, QStringLiteral("PDF files (*.pdf)"),
+                                   QStringLiteral("pdf")};
+    const QString name = Dialogs::instance().saveFileName(this, dialog);
+    if (name.isEmpty())
+        return;
+    lastPdf_ = name;
+    saveSettings();
+    const QByteArray pdf = LabelsPdf(run, options, outlines());
+    if (pdf.isEmpty()) {
+        Dialogs::instance().errorReport(this, QStringLiteral("Cannot make the PDF document for \"%1\".").arg(name));
+        return;
+    }
+    const SaveResult saved = SaveFile(QFile::encodeName(name).toStdString(),
+                                      std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    if (!saved.ok()) {
+        Dialogs::instance().errorReport(this, SaveErrorText(name, saved));
+        return;
+    }
+    Dialogs::instance().message(this, QStringLiteral("%1 written:\n%2 label(s) on %3 page(s).")
+                                          .arg(name)
+                                          .arg(run.labels.size())
+                                          .arg(run.pages));
+}
+
+void LabelDialog::BtPrintClick()
+{
+    LabelOptions options;
+    LabelRun run;
+    if (!layOut(options, run))
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("QSL labels"));
+    // Millimetres count from the paper's corner, whatever margins the printer has.
+    printer.setFullPage(true);
+    SetUpLabelPage(printer, options.sheet);
+    bool painted = true;
+    const bool printed = Dialogs::instance().printWithPreview(this, printer, [&](QPrinter* device) {
+        painted = PaintLabels(*device, run, options, outlines()) && painted;
+    });
+    if (printed && !painted)
+        Dialogs::instance().errorReport(this, QStringLiteral("Cannot print on \"%1\".").arg(printer.printerName()));
+}
+
+} // namespace morvel

@@ -1,0 +1,90 @@
+#pragma once
+// The label sheet dialog: address labels or QSO labels for every QSO of the
+// main list, saved as PDF or printed.
+//
+// It is not modal: the user may filter and read again while it is open, so
+// each button asks for the main list's entries as they are at that moment.
+// Its settings are kept between runs.
+
+#include "labels.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace morvel {
+
+// The main list's entries in list order; valid until the list changes.
+using ListedEntries = std::function<std::vector<std::string_view>()>;
+
+class LabelDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit LabelDialog(ListedEntries entries, QWidget* parent = nullptr);
+
+    // What the controls ask for.
+    LabelOptions options() const;
+    LabelSheet sheet() const;
+    bool outlines() const;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void loadSettings();
+    void saveSettings() const;
+
+    void CbSheetChange();
+    void CustomChange();
+    void KindChange();
+    void BtPdfClick();
+    void BtPrintClick();
+
+    // The labels for the list as it is now; false, with a message, when
+    // there is nothing to print or the sheet cannot take labels.
+    bool layOut(LabelOptions& options, LabelRun& run);
+    void showSheet(const LabelSheet& sheet);
+    bool isCustom() const;
+    // The boxes of the sheet's figures in millimetres.
+    std::array<QDoubleSpinBox*, 8> figureBoxes() const;
+
+    ListedEntries entries_;
+    LabelSheet custom_;
+    QString lastPdf_;
+    bool loading_ = false;
+
+    QRadioButton* RbQsoLabels = nullptr;
+    QRadioButton* RbAddressLabels = nullptr;
+    QComboBox* CbSheet = nullptr;
+    QDoubleSpinBox* SbPageWidth = nullptr;
+    QDoubleSpinBox* SbPageHeight = nullptr;
+    QSpinBox* SbColumns = nullptr;
+    QSpinBox* SbRows = nullptr;
+    QDoubleSpinBox* SbLabelWidth = nullptr;
+    QDoubleSpinBox* SbLabelHeight = nullptr;
+    QDoubleSpinBox* SbLeft = nullptr;
+    QDoubleSpinBox* SbTop = nullptr;
+    QDoubleSpinBox* SbPitchX = nullptr;
+    QDoubleSpinBox* SbPitchY = nullptr;
+    QSpinBox* SbStart = nullptr;
+    QSpinBox* SbPerLabel = nullptr;
+    QComboBox* CbSort = nullptr;
+    QDoubleSpinBox* SbOffsetX = nullptr;
+    QDoubleSpinBox* SbOffsetY = nullptr;
+    QCheckBox* CbOutline = nullptr;
+    QPushButton* BtPdf = nullptr;
+    QPushButton* BtPrint = nullptr;
+    QPushButton* BtClose = nullptr;
+};
+
+} // namespace morvel

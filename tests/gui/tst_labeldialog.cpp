@@ -1,0 +1,719 @@
+// The label sheet dialog: its controls and settings, and the PDF it writes,
+// read back with poppler's tools.
+
+#include "faults.h"
+#include "form1fixture.h"
+#include "labeldialog.h"
+#include "tform2.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace morvel;
+using namespace morvel::test;
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// A QSO as the labels read it; a new day for each, so list order is the order made.
+QByteArray Rec(const QByteArray& call, const QByteArray& more = QByteArray())
+{
+    static int n = 0;
+    ++n;
+    const QByteArray date = "2021" + QByteArray::number(1 + n / 28 % 12).rightJustified(2, '0')
+        + QByteArray::number(1 + n % 28).rightJustified(2, '0');
+    return Field("call", call) + Field("qso_date", date) + Field("time_on", "0930") + Field("band", "40m")
+        + Field("mode", "CW") + Field("rst_sent", "599") + more + "<eor>";
+}
+
+template <typename T>
+T* Get(const QWidget* window, const char* name)
+{
+    T* child = window->findChild<T*>(QLatin1String(name));
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
+
+void SetValue(const QWidget* window, const char* name, double value)
+{
+    if (auto* box = window->findChild<QSpinBox*>(QLatin1String(name)))
+        box->setValue(static_cast<int>(value));
+    else
+        Get<QDoubleSpinBox>(window, name)->setValue(value);
+}
+
+void Choose(const QWidget* window, const char* name, const QString& text)
+{
+    auto* combo = Get<QComboBox>(window, name);
+    combo->setCurrentText(text);
+    if (combo->currentText() != text)
+        qFatal("%s has no %s", name, qPrintable(text));
+}
+
+void Click(const QWidget* window, const char* name)
+{
+    QTest::mouseClick(Get<QPushButton>(window, name), Qt::LeftButton);
+}
+
+// A QSL window whose label dialog reads entries, as the main window hands them over.
+struct Sheets {
+    FakeDialogs dialogs;
+    TForm2 form;
+    std::vector<std::string> entries;
+    LabelDialog* dialog = nullptr;
+
+    Sheets()
+    {
+        form.setListedEntries([this] {
+            std::vector<std::string_view> views;
+            for (const std::string& e : entries)
+                views.push_back(e);
+            return views;
+        });
+    }
+    void add(const QByteArray& record) { entries.push_back(record.toStdString()); }
+    LabelDialog* open()
+    {
+        Click(&form, "BtLabels");
+        dialog = form.findChild<LabelDialog*>(QStringLiteral("LabelDialog"));
+        return dialog;
+    }
+    // The PDF of the dialog's settings in the working folder; empty when none was written.
+    QString savePdf(const char* name = "labels.pdf")
+    {
+        const QString path = QDir::current().filePath(QLatin1String(name));
+        dialogs.saveNames.push_back(path);
+        Click(dialog, "BtPdf");
+        return QFile::exists(path) ? path : QString();
+    }
+};
+
+// poppler-utils, run on a PDF file.
+struct Pdf {
+    QString path;
+
+    static QString missingTool()
+    {
+        for (const char* tool : {"pdfinfo", "pdftotext", "pdffonts"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+                return QStringLiteral("%1 not found (Debian package poppler-utils)").arg(QLatin1String(tool));
+        }
+        return {};
+    }
+
+    static QString run(const QString& tool, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(tool, arguments);
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    QString info(const QString& key) const
+    {
+        for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(QLatin1Char('\n'))) {
+            if (line.startsWith(key + QLatin1Char(':')))
+                return line.mid(key.size() + 1).trimmed();
+        }
+        return {};
+    }
+    int pages() const { return info(QStringLiteral("Pages")).toInt(); }
+    // "595.276 x 841.89 pts (A4)"
+    QString pageSize() const { return info(QStringLiteral("Page size")); }
+
+    // The text inside a rectangle in millimetres on a page (from 1), its
+    // lines joined by '|'.
+    QString text(int page, const QRectF& mm) const
+    {
+        const auto points = [](double v) { return QString::number(qRound(v * kPointsPerMm)); };
+        const QString out = run(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                 QStringLiteral("-x"), points(mm.x()), QStringLiteral("-y"), points(mm.y()),
+                                 QStringLiteral("-W"), points(mm.width()), QStringLiteral("-H"), points(mm.height()),
+                                 QStringLiteral("-layout"), path, QStringLiteral("-")});
+        QStringList lines;
+        for (const QString& line : out.split(QLatin1Char('\n'))) {
+            const QString simplified = line.simplified().remove(QChar(0x0C));
+            if (!simplified.isEmpty())
+                lines << simplified;
+        }
+        return lines.join(QLatin1Char('|'));
+    }
+
+    struct Word {
+        QString text;
+        QRectF mm;
+    };
+    // Every word on a page (from 1) with its box in millimetres.
+    QList<Word> words(int page) const
+    {
+        static const QRegularExpression word(
+            QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+        const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                                                QStringLiteral("-l"), QString::number(page), path,
+                                                                QStringLiteral("-")});
+        QList<Word> words;
+        for (auto match = word.globalMatch(html); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            const auto mm = [&](int i) { return m.captured(i).toDouble() / kPointsPerMm; };
+            words.push_back({m.captured(5), QRectF(QPointF(mm(1), mm(2)), QPointF(mm(3), mm(4)))});
+        }
+        return words;
+    }
+
+    // Font lines of pdffonts (name, type, encoding, emb, sub, uni, object).
+    QStringList fonts() const
+    {
+        QStringList lines = run(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.mid(2);
+    }
+};
+
+const LabelSheet& Preset(const char* product)
+{
+    for (const LabelSheet& sheet : LabelSheetPresets()) {
+        if (sheet.product == product)
+            return sheet;
+    }
+    qFatal("no sheet %s", product);
+}
+
+// A cell's rectangle in mm; pdftotext takes the characters whose middle lies inside.
+QRectF Cell(const char* product, int cell, QPointF offset = {})
+{
+    const RectMm r = LabelCellRect(Preset(product), cell, offset.x(), offset.y());
+    return QRectF(r.x, r.y, r.width, r.height);
+}
+
+// The words of a page that lie, even in part, outside every label.
+QStringList WordsOutsideLabels(const Pdf& pdf, int page, const char* product)
+{
+    QStringList outside;
+    for (const Pdf::Word& word : pdf.words(page)) {
+        bool inside = false;
+        for (int cell = 0; cell < Preset(product).cells() && !inside; ++cell)
+            inside = Cell(product, cell).contains(word.mm);
+        if (!inside)
+            outside << word.text;
+    }
+    return outside;
+}
+
+} // namespace
+
+class TestLabelDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void lblButton();
+    void dialogControls_data();
+    void dialogControls();
+    void sheetChoice();
+    void settingsAreKept();
+
+    void startPosition();
+    void stationContinuesOnTheNextLabel();
+    void managerAndCyrillicName();
+    void fullPages_data();
+    void fullPages();
+    void longTextStaysInItsLabel();
+    void printsWithoutMargins();
+
+    void nothingToPrint();
+    void sheetThatCannotTakeLabels();
+    void cancelledOrFailedSave();
+    void buttonsReadTheListAsItIsNow();
+    void mainWindowHandsOverItsList();
+
+private:
+    void needPoppler();
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString home_;
+};
+
+void TestLabelDialog::init()
+{
+    home_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    QVERIFY(WriteAll(QStringLiteral("QSLdefaults.txt"), "N0CALL QSL\r\nRIG: x\r\n73\r\n\r\nN0CALL\r\npw\r\nTown\r\n"));
+    // Each test starts from the defaults and leaves nothing behind.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->filePath(QStringLiteral("config")));
+}
+
+void TestLabelDialog::cleanup()
+{
+    QDir::setCurrent(home_);
+    dir_.reset();
+}
+
+void TestLabelDialog::needPoppler()
+{
+    const QString missing = Pdf::missingTool();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+}
+
+// --- the dialog --------------------------------------------------------------
+
+void TestLabelDialog::lblButton()
+{
+    Sheets s;
+    auto* button = Get<QPushButton>(&s.form, "BtLabels");
+    QCOMPARE(button->geometry(), QRect(8, 228, 36, 23));
+    QCOMPARE(button->text(), QStringLiteral("lbl"));
+    QCOMPARE(button->toolTip(), QStringLiteral("Labels for all QSOs listed in the main window"));
+    QCOMPARE(Get<QWidget>(&s.form, "MemoC")->geometry(), QRect(46, 228, 499, 203));
+    QVERIFY(!s.form.findChild<LabelDialog*>());
+
+    LabelDialog* dialog = s.open();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Label sheets"));
+    // A second press brings back the same dialog, with what the user set.
+    SetValue(dialog, "SbStart", 3);
+    dialog->close();
+    QCOMPARE(s.open(), dialog);
+    QCOMPARE(s.form.findChildren<LabelDialog*>().size(), 1);
+    QCOMPARE(Get<QSpinBox>(dialog, "SbStart")->value(), 3);
+    QCOMPARE(s.dialogs.errors, QStringList());
+}
+
+void TestLabelDialog::dialogControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shows"); // caption, or the value at first start
+    QTest::newRow("RbQsoLabels") << "RbQsoLabels" << "QSO labels: on";
+    QTest::newRow("RbAddressLabels") << "RbAddressLabels" << "address labels: off";
+    QTest::newRow("CbSheet") << "CbSheet" << "Avery L7160 (A4, 3 × 7)";
+    QTest::newRow("SbStart") << "SbStart" << "1 (1 to 21)";
+    QTest::newRow("SbPerLabel") << "SbPerLabel" << "4 (1 to 6)";
+    QTest::newRow("CbSort") << "CbSort" << "call";
+    QTest::newRow("SbOffsetX") << "SbOffsetX" << "0";
+    QTest::newRow("SbOffsetY") << "SbOffsetY" << "0";
+    QTest::newRow("CbOutline") << "CbOutline" << "print outlines: off";
+    QTest::newRow("BtPdf") << "BtPdf" << "PDF…";
+    QTest::newRow("BtPrint") << "BtPrint" << "Print…";
+    QTest::newRow("BtClose") << "BtClose" << "Close";
+}
+
+void TestLabelDialog::dialogControls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shows);
+    LabelDialog dialog(nullptr);
+    QWidget* widget = Get<QWidget>(&dialog, name.toLatin1().constData());
+    QString actual;
+    if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
+        actual = check->text();
+        if (check->isCheckable())
+            actual += check->isChecked() ? QStringLiteral(": on") : QStringLiteral(": off");
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        actual = combo->currentText();
+    } else if (auto* box = qobject_cast<QSpinBox*>(widget)) {
+        actual = QStringLiteral("%1 (%2 to %3)").arg(box->value()).arg(box->minimum()).arg(box->maximum());
+    } else if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
+        actual = QString::number(box->value());
+    }
+    QCOMPARE(actual, shows);
+    QVERIFY(widget->isEnabled());
+}
+
+void TestLabelDialog::sheetChoice()
+{
+    LabelDialog dialog(nullptr);
+    auto* sheet = Get<QComboBox>(&dialog, "CbSheet");
+    QStringList names;
+    for (int i = 0; i < sheet->count(); ++i)
+        names << sheet->itemText(i);
+    QCOMPARE(names.size(), 13);
+    QCOMPARE(names.first(), QStringLiteral("Avery L7160 (A4, 3 × 7)"));
+    QVERIFY(names.contains(QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)")));
+    QCOMPARE(names.last(), QStringLiteral("custom"));
+
+    auto* columns = Get<QSpinBox>(&dialog, "SbColumns");
+    auto* labelWidth = Get<QDoubleSpinBox>(&dialog, "SbLabelWidth");
+    auto* start = Get<QSpinBox>(&dialog, "SbStart");
+    // A preset shows its figures and keeps them.
+    QVERIFY(!labelWidth->isEnabled());
+    QCOMPARE(labelWidth->value(), 63.50);
+    Choose(&dialog, "CbSheet", QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)"));
+    QCOMPARE(labelWidth->value(), 66.68);
+    QCOMPARE(start->maximum(), 30);
+    start->setValue(30);
+    QCOMPARE(dialog.options().sheet.product, std::string("Avery 5160 / 8160"));
+
+    // A sheet of one's own is edited in the boxes, and the start follows its cells.
+    Choose(&dialog, "CbSheet", QStringLiteral("custom"));
+    QVERIFY(labelWidth->isEnabled());
+    QVERIFY(columns->isEnabled());
+    columns->setValue(2);
+    labelWidth->setValue(90);
+    QCOMPARE(start->maximum(), 14);
+    QCOMPARE(start->value(), 14);
+    const LabelSheet custom = dialog.sheet();
+    QCOMPARE(custom.columns, 2);
+    QCOMPARE(custom.labelWidth, 90.0);
+    QCOMPARE(custom.rows, 7);
+    QCOMPARE(custom.pageWidth, 210.0);
+
+    // QSOs per label mean nothing for address labels.
+    Get<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
+    QVERIFY(!Get<QSpinBox>(&dialog, "SbPerLabel")->isEnabled());
+    QCOMPARE(dialog.options().kind, LabelKind::Address);
+}
+
+void TestLabelDialog::settingsAreKept()
+{
+    {
+        LabelDialog dialog(nullptr);
+        Get<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
+        Choose(&dialog, "CbSheet", QStringLiteral("custom"));
+        SetValue(&dialog, "SbPitchY", 40.5);
+        SetValue(&dialog, "SbRows", 6);
+        SetValue(&dialog, "SbStart", 7);
+        SetValue(&dialog, "SbPerLabel", 2);
+        Choose(&dialog, "CbSort", QStringLiteral("QSL route"));
+        SetValue(&dialog, "SbOffsetX", -1.5);
+        SetValue(&dialog, "SbOffsetY", 0.7);
+        Get<QCheckBox>(&dialog, "CbOutline")->setChecked(true);
+    }
+    LabelDialog dialog(nullptr);
+    const LabelOptions options = dialog.options();
+    QCOMPARE(options.kind, LabelKind::Address);
+    QCOMPARE(Get<QComboBox>(&dialog, "CbSheet")->currentText(), QStringLiteral("custom"));
+    QCOMPARE(options.sheet.pitchY, 40.5);
+    QCOMPARE(options.sheet.rows, 6);
+    QCOMPARE(options.sheet.labelWidth, 63.5);
+    QCOMPARE(options.start, 7);
+    QCOMPARE(options.perLabel, 2);
+    QCOMPARE(options.sort, LabelSort::QslRoute);
+    QCOMPARE(options.offsetX, -1.5);
+    QCOMPARE(options.offsetY, 0.7);
+    QVERIFY(dialog.outlines());
+
+    // A preset chosen later keeps the figures of one's own sheet for when it comes back.
+    Get<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
+    LabelDialog again(nullptr);
+    QCOMPARE(again.options().sheet.product, std::string("Avery L7160"));
+    Choose(&again, "CbSheet", QStringLiteral("custom"));
+    QCOMPARE(again.sheet().pitchY, 40.5);
+}
+
+// --- the PDF -------------------------------------------------------------------
+
+void TestLabelDialog::startPosition()
+{
+    needPoppler();
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.add(Rec("Q2BBB"));
+    SetValue(s.open(), "SbStart", 5);
+    const Pdf pdf{s.savePdf()};
+    QVERIFY(!pdf.path.isEmpty());
+    QCOMPARE(s.dialogs.errors, QStringList());
+    QCOMPARE(pdf.pages(), 1);
+    // Qt gives the page whole points; the labels count from its top-left corner.
+    QCOMPARE(pdf.pageSize(), QStringLiteral("595 x 842 pts (A4)"));
+    for (int cell = 0; cell < 4; ++cell)
+        QCOMPARE(pdf.text(1, Cell("Avery L7160", cell)), QString());
+    const QString fifth = pdf.text(1, Cell("Avery L7160", 4));
+    QVERIFY2(fifth.startsWith(QLatin1String("To Radio Q1AAA|2021-")), qPrintable(fifth));
+    // The text starts 3 mm inside the label: 7.20 + 66.04 + 3 from the left.
+    const Pdf::Word first = pdf.words(1).first();
+    QCOMPARE(first.text, QStringLiteral("To"));
+    QVERIFY2(qAbs(first.mm.left() - 76.24) < 0.1, qPrintable(QString::number(first.mm.left())));
+    QVERIFY2(first.mm.top() > 53.25 && first.mm.top() < 53.25 + 3, qPrintable(QString::number(first.mm.top())));
+    QVERIFY2(pdf.text(1, Cell("Avery L7160", 5)).startsWith(QLatin1String("To Radio Q2BBB|")),
+             qPrintable(pdf.text(1, Cell("Avery L7160", 5))));
+    QCOMPARE(pdf.text(1, Cell("Avery L7160", 6)), QString());
+    QVERIFY(s.dialogs.messages.last().contains(QLatin1String("2 label(s) on 1 page(s)")));
+}
+
+void TestLabelDialog::stationContinuesOnTheNextLabel()
+{
+    needPoppler();
+    Sheets s;
+    for (int i = 0; i < 6; ++i)
+        s.add(Rec(i == 2 ? "Q1AAA/P" : "Q1AAA", Field("qsl_rcvd", i == 4 ? "Y" : "N")));
+    s.add(Rec("Q0ZZZ"));
+    s.open();
+    const Pdf pdf{s.savePdf()};
+    QVERIFY(!pdf.path.isEmpty());
+    // Sorted by call: Q0ZZZ first, then the six QSOs of Q1AAA over two labels.
+    QVERIFY(pdf.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q0ZZZ|")));
+    const QStringList first = pdf.text(1, Cell("Avery L7160", 1)).split(QLatin1Char('|'));
+    const QStringList second = pdf.text(1, Cell("Avery L7160", 2)).split(QLatin1Char('|'));
+    QCOMPARE(first.size(), 5);
+    QCOMPARE(first[0], QStringLiteral("To Radio Q1AAA"));
+    QVERIFY2(first[1].endsWith(QLatin1String("0930 40m CW 599 PSE QSL")), qPrintable(first[1]));
+    QCOMPARE(second.size(), 3);
+    QCOMPARE(second[0], QStringLiteral("To Radio Q1AAA"));
+    QVERIFY2(second[1].endsWith(QLatin1String("TNX QSL")), qPrintable(second[1]));
+    QVERIFY2(second[2].endsWith(QLatin1String("PSE QSL")), qPrintable(second[2]));
+    QCOMPARE(pdf.text(1, Cell("Avery L7160", 3)), QString());
+}
+
+void TestLabelDialog::managerAndCyrillicName()
+{
+    needPoppler();
+    Sheets s;
+    const QByteArray name = QStringLiteral("Анна Пример").toUtf8();
+    s.add(Rec("Q1AAA", Field("name", name) + Field("qth", "Novosibirsk") + Field("country", "Asiatic Russia")
+                           + Field("qsl_via", "VIA F8ADY (BURO OR DIRECT)")));
+    s.add(Rec("Q2BBB", Field("name", "Bob") + Field("qsl_via", "VIA BUREAU OR DIRECT")));
+    s.open();
+    const Pdf qsoLabels{s.savePdf("qso.pdf")};
+    QVERIFY(!qsoLabels.path.isEmpty());
+    QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q1AAA via F8ADY|")));
+    QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 1)).startsWith(QLatin1String("To Radio Q2BBB|")));
+
+    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    const Pdf addressLabels{s.savePdf("address.pdf")};
+    QVERIFY(!addressLabels.path.isEmpty());
+    QCOMPARE(addressLabels.text(1, Cell("Avery L7160", 0)),
+             QString::fromUtf8(name) + QStringLiteral("|Q1AAA|Novosibirsk|Asiatic Russia|via F8ADY"));
+    QCOMPARE(addressLabels.text(1, Cell("Avery L7160", 1)), QStringLiteral("Bob|Q2BBB"));
+
+    // Every font is embedded, and it is a face whose zero is a plain 0.
+    const QStringList fonts = addressLabels.fonts();
+    QVERIFY(!fonts.isEmpty());
+    for (const QString& font : fonts) {
+        const QStringList columns = font.simplified().split(QLatin1Char(' '));
+        QVERIFY2(columns.size() >= 7 && columns[columns.size() - 5] == QLatin1String("yes"), qPrintable(font));
+        QVERIFY2(font.contains(QLatin1String("DejaVuSans")), qPrintable(font));
+    }
+    QCOMPARE(s.dialogs.errors, QStringList());
+}
+
+void TestLabelDialog::fullPages_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("stations");
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<QString>("pageSize");
+    QTest::newRow("L7160: 21 a page") << "Avery L7160 (A4, 3 × 7)" << 22 << 21 << "595 x 842 pts (A4)";
+    QTest::newRow("5160: 30 a page") << "Avery 5160 / 8160 (Letter, 3 × 10)" << 31 << 30 << "612 x 792 pts (letter)";
+}
+
+void TestLabelDialog::fullPages()
+{
+    QFETCH(QString, sheet);
+    QFETCH(int, stations);
+    QFETCH(int, perPage);
+    QFETCH(QString, pageSize);
+    needPoppler();
+    Sheets s;
+    QStringList calls;
+    for (int i = 0; i < stations; ++i) {
+        calls << QStringLiteral("Q%1X%2").arg(i % 10).arg(QChar(u'A' + i / 10));
+        s.add(Rec(calls.last().toLatin1()));
+    }
+    s.open();
+    Choose(s.dialog, "CbSheet", sheet);
+    Choose(s.dialog, "CbSort", QStringLiteral("list order"));
+    const Pdf pdf{s.savePdf()};
+    QVERIFY(!pdf.path.isEmpty());
+    QCOMPARE(pdf.pages(), 2);
+    QCOMPARE(pdf.pageSize(), pageSize);
+    const std::string product = s.dialog->sheet().product;
+    for (int i = 0; i < stations; ++i) {
+        const QString text = pdf.text(1 + i / perPage, Cell(product.c_str(), i % perPage));
+        QVERIFY2(text.startsWith(QStringLiteral("To Radio %1|").arg(calls[i])), qPrintable(text));
+        QCOMPARE(text.count(QLatin1String("To Radio")), 1);
+    }
+    for (int page = 1; page <= 2; ++page)
+        QCOMPARE(WordsOutsideLabels(pdf, page, product.c_str()), QStringList());
+}
+
+void TestLabelDialog::longTextStaysInItsLabel()
+{
+    needPoppler();
+    Sheets s;
+    const QByteArray longQth = "Long Street " + QByteArray(200, 'x') + " END";
+    s.add(Rec("Q1AAA", Field("qth", longQth) + Field("name", "Name")));
+    s.add(Rec("Q1AAA", Field("submode", "A-VERY-LONG-MODE-NAME-THAT-DOES-NOT-FIT-IN-ANY-WAY")));
+    s.open();
+    // Zweckform 3475 runs to the paper's edges: text keeps 4 mm off them.
+    Choose(s.dialog, "CbSheet", QStringLiteral("Zweckform 3475 / 3490 (A4, 3 × 8)"));
+    const Pdf qso{s.savePdf("qso.pdf")};
+    QVERIFY(!qso.path.isEmpty());
+    const QRectF label = Cell("Zweckform 3475 / 3490", 0);
+    const QString inside = qso.text(1, label.adjusted(4, 0, 0, 0));
+    QVERIFY2(inside.contains(QStringLiteral("…")), qPrintable(inside));
+    QCOMPARE(qso.text(1, QRectF(0, 0, 4, 297)), QString());
+    QCOMPARE(qso.text(1, Cell("Zweckform 3475 / 3490", 1)), QString());
+    QCOMPARE(WordsOutsideLabels(qso, 1, "Zweckform 3475 / 3490"), QStringList());
+
+    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    const Pdf address{s.savePdf("address.pdf")};
+    QVERIFY(!address.path.isEmpty());
+    const QString text = address.text(1, label);
+    QVERIFY2(text.contains(QLatin1String("Long Street xxx")) && text.contains(QStringLiteral("…"))
+                 && !text.contains(QLatin1String("END")),
+             qPrintable(text));
+    QCOMPARE(address.text(1, Cell("Zweckform 3475 / 3490", 1)), QString());
+    QCOMPARE(WordsOutsideLabels(address, 1, "Zweckform 3475 / 3490"), QStringList());
+    for (const Pdf::Word& word : address.words(1))
+        QVERIFY2(word.mm.left() >= 4 - 0.05, qPrintable(word.text));
+}
+
+void TestLabelDialog::printsWithoutMargins()
+{
+    needPoppler();
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.open();
+    Choose(s.dialog, "CbSheet", QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)"));
+    SetValue(s.dialog, "SbOffsetX", 10);
+    SetValue(s.dialog, "SbOffsetY", 5);
+    const QString path = QDir::current().filePath(QStringLiteral("printed.pdf"));
+    s.dialogs.printFiles.push_back(path);
+    Click(s.dialog, "BtPrint");
+    QCOMPARE(s.dialogs.printDialogs, 1);
+    const Pdf pdf{path};
+    QCOMPARE(pdf.pages(), 1);
+    QCOMPARE(pdf.pageSize(), QStringLiteral("612 x 792 pts (letter)"));
+    // The offsets move the label, and nothing else does: a printer margin
+    // of its own would move the text 3.53 mm further.
+    const QString text = pdf.text(1, Cell("Avery 5160 / 8160", 0, QPointF(10, 5)));
+    QVERIFY2(text.startsWith(QLatin1String("To Radio Q1AAA|")), qPrintable(text));
+    const Pdf::Word first = pdf.words(1).first();
+    QCOMPARE(first.text, QStringLiteral("To"));
+    QVERIFY2(qAbs(first.mm.left() - (4.78 + 10 + 3)) < 0.1, qPrintable(QString::number(first.mm.left())));
+    QVERIFY2(first.mm.top() > 12.70 + 5 && first.mm.top() < 12.70 + 5 + 3, qPrintable(QString::number(first.mm.top())));
+
+    // A cancelled print dialog prints nothing.
+    s.dialogs.printFiles.push_back(QString());
+    Click(s.dialog, "BtPrint");
+    QCOMPARE(s.dialogs.printDialogs, 2);
+    QCOMPARE(s.dialogs.errors, QStringList());
+}
+
+// --- what cannot be printed ----------------------------------------------------
+
+void TestLabelDialog::nothingToPrint()
+{
+    Sheets s;
+    s.open();
+    for (const char* button : {"BtPdf", "BtPrint"}) {
+        Click(s.dialog, button);
+        QCOMPARE(s.dialogs.messages.size(), 1);
+        QVERIFY2(s.dialogs.messages.takeFirst().contains(QLatin1String("no QSOs")), button);
+    }
+    QCOMPARE(s.dialogs.fileDialogs.size(), 0);
+    QCOMPARE(s.dialogs.printDialogs, 0);
+    // Without a main window there is no list at all.
+    LabelDialog alone(nullptr);
+    Click(&alone, "BtPdf");
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QCOMPARE(s.dialogs.unexpected, 0);
+}
+
+void TestLabelDialog::sheetThatCannotTakeLabels()
+{
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.open();
+    Choose(s.dialog, "CbSheet", QStringLiteral("custom"));
+    SetValue(s.dialog, "SbColumns", 4);
+    Click(s.dialog, "BtPdf");
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QVERIFY2(s.dialogs.messages.first().contains(QLatin1String("run off the page")),
+             qPrintable(s.dialogs.messages.first()));
+    QCOMPARE(s.dialogs.fileDialogs.size(), 0);
+}
+
+void TestLabelDialog::cancelledOrFailedSave()
+{
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.open();
+
+    s.dialogs.saveNames.push_back(QString());
+    Click(s.dialog, "BtPdf");
+    QCOMPARE(s.dialogs.fileDialogs.size(), 1);
+    QCOMPARE(s.dialogs.fileDialogs.first().defaultSuffix, QStringLiteral("pdf"));
+    QCOMPARE(s.dialogs.fileDialogs.first().nameFilter, QStringLiteral("PDF files (*.pdf)"));
+    QCOMPARE(s.dialogs.messages, QStringList());
+
+    // A file that is there stays whole when the new one cannot be written.
+    const QString folder = dir_->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/labels.pdf");
+    QVERIFY(WriteAll(path, "previous labels"));
+    const QString unavailable = MakeFolderUnwritable(folder);
+    const auto undo = qScopeGuard([&] { MakeFolderWritable(folder); });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    s.dialogs.saveNames.push_back(path);
+    Click(s.dialog, "BtPdf");
+    QCOMPARE(s.dialogs.errors.size(), 1);
+    QVERIFY2(s.dialogs.errors.first().contains(path), qPrintable(s.dialogs.errors.first()));
+    QCOMPARE(ReadAll(path), QByteArray("previous labels"));
+    QCOMPARE(s.dialogs.messages, QStringList());
+    // The next save dialog offers the name chosen last.
+    s.dialogs.saveNames.push_back(QString());
+    Click(s.dialog, "BtPdf");
+    QCOMPARE(s.dialogs.fileDialogs.last().selectFile, path);
+}
+
+void TestLabelDialog::buttonsReadTheListAsItIsNow()
+{
+    needPoppler();
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.open();
+    const Pdf before{s.savePdf("before.pdf")};
+    s.entries.clear();
+    s.add(Rec("Q3CCC"));
+    s.add(Rec("Q2BBB"));
+    const Pdf after{s.savePdf("after.pdf")};
+    QVERIFY(before.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q1AAA|")));
+    QCOMPARE(before.text(1, Cell("Avery L7160", 1)), QString());
+    QVERIFY(after.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q2BBB|")));
+    QVERIFY(after.text(1, Cell("Avery L7160", 1)).startsWith(QLatin1String("To Radio Q3CCC|")));
+}
+
+void TestLabelDialog::mainWindowHandsOverItsList()
+{
+    needPoppler();
+    Form1Fixture main;
+    TForm2 qsl;
+    main.form.setQslWindow(&qsl);
+    const QString log = dir_->filePath(QStringLiteral("log.adi"));
+    WriteAll(log, QrzFile({QrzRecord("1000001", "Q2B", "20200102", "1200", Field("qsl_via", "QSL VIA Q9MGR")),
+                           QrzRecord("1000002", "Q1A", "20200101", "0800")}));
+    main.readFile(log);
+    QCOMPARE(main.form.logList().size(), std::size_t(2));
+    Click(&qsl, "BtLabels");
+    auto* dialog = Get<LabelDialog>(&qsl, "LabelDialog");
+    const QString path = QDir::current().filePath(QStringLiteral("labels.pdf"));
+    main.dialogs.saveNames.push_back(path);
+    Click(dialog, "BtPdf");
+    const Pdf pdf{path};
+    QCOMPARE(pdf.text(1, Cell("Avery L7160", 0)), QStringLiteral("To Radio Q1A|2020-01-01 0800 20m PSE QSL"));
+    QCOMPARE(pdf.text(1, Cell("Avery L7160", 1)), QStringLiteral("To Radio Q2B via Q9MGR|2020-01-02 1200 20m PSE QSL"));
+    QCOMPARE(main.dialogs.errors, QStringList());
+}
+
+QTEST_MAIN(TestLabelDialog)
+#include "tst_labeldialog.moc"
