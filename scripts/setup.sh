@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing on a Debian machine, then builds Morvel into build/.
+# With --program first, only the program itself is built (no tests) and the
+# test tools are not installed; further arguments name more packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev "$@")
+program_only=false
+if [ "${1:-}" = --program ]; then
+  program_only=true
+  shift
+fi
+
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev)
+# The install test checks the desktop entry and the metainfo with these.
+$program_only || packages+=(desktop-file-utils appstream)
+packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -16,4 +27,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release ${MORVEL_CMAKE_ARGS:-}
-cmake --build build
+if $program_only; then
+  cmake --build build --target morvel
+else
+  cmake --build build
+fi
