@@ -12,8 +12,9 @@ if [ "${1:-}" = --program ]; then
 fi
 
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev)
-# The install test checks the desktop entry and the metainfo with these.
-$program_only || packages+=(desktop-file-utils appstream)
+# The install test checks the desktop entry and the metainfo with these, and
+# makes the Debian package with dpkg-shlibdeps.
+$program_only || packages+=(desktop-file-utils appstream dpkg-dev)
 packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do

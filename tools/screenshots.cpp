@@ -22,8 +22,11 @@
 #include <QFile>
 #include <QHash>
 #include <QPushButton>
+#include <QSettings>
 
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -90,7 +93,7 @@ std::string Anonymized(const std::string& record, std::size_t station)
         if (colon == std::string::npos || close == std::string::npos || close < colon)
             break;
         const std::string tag = Lower(record.substr(at + 1, colon - at - 1));
-        const std::size_t length = std::stoul(record.substr(colon + 1, close - colon - 1));
+        const std::size_t length = std::strtoul(record.c_str() + colon + 1, nullptr, 10);
         const std::string value = record.substr(close + 1, length);
         std::string madeUp;
         if (kKept.count(tag))
@@ -200,8 +203,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot write in %s\n", qPrintable(work.path()));
         return 1;
     }
-    // The QSL window keeps its files in the working folder.
+    // The QSL window keeps its files in the working folder; the dialogs'
+    // folders stay out of the user's settings.
     QDir::setCurrent(work.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.path());
     PrintedDialogs dialogs;
     Dialogs::setInstance(&dialogs);
 
