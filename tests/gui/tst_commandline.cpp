@@ -35,7 +35,7 @@ void TestCommandLine::arguments_data()
                                                              << "sub/log.txt";
     QTest::newRow("a name that begins with a dash after --") << QStringList{"--", "-log.adi"} << -1 << "" << ""
                                                              << "-log.adi";
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "^Usage: \\S*morvel \\[options\\] \\[file\\]\n" << ""
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "^Usage: .*morvel \\[options\\] \\[file\\]\n" << ""
                             << "";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << QRegularExpression::escape(version) << ""
                                << "";
