@@ -7,6 +7,8 @@ MORVEL_CMAKE_ARGS="-DMORVEL_BUILD_BENCH=ON" scripts/setup.sh
 bench=build/bench/morvel_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The folders the file dialogs remember stay out of the user's settings.
+export XDG_CONFIG_HOME=$work/config
 $bench generate "$work"
 for file in "$work"/log10k_*.adi "$work"/log100k_*.adi; do
   echo "== read $(basename "$file")"

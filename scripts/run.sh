@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts Morvel.
+# Installs what is missing, builds the program alone and starts it in the
+# folder this command was run from, where it keeps QSLdefaults.txt and
+# QSLlines.adif.txt. Arguments go to the program (a file to choose, --help).
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/setup.sh
-exec build/src/app/morvel
+checkout="$(cd "$(dirname "$0")/.." && pwd)"
+(cd "$checkout" && scripts/setup.sh --program)
+exec "$checkout/build/src/app/morvel" "$@"

@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing on a Debian machine, then builds Morvel into build/.
+# With --program first, only the program itself is built (no tests) and the
+# test tools are not installed; further arguments name more packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# fonts-dejavu-core: the labels' face (a plain zero, Cyrillic); poppler-utils:
-# the label tests read their PDF back; xvfb and xdotool drive the real program
-# in the smoke tests.
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core poppler-utils xvfb xdotool "$@")
+program_only=false
+if [ "${1:-}" = --program ]; then
+  program_only=true
+  shift
+fi
+
+# fonts-dejavu-core: the labels' face (a plain zero, Cyrillic).
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+# The install test checks the desktop entry and the metainfo with these, and
+# makes the Debian package with dpkg-shlibdeps.
+# poppler-utils: the label tests read their PDF back; xvfb and xdotool drive
+# the real program in the smoke tests.
+$program_only || packages+=(desktop-file-utils appstream dpkg-dev poppler-utils xvfb xdotool)
+packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -19,4 +31,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release ${MORVEL_CMAKE_ARGS:-}
-cmake --build build
+if $program_only; then
+  cmake --build build --target morvel
+else
+  cmake --build build
+fi

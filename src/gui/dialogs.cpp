@@ -70,6 +70,8 @@ private:
             dialog.setNameFilter(options.nameFilter);
         if (!options.defaultSuffix.isEmpty())
             dialog.setDefaultSuffix(options.defaultSuffix);
+        if (!options.startFolder.isEmpty())
+            dialog.setDirectory(options.startFolder);
         if (!options.selectFile.isEmpty())
             dialog.selectFile(options.selectFile);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

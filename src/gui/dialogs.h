@@ -17,6 +17,7 @@ struct FileDialogOptions {
     QString selectFile;    // preset name or path shown in the name field
     QString nameFilter;    // e.g. "*.txt (*.txt)"; empty for none
     QString defaultSuffix; // without the dot
+    QString startFolder;   // folder shown first; empty leaves it to the platform
 };
 
 class Dialogs {

@@ -49,6 +49,10 @@ public:
     // 0 repaints after every record.
     void setProgressInterval(int milliseconds) { progressIntervalMs_ = milliseconds; }
 
+    // The file choice after the dialog, also taken for a file named on the
+    // command line: shows the name and arms the read, which opens the file.
+    void chooseInputFile(const QString& path);
+
     bool readArmed() const { return readArmed_; }
     bool reading() const { return reading_; }
     const std::string& selectedRecord() const { return selectedRecord_; }

@@ -5,6 +5,7 @@
 #include "entrymodels.h"
 #include "fields.h"
 #include "listbox.h"
+#include "startfolders.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,13 +40,20 @@ struct TForm1::ReadProgress {
 void TForm1::BtInFileNameClick()
 {
     Lbok1->setText(QString());
+    openDialog1_.startFolder = OpenDialogFolder();
     const QString name = Dialogs::instance().openFileName(this, openDialog1_);
     if (name.isEmpty()) {
         EdInFileNm->setText(QString());
         return;
     }
-    openDialog1_.selectFile = name;
-    EdInFileNm->setText(name);
+    chooseInputFile(name);
+}
+
+void TForm1::chooseInputFile(const QString& path)
+{
+    openDialog1_.selectFile = path;
+    RememberChosenFile(path);
+    EdInFileNm->setText(path);
     Lbok1->setText(QStringLiteral("ok"));
     BtRead->setEnabled(true);
     readArmed_ = true;

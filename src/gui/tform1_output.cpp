@@ -7,10 +7,12 @@
 #include "listbox.h"
 #include "listwriters.h"
 #include "savemessages.h"
+#include "startfolders.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,15 +46,18 @@ void TForm1::BtFwriteClick()
     if (log_.empty())
         return;
     LwOK->setText(QString());
+    saveDialog1_.startFolder = SaveDialogFolder(SaveKind::Adif);
     const QString name = Dialogs::instance().saveFileName(this, saveDialog1_);
     if (name.isEmpty())
         return;
-    saveDialog1_.selectFile = name;
+    // The name is offered again, in whatever folder the dialog starts next.
+    saveDialog1_.selectFile = QFileInfo(name).fileName();
     EdFwrite->setText(name);
     const int lines = static_cast<int>(log_.size());
     const std::function<void(const ByteSink&)> adif = [this](const ByteSink& sink) { WriteAdif(log_, sink); };
     if (!SaveWithBackup(this, name, adif))
         return;
+    RememberSavedFile(SaveKind::Adif, name);
     LwOK->setText(QStringLiteral("ok"));
     BtFwrite->setEnabled(false);
     Dialogs::instance().message(this, ClosedMessage(name, lines));
@@ -62,10 +67,11 @@ void TForm1::BtFwtextClick()
 {
     if (log_.empty())
         return;
+    saveDialog2_.startFolder = SaveDialogFolder(SaveKind::TextList);
     const QString name = Dialogs::instance().saveFileName(this, saveDialog2_);
     if (name.isEmpty())
         return;
-    saveDialog2_.selectFile = name;
+    saveDialog2_.selectFile = QFileInfo(name).fileName();
 
     TextListComposer list(CBff->isChecked());
     const bool sameStation = CBmult->isChecked();
@@ -106,8 +112,10 @@ void TForm1::BtFwtextClick()
             list.addSameCallLine(same[j]->text, static_cast<long>(j) == position);
         }
     }
-    if (SaveWithBackup(this, name, list.text()))
-        Dialogs::instance().message(this, ClosedMessage(name, list.linesWritten()));
+    if (!SaveWithBackup(this, name, list.text()))
+        return;
+    RememberSavedFile(SaveKind::TextList, name);
+    Dialogs::instance().message(this, ClosedMessage(name, list.linesWritten()));
 }
 
 } // namespace morvel

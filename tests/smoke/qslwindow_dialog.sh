@@ -27,6 +27,8 @@ xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
 export QT_QPA_PLATFORM=xcb
+# Remembered dialog folders go to a folder of the test, not the user's.
+export XDG_CONFIG_HOME=$work/config
 
 fail() {
   echo "FAIL: $*"

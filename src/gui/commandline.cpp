@@ -1,0 +1,57 @@
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace morvel {
+
+namespace {
+
+// Wrong usage ends with status 2, as with most command-line tools.
+StartRequest UsageError(const QStringList& arguments, const QString& text)
+{
+    StartRequest request;
+    request.exitCode = 2;
+    request.error = QStringLiteral("%1: %2").arg(QFileInfo(arguments.value(0)).fileName(), text);
+    return request;
+}
+
+} // namespace
+
+StartRequest ParseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Selects and lists the QSOs of an ADIF logbook download, writes them as ADIF or\n"
+                       "as a text list for printing, and composes QSL card text and eQSL lines."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("The ADIF file to read, chosen as with the [filename] button;\n"
+                                                "the read starts with the [read] button."),
+                                 QStringLiteral("[file]"));
+    if (!parser.parse(arguments))
+        return UsageError(arguments, parser.errorText());
+
+    StartRequest request;
+    if (parser.isSet(help) || parser.isSet(version)) {
+        request.exitCode = 0;
+        request.output = parser.isSet(help) ? parser.helpText()
+                                            : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                                           QCoreApplication::applicationVersion());
+        return request;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return UsageError(arguments, QStringLiteral("Only one file can be given, not %1.").arg(files.size()));
+    if (files.size() == 1) {
+        if (files[0].isEmpty())
+            return UsageError(arguments, QStringLiteral("The file name is empty."));
+        // As the file dialog gives it: the start folders are taken from it.
+        request.file = QFileInfo(files[0]).absoluteFilePath();
+    }
+    return request;
+}
+
+} // namespace morvel

@@ -1,0 +1,101 @@
+// Where the file dialogs start, within one run and after a restart.
+
+#include "form1fixture.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace morvel;
+using namespace morvel::test;
+
+class TestStartFolders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void foldersFollowTheUser();
+
+private:
+    // A download of its own in folder; every read adds an entry, so "write.ADI"
+    // is enabled again.
+    QString download(const QString& folder, int id)
+    {
+        QDir(root_.path()).mkpath(folder);
+        const QString path = root_.filePath(folder + QStringLiteral("/log%1.adi").arg(id));
+        WriteAll(path, QrzFile({QrzRecord(QByteArray::number(1000000 + id), "Q1AA", "20200101", "1200")}));
+        return path;
+    }
+    QString folder(const QString& name) const { return root_.filePath(name); }
+
+    QTemporaryDir root_;
+};
+
+void TestStartFolders::initTestCase()
+{
+    QVERIFY(root_.isValid());
+    QVERIFY(QDir(root_.path()).mkpath(QStringLiteral("out")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root_.filePath(QStringLiteral("config")));
+}
+
+void TestStartFolders::foldersFollowTheUser()
+{
+    const auto lastDialog = [](const Form1Fixture& f) { return f.dialogs.fileDialogs.constLast(); };
+    const auto writeAdif = [](Form1Fixture& f, const QString& path) {
+        f.dialogs.saveNames.push_back(path);
+        f.click("BtFwrite");
+    };
+    const auto writeText = [](Form1Fixture& f, const QString& path) {
+        f.dialogs.saveNames.push_back(path);
+        f.click("BtFwtext");
+    };
+
+    auto f = std::make_unique<Form1Fixture>();
+    // Nothing remembered yet: the platform decides.
+    f->readFile(download(QStringLiteral("in"), 1));
+    QCOMPARE(lastDialog(*f).startFolder, QString());
+    QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("*.adi"));
+
+    // Both save dialogs start beside the input file, with their own presets.
+    writeAdif(*f, folder(QStringLiteral("out/sorted.adi")));
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("in")));
+    QCOMPARE(lastDialog(*f).selectFile, QString());
+    QCOMPARE(lastDialog(*f).title, QStringLiteral("Sorted lines write to .ADIF"));
+    writeText(*f, folder(QStringLiteral("in/list.txt")));
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("in")));
+    QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("adif.txt"));
+    // Saved beside the input file: the text list keeps following it and
+    // offers the name chosen last.
+    writeText(*f, QString());
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("in")));
+    QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("list.txt"));
+    QCOMPARE(f->dialogs.errors, QStringList());
+
+    // After a restart the open dialog starts where the last file was chosen.
+    f.reset(); // the old fixture's dialogs go before the new ones come
+    f = std::make_unique<Form1Fixture>();
+    f->readFile(download(QStringLiteral("other"), 2));
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("in")));
+    QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("*.adi"));
+    QCOMPARE(lastDialog(*f).title, QStringLiteral("Select file to read"));
+    // The ADIF dialog stays where the user saved somewhere else; the text
+    // list follows the new input file.
+    writeAdif(*f, folder(QStringLiteral("other/sorted.adi")));
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("out")));
+    writeText(*f, QString());
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("other")));
+
+    // Saved beside the input file again, the ADIF dialog follows it.
+    f->readFile(download(QStringLiteral("in"), 3));
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("other")));
+    QCOMPARE(lastDialog(*f).selectFile, folder(QStringLiteral("other/log2.adi")));
+    writeAdif(*f, QString());
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("in")));
+    QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("sorted.adi"));
+    QCOMPARE(f->dialogs.errors, QStringList());
+    QCOMPARE(f->dialogs.unexpected, 0);
+}
+
+QTEST_MAIN(TestStartFolders)
+#include "tst_startfolders.moc"
