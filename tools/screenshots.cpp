@@ -138,6 +138,7 @@ public:
         print(text);
         failed = true;
     }
+    bool printWithPreview(QWidget*, QPrinter&, const std::function<void(QPrinter*)>&) override { return false; }
     bool failed = false;
 
 private:

@@ -130,11 +130,11 @@ void TestOpenQsl::bothWindowsSettle_data()
     });
     QTest::newRow("open dialog") << std::function<void(QWidget*)>([](QWidget* parent) {
         Dialogs::standard().openFileName(parent, {QStringLiteral("Select file to read"), QStringLiteral("*.adi"),
-                                                  QStringLiteral("*.adi (*.adi)"), QStringLiteral("adi")});
+                                                  QStringLiteral("*.adi (*.adi)"), QStringLiteral("adi"), QString()});
     });
     QTest::newRow("save dialog") << std::function<void(QWidget*)>([](QWidget* parent) {
         Dialogs::standard().saveFileName(parent, {QStringLiteral("Sorted lines write to .ADIF"), QString(), QString(),
-                                                  QStringLiteral("adi")});
+                                                  QStringLiteral("adi"), QString()});
     });
 }
 
