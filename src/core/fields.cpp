@@ -1,6 +1,9 @@
 #include "fields.h"
 
+#include "utf8.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace morvel {
 
@@ -72,6 +75,50 @@ std::string UpperAscii(std::string_view text)
     return result;
 }
 
+namespace {
+
+// Where a field value may end: before the next tag, a blank, a line end, or
+// at the end of the record.
+bool EndsValue(std::string_view text, std::size_t at)
+{
+    return at >= text.size() || text[at] == '<' || text[at] == ' ' || text[at] == '\r' || text[at] == '\n';
+}
+
+bool HasHighByte(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+// Some downloads count a value's length in characters, older ones in bytes.
+// The value of n characters starting at from, when that is what the file
+// means: the n bytes hold a non-ASCII byte and do not end where a value can
+// end, while n well-formed UTF-8 characters do. Cut to 255 bytes, never
+// inside a character.
+std::optional<std::string_view> CharacterCountedValue(std::string_view text, std::size_t from, std::size_t n)
+{
+    if (n >= text.size() - from || EndsValue(text, from + n) || !HasHighByte(text.substr(from, n)))
+        return std::nullopt;
+    std::size_t end = from;
+    std::size_t cut = from; // the end of the last character within 255 bytes
+    for (std::size_t count = 0; count < n; ++count) {
+        const std::size_t length = Utf8CharLength(text, end);
+        if (length == 0)
+            return std::nullopt;
+        end += length;
+        if (end - from <= kMaxFieldBytes)
+            cut = end;
+    }
+    if (!EndsValue(text, end))
+        return std::nullopt;
+    return text.substr(from, cut - from);
+}
+
+} // namespace
+
 std::string_view FieldView(std::string_view text, std::string_view tag)
 {
     if (tag.empty())
@@ -82,7 +129,7 @@ std::string_view FieldView(std::string_view text, std::string_view tag)
     std::size_t p = at + tag.size();
     std::size_t n = 0;
     while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
-        // Only 255 bytes are ever returned, so a huge length can saturate.
+        // No text is that long, so a huge length can saturate.
         if (n < (std::size_t(1) << 40))
             n = n * 10 + static_cast<std::size_t>(text[p] - '0');
         ++p;
@@ -90,6 +137,8 @@ std::string_view FieldView(std::string_view text, std::string_view tag)
     ++p; // the byte after the length, normally '>'
     if (p >= text.size())
         return {};
+    if (const std::optional<std::string_view> value = CharacterCountedValue(text, p, n))
+        return *value;
     return text.substr(p, std::min({n, kMaxFieldBytes, text.size() - p}));
 }
 

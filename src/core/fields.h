@@ -27,8 +27,12 @@ constexpr std::int32_t kNoDate = -1;
 std::string UpperAscii(std::string_view text);
 
 // The value after the first occurrence of tag: the digits after the tag give
-// its length, the byte after them is skipped, then that many bytes follow
-// (fewer at the end of the text), cut to 255 bytes. Empty when tag is absent.
+// its length n, the byte after them is skipped, then n bytes follow (fewer at
+// the end of the text), cut to 255 bytes. Empty when tag is absent.
+// Some downloads count n in characters: when the n bytes hold a non-ASCII
+// byte and stop inside a character or inside the value, while n well-formed
+// UTF-8 characters end before a tag, a blank, a line end or the end of the
+// text, the value is those n characters, cut to 255 bytes between characters.
 std::string_view FieldView(std::string_view text, std::string_view tag);
 std::string FieldValue(std::string_view text, std::string_view tag);
 

@@ -1,5 +1,7 @@
 #include "entrymodels.h"
 
+#include "showntext.h"
+
 #include <QByteArray>
 
 namespace morvel {
@@ -16,7 +18,7 @@ QVariant EntryTextModel::data(const QModelIndex& index, int role) const
         return {};
     const std::string& text = entryText(index.row());
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(std::min(text.size(), kShownBytes)));
+        return ShownText(std::string_view(text).substr(0, kShownBytes));
     if (role == EntryRole)
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     return {};

@@ -1,5 +1,7 @@
 #include "labelpainter.h"
 
+#include "showntext.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -29,7 +31,7 @@ const char* const kWideRow[] = {"2020-10-17", "2359", "160m", "PSK31", "-12", "P
 
 QString Text(const std::string& bytes)
 {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return ShownText(bytes);
 }
 
 QFont Sized(QFont font, double points)

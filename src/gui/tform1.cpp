@@ -281,10 +281,10 @@ void TForm1::buildWriterRow()
     CBmult->setToolTip(QStringLiteral("List multiple QSOs.\nMay take more lines."));
 
     openDialog1_ = {QStringLiteral("Select file to read"), QStringLiteral("*.adi"), QStringLiteral("*.adi (*.adi)"),
-                    QStringLiteral("adi")};
-    saveDialog1_ = {QStringLiteral("Sorted lines write to .ADIF"), QString(), QString(), QStringLiteral("adi")};
+                    QStringLiteral("adi"), QString()};
+    saveDialog1_ = {QStringLiteral("Sorted lines write to .ADIF"), QString(), QString(), QStringLiteral("adi"), QString()};
     saveDialog2_ = {QStringLiteral("Write list to .txt file for later printing."), QStringLiteral("adif.txt"),
-                    QStringLiteral("*.txt (*.txt)"), QStringLiteral("txt")};
+                    QStringLiteral("*.txt (*.txt)"), QStringLiteral("txt"), QString()};
 }
 
 void TForm1::connectHandlers()

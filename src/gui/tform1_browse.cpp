@@ -7,6 +7,7 @@
 #include "fields.h"
 #include "listbox.h"
 #include "samecall.h"
+#include "showntext.h"
 #include "tform2.h"
 
 #include <QLabel>
@@ -16,11 +17,6 @@
 namespace morvel {
 
 namespace {
-
-QString Decoded(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 bool IsEnter(int key)
 {
@@ -33,11 +29,13 @@ void TForm1::ShowDetail(const std::string& entry)
 {
     selectedRecord_ = entry;
     for (const DetailField& field : detail_) {
-        const QString value = Decoded(FieldView(entry, field.tag));
+        const QString value = ShownText(FieldView(entry, field.tag));
         // Walking the list shows the same entry more than once; an unchanged
-        // edit is left alone.
-        if (field.edit->text() != value)
+        // edit is left alone. A value longer than its edit shows its start.
+        if (field.edit->text() != value) {
             field.edit->setText(value);
+            field.edit->setCursorPosition(0);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "entrymodels.h"
 #include "fields.h"
 #include "listbox.h"
+#include "showntext.h"
 #include "startfolders.h"
 
 #include <QElapsedTimer>
@@ -144,7 +145,8 @@ void TForm1::showReadProgress(bool force)
     LbRead->setText(QString::fromStdString(Number5(recordNo_)));
     LbRead->repaint();
     if (p.callPending) {
-        EDcall->setText(QString::fromUtf8(p.call.data(), static_cast<qsizetype>(p.call.size())));
+        EDcall->setText(ShownText(p.call));
+        EDcall->setCursorPosition(0);
         EDcall->repaint();
         p.callPending = false;
     }

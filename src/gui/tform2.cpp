@@ -11,6 +11,7 @@
 #include "qslcard.h"
 #include "savefile.h"
 #include "savemessages.h"
+#include "showntext.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -46,7 +47,7 @@ public:
     {
         if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
             return {};
-        return QString::fromUtf8(lines_[static_cast<std::size_t>(index.row())]);
+        return ShownText(lines_[static_cast<std::size_t>(index.row())]);
     }
 
     void setLines(std::vector<std::string> lines)
@@ -186,7 +187,7 @@ std::string Utf8(const QString& text)
 
 QString FromBytes(const std::string& bytes)
 {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return ShownText(bytes);
 }
 
 QStringList FromBytes(const std::array<std::string, 5>& lines)

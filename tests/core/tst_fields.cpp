@@ -1,5 +1,6 @@
 #include "fields.h"
 #include "testhelpers.h"
+#include "utf8.h"
 
 #include <QTest>
 
@@ -12,6 +13,12 @@ private slots:
     void fieldValue_data();
     void fieldValue();
     void fieldValueCutsAt255();
+    void lengthInCharactersOrBytes_data();
+    void lengthInCharactersOrBytes();
+    void realDownloadsValuesEndAtTheirField_data();
+    void realDownloadsValuesEndAtTheirField();
+    void utf8UpToCut_data();
+    void utf8UpToCut();
     void number5_data();
     void number5();
     void putInPrefix_data();
@@ -55,6 +62,111 @@ void TestFields::fieldValueCutsAt255()
     const std::string value(300, 'x');
     const std::string text = "<comment:300>" + value + "<call:2>AB";
     QCOMPARE(FieldValue(text, "<comment:"), std::string(255, 'x'));
+}
+
+void TestFields::lengthInCharactersOrBytes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("value");
+    // The 2025 download counts characters.
+    QTest::newRow("Cyrillic name counted in characters")
+        << QByteArray("<name:28>\xD0\x90\xD0\xBD\xD0\xB0\xD1\x82\xD0\xBE\xD0\xBB\xD0\xB8\xD0\xB9 "
+                      "\xD0\x92\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80\xD0\xBE\xD0\xB2\xD0\xB8\xD1\x87 "
+                      "\xD0\x94\xD0\xB8\xD0\xBA\xD0\xB0\xD0\xBD\xD1\x8C<qsl_rcvd:1>N")
+        << QByteArray("\xD0\x90\xD0\xBD\xD0\xB0\xD1\x82\xD0\xBE\xD0\xBB\xD0\xB8\xD0\xB9 "
+                      "\xD0\x92\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80\xD0\xBE\xD0\xB2\xD0\xB8\xD1\x87 "
+                      "\xD0\x94\xD0\xB8\xD0\xBA\xD0\xB0\xD0\xBD\xD1\x8C");
+    QTest::newRow("Turkish town counted in characters")
+        << QByteArray("<qth:23>34144-Bak\xC4\xB1rkoy Istanbul<rst_rcvd:2>59")
+        << QByteArray("34144-Bak\xC4\xB1rkoy Istanbul");
+    QTest::newRow("n bytes end inside a character, n characters end the record")
+        << QByteArray("<qth:4>M\xC3\xA9r\xC3\xA9") << QByteArray("M\xC3\xA9r\xC3\xA9");
+    QTest::newRow("n bytes end inside the value, n characters before the next tag")
+        << QByteArray("<name:17>Olivier L\xC3\xA9privier<call:3>Q1A") << QByteArray("Olivier L\xC3\xA9privier");
+    QTest::newRow("n characters before a blank") << QByteArray("<qth:3>S\xC3\xA9s <eor>") << QByteArray("S\xC3\xA9s");
+    // The 2021 download counts bytes.
+    QTest::newRow("U+FFFD counted in bytes") << QByteArray("<qth:12>SILJANSN\xEF\xBF\xBDS<cont:2>EU")
+                                             << QByteArray("SILJANSN\xEF\xBF\xBDS");
+    QTest::newRow("Latin-1 byte counted in bytes") << QByteArray("<qth:5>RAN\xD3N<cont:2>EU") << QByteArray("RAN\xD3N");
+    QTest::newRow("valid either way: bytes win") << QByteArray("<name:3>\xC3\xA9" "a  x") << QByteArray("\xC3\xA9" "a");
+    QTest::newRow("invalid UTF-8 stays bytes") << QByteArray("<qth:4>RAN\xD3N<cont:2>EU") << QByteArray("RAN\xD3");
+    QTest::newRow("characters that do not end at a boundary stay bytes")
+        << QByteArray("<qth:3>\xC3\xA9\xC3\xA9xyz") << QByteArray("\xC3\xA9\xC3");
+    QTest::newRow("ASCII value is bytes, as always") << QByteArray("<call:3>Q1AB<band:3>20m") << QByteArray("Q1A");
+    QTest::newRow("characters cut to 255 bytes between characters")
+        << QByteArray("<name:200>") + QByteArray(400, 'x').replace("xx", "\xD0\x96") + "<eor>"
+        << QByteArray(254, 'x').replace("xx", "\xD0\x96");
+}
+
+// Lengths count bytes unless the file plainly counts characters.
+void TestFields::lengthInCharactersOrBytes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, value);
+    QCOMPARE(FieldValue(text.toStdString(), "<" + text.mid(1, text.indexOf(':')).toStdString()), value.toStdString());
+}
+
+void TestFields::realDownloadsValuesEndAtTheirField_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("2025 download, lengths in characters") << QStringLiteral("qrz_iu4pra_sample_log.adi");
+    QTest::newRow("2021 download, lengths in bytes, invalid UTF-8") << QStringLiteral("qrz_m0nom_p.204681.20210116183312.adi");
+}
+
+// Every value of both kinds of download ends where the next field, the
+// record's end or its line end begins: nothing is cut short and nothing of the
+// next field is taken in.
+void TestFields::realDownloadsValuesEndAtTheirField()
+{
+    QFETCH(QString, file);
+    const QString dir = test::RealFixturesDir();
+    if (dir.isEmpty())
+        QSKIP("the real downloads are not here");
+    const std::string bytes = test::ReadAll(dir + QLatin1Char('/') + file).toStdString();
+    int values = 0;
+    for (std::size_t line = 0; line < bytes.size();) {
+        std::size_t end = bytes.find('\n', line);
+        if (end == std::string::npos)
+            end = bytes.size();
+        const std::string_view text(bytes.data() + line, end - line);
+        line = end + 1;
+        // One field per line: "<tag:n>value".
+        const std::size_t colon = text.find(':');
+        if (text.substr(0, 1) != "<" || colon == std::string_view::npos || text.find('>') < colon)
+            continue;
+        const std::string_view value = FieldView(text, text.substr(0, colon + 1));
+        if (value.size() == kMaxFieldBytes)
+            continue;
+        ++values;
+        QCOMPARE(std::string(value), std::string(text.substr(text.find('>') + 1)));
+    }
+    QVERIFY(values > 1000);
+}
+
+void TestFields::utf8UpToCut_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<int>("complete");
+    QTest::newRow("ASCII") << QByteArray("Q1A") << true << 3;
+    QTest::newRow("two-byte character") << QByteArray("J\xC3\xB6rg") << true << 5;
+    QTest::newRow("cut after a lead byte") << QByteArray("J\xC3") << true << 1;
+    QTest::newRow("cut inside a four-byte character") << QByteArray("a\xF0\x9F\x98") << true << 1;
+    QTest::newRow("Latin-1 byte") << QByteArray("RAN\xD3N") << false << 3;
+    QTest::newRow("stray continuation byte") << QByteArray("a\x80") << false << 1;
+    QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << false << 0;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false << 0;
+    QTest::newRow("cut surrogate is no cut character") << QByteArray("\xED\xA0") << false << 0;
+}
+
+void TestFields::utf8UpToCut()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, utf8);
+    QFETCH(int, complete);
+    std::size_t length = 99;
+    QCOMPARE(IsUtf8UpToCut(text.toStdString(), length), utf8);
+    QCOMPARE(length, std::size_t(complete));
 }
 
 void TestFields::number5_data()

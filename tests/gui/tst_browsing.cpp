@@ -31,6 +31,8 @@ private slots:
     void detailTagsWithoutBracket_data();
     void detailTagsWithoutBracket();
     void detailClearsMissingFields();
+    void everyByteShowsAsACharacter_data();
+    void everyByteShowsAsACharacter();
     void sameCallList();
     void sameCallListLineShowsThatQso();
     void readKeepsSameCallList();
@@ -120,6 +122,35 @@ void TestBrowsing::detailClearsMissingFields()
     QCOMPARE(f.text("EDcall"), QStringLiteral("Q1B"));
     QCOMPARE(f.text("EdGridsquare"), QString());
     QCOMPARE(f.text("Edname"), QString());
+}
+
+void TestBrowsing::everyByteShowsAsACharacter_data()
+{
+    QTest::addColumn<QByteArray>("qth");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("UTF-8") << QByteArray("J\xC3\xB6rgensen") << QStringLiteral("J\u00F6rgensen");
+    QTest::newRow("a Latin-1 byte") << QByteArray("RAN\xD3N") << QStringLiteral("RAN\u00D3N");
+    QTest::newRow("U+FFFD as the file holds it") << QByteArray("SILJANSN\xEF\xBF\xBDS") << QStringLiteral("SILJANSN\uFFFDS");
+}
+
+// A value shows as UTF-8 when it is UTF-8 and byte by byte as Latin-1 when
+// it is not; in the list rows too. A value wider than its edit shows its start.
+void TestBrowsing::everyByteShowsAsACharacter()
+{
+    QFETCH(QByteArray, qth);
+    QFETCH(QString, shown);
+    const QByteArray name = "CESAR LLAMAS DE LA TORRE " + QByteArray(40, 'X') + " 33069";
+    Form1Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    f.readFile(write({Rec(1, "Q1A", "20200101", Field("qth", qth) + Field("name", name))}));
+    f.clickRow(0);
+    QCOMPARE(f.text("Edqth"), shown);
+    auto* edit = f.get<QLineEdit>("Edname");
+    QCOMPARE(edit->text(), QString::fromLatin1(name));
+    QCOMPARE(edit->cursorPosition(), 0);
+    const QString row = f.list()->model()->index(0, 0).data().toString();
+    QVERIFY2(row.contains(shown), qPrintable(row));
 }
 
 void TestBrowsing::sameCallList()
