@@ -41,8 +41,9 @@ void TextListComposer::pageCheck()
     if (!pages_ || ++linesOnPage_ <= kListLinesPerPage)
         return;
     ++pageNo_;
-    // From page 2 on the page line starts with ETX (code 3).
-    std::string line = pageNo_ > 1 ? "\x03" : "";
+    // From page 2 on the page line starts with a form feed, so that printers
+    // and editors begin a new page there.
+    std::string line = pageNo_ > 1 ? "\f" : "";
     line += " Page " + Number5(pageNo_);
     addLine(line);
     addLine({});

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace morvel {
@@ -76,11 +77,24 @@ bool LineSource::open(const std::string& path)
         error_ = std::strerror(ENOENT);
         return false;
     }
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer for ever.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         error_ = std::strerror(errno);
         return false;
     }
+    struct stat info;
+    if (::fstat(fd_, &info) != 0)
+        error_ = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        error_ = std::strerror(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        error_ = "Not a regular file";
+    if (!error_.empty()) {
+        close();
+        return false;
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     return true;
 }
 
@@ -177,6 +191,19 @@ std::string ReadRecord(LineSource& source)
     if (text.capacity() > (1u << 20))
         std::string().swap(text);
     return record;
+}
+
+bool HoldsEndOfRecord(std::string_view text)
+{
+    static constexpr std::string_view kMarker = "<EOR>";
+    for (std::size_t at = text.find('<', 1); at != std::string_view::npos; at = text.find('<', at + 1)) {
+        std::size_t k = 1;
+        while (k < kMarker.size() && at + k < text.size() && Upper(text[at + k]) == kMarker[k])
+            ++k;
+        if (k == kMarker.size())
+            return true;
+    }
+    return false;
 }
 
 } // namespace morvel

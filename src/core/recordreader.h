@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace morvel {
 
@@ -19,7 +20,9 @@ public:
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;
 
-    // Opens path for reading; false (with error()) when that fails.
+    // Opens path for reading; false (with error()) when that fails. Only a
+    // regular file (or a link to one) is read; a folder, a pipe or a device
+    // is refused without waiting for it.
     bool open(const std::string& path);
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -46,5 +49,9 @@ private:
 
 // Returns the next record text. The caller tests source.atEnd() afterwards.
 std::string ReadRecord(LineSource& source);
+
+// Whether a record text holds the end-of-record marker "<EOR>" (any letter
+// case) after its first character, as a record of the file does.
+bool HoldsEndOfRecord(std::string_view text);
 
 } // namespace morvel

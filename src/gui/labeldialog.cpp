@@ -1,6 +1,7 @@
 #include "labeldialog.h"
 
 #include "dialogs.h"
+#include "filenames.h"
 #include "labelpainter.h"
 #include "savefile.h"
 #include "savemessages.h"
@@ -366,7 +367,7 @@ void LabelDialog::BtPdfClick()
     if (!layOut(options, run))
         return;
     const FileDialogOptions dialog{QStringLiteral("Save labels as PDF"), lastPdf_, QStringLiteral("PDF files (*.pdf)"),
-                                   QStringLiteral("pdf")};
+                                   QStringLiteral("pdf"), QString()};
     const QString name = Dialogs::instance().saveFileName(this, dialog);
     if (name.isEmpty())
         return;
@@ -377,16 +378,16 @@ void LabelDialog::BtPdfClick()
         Dialogs::instance().errorReport(this, QStringLiteral("Cannot make the PDF document for \"%1\".").arg(name));
         return;
     }
-    const SaveResult saved = SaveFile(QFile::encodeName(name).toStdString(),
-                                      std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    const std::string path = FileNameBytes(name);
+    const QString shown = ShownFileName(path);
+    const SaveResult saved = SaveFile(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
     if (!saved.ok()) {
-        Dialogs::instance().errorReport(this, SaveErrorText(name, saved));
+        Dialogs::instance().errorReport(this, SaveErrorText(shown, saved));
         return;
     }
+    // One pass: a "%2" inside the name stays part of the name.
     Dialogs::instance().message(this, QStringLiteral("%1 written:\n%2 label(s) on %3 page(s).")
-                                          .arg(name)
-                                          .arg(run.labels.size())
-                                          .arg(run.pages));
+                                          .arg(shown, QString::number(run.labels.size()), QString::number(run.pages)));
 }
 
 void LabelDialog::BtPrintClick()

@@ -79,6 +79,7 @@ private:
     void FormCreate();
     void FormChangeBounds();
     void BtInFileNameClick();
+    void setInputFileName(const std::string& bytes);
     void BtReadClick();
     void readAll();
     void placeRecord(std::string record);
@@ -105,6 +106,7 @@ private:
 
     // Private state.
     LineSource inFile_;
+    std::string inFileName_; // the bytes of the name EdInFileNm shows
     std::int64_t recordNo_ = 0;
     std::string linePrefix_;
     bool readArmed_ = false;

@@ -4,6 +4,7 @@
 
 #include "entrymodels.h"
 #include "fields.h"
+#include "filenames.h"
 #include "listbox.h"
 #include "showntext.h"
 #include "startfolders.h"
@@ -27,9 +28,29 @@ void UpperCaseEdit(QLineEdit* edit)
 
 constexpr int kListPaintFactor = 6;
 
+// Why a read placed nothing new.
+QString NothingListedText(const QString& file, std::int64_t records, std::int64_t withLogId)
+{
+    if (records == 0)
+        return QStringLiteral("Nothing was listed from %1: it holds no ADIF record.").arg(file);
+    if (withLogId == 0)
+        return QStringLiteral("Nothing was listed from %1: it holds %2 records, and none of them carries a QRZ logbook "
+                              "id (<app_qrzlog_logid:). Morvel lists QSOs of logbooks downloaded from the QRZ logbook "
+                              "service.")
+            .arg(file, QString::number(records));
+    return QStringLiteral("Nothing new was listed from %1: it holds %2 records, %3 of them with a QRZ logbook id; "
+                          "those are listed already or do not pass the filters.")
+        .arg(file, QString::number(records), QString::number(withLogId));
+}
+
 } // namespace
 
 struct TForm1::ReadProgress {
+    // Until the first record is placed, what the file holds is counted, so
+    // that a read that places nothing can say why.
+    std::int64_t placed = 0;
+    std::int64_t records = 0;
+    std::int64_t withLogId = 0;
     QElapsedTimer clock;
     qint64 lastPaint = 0;
     qint64 lastListPaint = 0;
@@ -44,17 +65,24 @@ void TForm1::BtInFileNameClick()
     openDialog1_.startFolder = OpenDialogFolder();
     const QString name = Dialogs::instance().openFileName(this, openDialog1_);
     if (name.isEmpty()) {
-        EdInFileNm->setText(QString());
+        setInputFileName({});
         return;
     }
     chooseInputFile(name);
+}
+
+void TForm1::setInputFileName(const std::string& bytes)
+{
+    inFileName_ = bytes;
+    EdInFileNm->setText(ShownFileName(bytes));
+    EdInFileNm->setCursorPosition(0);
 }
 
 void TForm1::chooseInputFile(const QString& path)
 {
     openDialog1_.selectFile = path;
     RememberChosenFile(path);
-    EdInFileNm->setText(path);
+    setInputFileName(FileNameBytes(path));
     Lbok1->setText(QStringLiteral("ok"));
     BtRead->setEnabled(true);
     readArmed_ = true;
@@ -65,9 +93,20 @@ void TForm1::BtReadClick()
 {
     if (!readArmed_)
         return;
-    if (!inFile_.open(QFile::encodeName(EdInFileNm->text()).toStdString())) {
+    // A date of fewer or more than eight digits would let no record pass.
+    for (const QLineEdit* date : {EdFvon, EdFtil}) {
+        if (!date->text().isEmpty() && date->text().size() != 8) {
+            Dialogs::instance().message(this, QStringLiteral("dates need all eight digits YYYYMMDD"));
+            return;
+        }
+    }
+    if (!inFile_.open(inFileName_)) {
         Lbok1->setText(QString());
         BtRead->setEnabled(false);
+        Dialogs::instance().errorReport(
+            this, inFileName_.empty() ? QStringLiteral("No file is chosen: choose one with [filename].")
+                                      : QStringLiteral("Cannot open file \"%1\": %2.")
+                                            .arg(ShownFileName(inFileName_), QString::fromLocal8Bit(inFile_.error().c_str())));
         return;
     }
     recordNo_ = 0;
@@ -83,16 +122,21 @@ void TForm1::BtReadClick()
     // A read that ends in an error ends like any other: what was placed stays
     // listed, the file is closed and the read is disarmed; then the error is
     // reported.
+    // When it ends the status line is true and the selected last entry is
+    // shown as a selection by the user would show it.
     auto finish = [&] {
         showReadProgress(true);
         model1_->sync();
         ListBox1->setItemIndex(ListBox1->count() - 1);
         ListBox1->repaint();
+        setStatusText(ListStatusText(log_.sizeKb(), static_cast<std::int64_t>(log_.size())));
+        LbLines->repaint();
         inFile_.close();
         progress_ = nullptr;
         reading_ = false;
         readArmed_ = false;
         BtRead->setEnabled(false);
+        ListBox1Click();
     };
     try {
         readAll();
@@ -104,15 +148,22 @@ void TForm1::BtReadClick()
     finish();
     if (!readError.empty())
         throw std::runtime_error(QStringLiteral("Cannot read file %1:\n%2.")
-                                     .arg(EdInFileNm->text(), QString::fromStdString(readError))
+                                     .arg(ShownFileName(inFileName_), QString::fromLocal8Bit(readError.c_str()))
                                      .toStdString());
+    if (progress.placed == 0)
+        Dialogs::instance().message(this, NothingListedText(ShownFileName(inFileName_), progress.records, progress.withLogId));
 }
 
 void TForm1::readAll()
 {
+    ReadProgress& p = *progress_;
     do {
         std::string record = ReadRecord(inFile_);
         ++recordNo_;
+        if (p.placed == 0) {
+            p.records += HoldsEndOfRecord(record);
+            p.withLogId += !FieldView(record, "<app_qrzlog_logid:").empty();
+        }
         if (log_.logIdIsNew(record) && PassesFilter(record, readFilter_))
             placeRecord(std::move(record));
         showReadProgress(false);
@@ -123,6 +174,7 @@ void TForm1::placeRecord(std::string record)
 {
     const std::int32_t key = QsoTimeKey(record, "<qso_date:", "time_on:");
     linePrefix_ = BuildDisplayPrefix(record, recordNo_, log_.placedByScan(key));
+    ++progress_->placed;
     progress_->call.assign(FieldView(record, "<call:"));
     progress_->callPending = true;
     log_.insert(linePrefix_ + record, key);

@@ -4,6 +4,7 @@
 
 #include "entrymodels.h"
 #include "fields.h"
+#include "filenames.h"
 #include "listbox.h"
 #include "listwriters.h"
 #include "savemessages.h"
@@ -21,15 +22,15 @@ namespace morvel {
 
 namespace {
 
-// Saves under name, keeping the previous file as name + ".bak". Reports a
+// Saves under path, keeping the previous file as path + ".bak". Reports a
 // failure and returns false; nothing is lost or half-written then.
 template <typename Content>
-bool SaveWithBackup(QWidget* window, const QString& name, const Content& content)
+bool SaveWithBackup(QWidget* window, const std::string& path, const Content& content)
 {
-    const SaveResult result = SaveFile(QFile::encodeName(name).toStdString(), content, {true, -1});
+    const SaveResult result = SaveFile(path, content, {true, -1});
     if (result.ok())
         return true;
-    Dialogs::instance().errorReport(window, SaveErrorText(name, result));
+    Dialogs::instance().errorReport(window, SaveErrorText(ShownFileName(path), result));
     return false;
 }
 
@@ -52,15 +53,16 @@ void TForm1::BtFwriteClick()
         return;
     // The name is offered again, in whatever folder the dialog starts next.
     saveDialog1_.selectFile = QFileInfo(name).fileName();
-    EdFwrite->setText(name);
+    const std::string path = FileNameBytes(name);
+    EdFwrite->setText(ShownFileName(path));
     const int lines = static_cast<int>(log_.size());
     const std::function<void(const ByteSink&)> adif = [this](const ByteSink& sink) { WriteAdif(log_, sink); };
-    if (!SaveWithBackup(this, name, adif))
+    if (!SaveWithBackup(this, path, adif))
         return;
     RememberSavedFile(SaveKind::Adif, name);
     LwOK->setText(QStringLiteral("ok"));
     BtFwrite->setEnabled(false);
-    Dialogs::instance().message(this, ClosedMessage(name, lines));
+    Dialogs::instance().message(this, ClosedMessage(ShownFileName(path), lines));
 }
 
 void TForm1::BtFwtextClick()
@@ -72,6 +74,7 @@ void TForm1::BtFwtextClick()
     if (name.isEmpty())
         return;
     saveDialog2_.selectFile = QFileInfo(name).fileName();
+    const std::string path = FileNameBytes(name);
 
     TextListComposer list(CBff->isChecked());
     const bool sameStation = CBmult->isChecked();
@@ -112,10 +115,10 @@ void TForm1::BtFwtextClick()
             list.addSameCallLine(same[j]->text, static_cast<long>(j) == position);
         }
     }
-    if (!SaveWithBackup(this, name, list.text()))
+    if (!SaveWithBackup(this, path, list.text()))
         return;
     RememberSavedFile(SaveKind::TextList, name);
-    Dialogs::instance().message(this, ClosedMessage(name, list.linesWritten()));
+    Dialogs::instance().message(this, ClosedMessage(ShownFileName(path), list.linesWritten()));
 }
 
 } // namespace morvel

@@ -9,6 +9,7 @@
 #include "fonts.h"
 #include "listbox.h"
 #include "qslcard.h"
+#include "readfile.h"
 #include "savefile.h"
 #include "savemessages.h"
 #include "showntext.h"
@@ -16,8 +17,6 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -226,22 +225,6 @@ void SaveOrThrow(const char* file, const std::string& bytes)
         throw std::runtime_error(Utf8(SaveErrorText(QString::fromLatin1(file), saved)));
 }
 
-// The whole file, or nothing with the reason when it cannot be read.
-bool ReadFileBytes(const char* path, QByteArray& bytes, QString& reason)
-{
-    QFile file(QString::fromLatin1(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
-        return false;
-    }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
@@ -414,12 +397,23 @@ void TForm2::FormCreate()
     MemoC->clear();
     EdMailadr->clear();
 
-    QByteArray bytes;
-    QString reason;
-    if (!ReadFileBytes(kQslDefaultsFile, bytes, reason))
-        FileError("Cannot open file", kQslDefaultsFile, reason);
+    std::string bytes;
+    std::string reason;
+    bool missing = false;
+    if (!ReadWholeFile(kQslDefaultsFile, bytes, reason, &missing)) {
+        // A first start finds no settings file: the built-in lines stand
+        // without a word, and the end writes them for the next start.
+        if (missing)
+            return;
+        // A file that is there holds the user's eQSL login: the built-in
+        // lines must not replace it at the end.
+        keepSettingsFile_ = true;
+        throw std::runtime_error(Utf8(QStringLiteral("Cannot read file \"%1\": %2.\nThe file is left as it is: the "
+                                                     "settings shown now are not saved to it at the end.")
+                                          .arg(QString::fromLatin1(kQslDefaultsFile), QString::fromLocal8Bit(reason.c_str()))));
+    }
     QStringList lines;
-    for (const std::string& line : SplitTextLines(bytes.toStdString()))
+    for (const std::string& line : SplitTextLines(bytes))
         lines << SettingsText(QByteArray::fromStdString(line));
     while (lines.size() < 7)
         lines << QString();
@@ -428,6 +422,8 @@ void TForm2::FormCreate()
 
 void TForm2::FormDestroy()
 {
+    if (keepSettingsFile_)
+        return;
     std::vector<std::string> lines;
     for (const QString& line : MemoLines(Memo0))
         lines.push_back(Utf8(line));
@@ -498,13 +494,14 @@ void TForm2::AddEqslLine()
     // The file is the record of every line ever sent; a file that is there
     // but cannot be read must not be replaced by the new line alone. The new
     // line then stays only in the two memos.
-    QByteArray bytes;
-    QString reason;
+    std::string bytes;
+    std::string reason;
+    bool missing = false;
     std::vector<std::string> stored;
-    if (ReadFileBytes(kQslLinesFile, bytes, reason))
-        stored = SplitTextLines(bytes.toStdString());
-    else if (QFileInfo::exists(QString::fromLatin1(kQslLinesFile)))
-        FileError("Cannot read file", kQslLinesFile, reason);
+    if (ReadWholeFile(kQslLinesFile, bytes, reason, &missing))
+        stored = SplitTextLines(bytes);
+    else if (!missing)
+        FileError("Cannot read file", kQslLinesFile, QString::fromLocal8Bit(reason.c_str()));
 
     stored.push_back(line);
     lines_->setLines(stored);

@@ -91,6 +91,8 @@ private:
 
     int QslLineMode = 0;
     std::string CurrentQso;
+    // QSLdefaults.txt is there but could not be read at start.
+    bool keepSettingsFile_ = false;
 };
 
 } // namespace morvel

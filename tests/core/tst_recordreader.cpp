@@ -4,6 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 using namespace morvel;
 
 class TestRecordReader : public QObject {
@@ -14,6 +18,7 @@ private slots:
     void records();
     void missingFileDoesNotOpen();
     void readErrorEndsTheText();
+    void onlyRegularFilesOpen();
     void longLineAndManyFields();
 
 private:
@@ -95,12 +100,27 @@ void TestRecordReader::missingFileDoesNotOpen()
 
 void TestRecordReader::readErrorEndsTheText()
 {
-    // A folder opens for reading on Linux, but reading it fails.
+    // The process's own memory is a regular file that fails to read at its start.
     LineSource source;
-    QVERIFY(source.open(dir_.path().toStdString()));
+    if (!source.open("/proc/self/mem"))
+        QSKIP("no /proc here");
     QCOMPARE(ReadRecord(source), std::string());
     QVERIFY(source.atEnd());
     QVERIFY(!source.error().empty());
+}
+
+// Only regular files are read: a folder or a named pipe is refused at once,
+// with the reason, instead of failing later or waiting for a writer.
+void TestRecordReader::onlyRegularFilesOpen()
+{
+    LineSource source;
+    QVERIFY(!source.open(dir_.path().toStdString()));
+    QCOMPARE(source.error(), std::string(std::strerror(EISDIR)));
+    const std::string fifo = dir_.filePath(QStringLiteral("pipe.adi")).toStdString();
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    QVERIFY(!source.open(fifo));
+    QCOMPARE(source.error(), std::string("Not a regular file"));
+    QVERIFY(!source.isOpen());
 }
 
 void TestRecordReader::longLineAndManyFields()

@@ -35,7 +35,7 @@ private slots:
     void everyByteShowsAsACharacter();
     void sameCallList();
     void sameCallListLineShowsThatQso();
-    void readKeepsSameCallList();
+    void readShowsTheSelectedEntry();
     void callSearch_data();
     void callSearch();
     void searchSteps();
@@ -189,15 +189,19 @@ void TestBrowsing::sameCallListLineShowsThatQso()
     QCOMPARE(f.text("Edqso_date"), QStringLiteral("20200103"));
 }
 
-void TestBrowsing::readKeepsSameCallList()
+// After a read the detail panel and the same-station list show the entry
+// selected at its end, so that no field of another QSO stays beside it.
+void TestBrowsing::readShowsTheSelectedEntry()
 {
     Form1Fixture f;
-    f.readFile(write({Rec(1, "Q1A", "20200101"), Rec(2, "Q1A", "20200102")}));
+    f.readFile(write({Rec(1, "Q1A", "20200101", Field("name", "Pat")), Rec(2, "Q1A", "20200102", Field("name", "Pat"))}));
     list1(f)->setItemIndex(0);
     f.readFile(write({Rec(3, "Q2B", "20200103")}));
     QCOMPARE(f.selectedRow(), 2);
-    QCOMPARE(f.column("<call:", "ListBox2"), (QList<QByteArray>{"Q1A", "Q1A"}));
-    QCOMPARE(f.text("Edqso_date"), QStringLiteral("20200101"));
+    QCOMPARE(f.column("<call:", "ListBox2"), (QList<QByteArray>{"Q2B"}));
+    QCOMPARE(f.text("EDcall"), QStringLiteral("Q2B"));
+    QCOMPARE(f.text("Edqso_date"), QStringLiteral("20200103"));
+    QCOMPARE(f.text("Edname"), QString());
 }
 
 void TestBrowsing::callSearch_data()

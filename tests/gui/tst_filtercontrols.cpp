@@ -83,10 +83,10 @@ void TestFilterControls::enterArmsWithoutAFile()
     QTest::keyClick(f.get<QLineEdit>("EdFDXCC"), Qt::Key_Enter);
     QVERIFY(f.enabled("BtRead"));
     QVERIFY(f.form.readArmed());
-    // No file chosen: the read cannot open one and disarms the button quietly.
+    // No file chosen: the read cannot open one, disarms the button and says so.
     f.click("BtRead");
     QVERIFY(!f.enabled("BtRead"));
-    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.dialogs.errors.size(), 1);
 }
 
 void TestFilterControls::settingsReachTheFilter_data()

@@ -340,10 +340,12 @@ void TestQslWindow::startUp_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("memo0");
     QTest::addColumn<bool>("reported");
-    QTest::newRow("no file: built-in lines and a report")
-        << "none" << QByteArray() << TForm2::BuiltInSettings() << true;
+    QTest::newRow("no file: built-in lines without a word")
+        << "none" << QByteArray() << TForm2::BuiltInSettings() << false;
     QTest::newRow("file is a folder: built-in lines and a report")
         << "folder" << QByteArray() << TForm2::BuiltInSettings() << true;
+    QTest::newRow("file is a named pipe: no wait, a report")
+        << "fifo" << QByteArray() << TForm2::BuiltInSettings() << true;
     QTest::newRow("three lines padded to seven")
         << "file" << QByteArray("a\r\nb\r\nc\r\n") << QStringList{"a", "b", "c", "", "", "", ""} << false;
     QTest::newRow("nine lines all kept") << "file" << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n")
@@ -367,31 +369,44 @@ void TestQslWindow::startUp()
     QFETCH(bool, reported);
     if (setup == "folder")
         QVERIFY(QDir().mkdir(kQslDefaultsFile));
+    if (setup == "fifo")
+        QCOMPARE(::mkfifo(kQslDefaultsFile, 0600), 0);
     if (setup == "file")
         QVERIFY(WriteAll(kQslDefaultsFile, file));
 
     FakeDialogs dialogs;
-    TForm2 form;
-    QCOMPARE(Lines(Find<QPlainTextEdit>(&form, "Memo0")), memo0);
+    auto form = std::make_unique<TForm2>();
+    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "Memo0")), memo0);
     QCOMPARE(dialogs.errors.size(), reported ? 1 : 0);
-    if (reported)
+    if (reported) {
         QVERIFY2(dialogs.errors.first().contains(QLatin1String("\"QSLdefaults.txt\"")), qPrintable(dialogs.errors.first()));
+        QVERIFY2(dialogs.errors.first().contains(QLatin1String("not saved to it at the end")), qPrintable(dialogs.errors.first()));
+    }
     for (const char* memo : {"MemoA", "MemoB", "MemoC"})
-        QCOMPARE(Find<QPlainTextEdit>(&form, memo)->toPlainText(), QString());
-    QCOMPARE(Find<QLineEdit>(&form, "EdMailadr")->text(), QString());
-    QCOMPARE(form.qslLineMode(), 0);
-    QCOMPARE(form.currentQso(), std::string());
-    QCOMPARE(form.storedLines().size(), std::size_t(0));
+        QCOMPARE(Find<QPlainTextEdit>(form.get(), memo)->toPlainText(), QString());
+    QCOMPARE(Find<QLineEdit>(form.get(), "EdMailadr")->text(), QString());
+    QCOMPARE(form->qslLineMode(), 0);
+    QCOMPARE(form->currentQso(), std::string());
+    QCOMPARE(form->storedLines().size(), std::size_t(0));
     QCOMPARE(dialogs.messages, QStringList());
+    // A settings file that is there but could not be read is left as it is at the end.
+    form.reset();
+    QCOMPARE(dialogs.errors.size(), reported ? 1 : 0);
+    struct stat info;
+    QCOMPARE(::lstat(kQslDefaultsFile, &info), 0);
+    if (setup == "folder")
+        QVERIFY(S_ISDIR(info.st_mode));
+    if (setup == "fifo")
+        QVERIFY(S_ISFIFO(info.st_mode));
 }
 
 void TestQslWindow::endWritesTheSettings()
 {
-    // First start: built-in lines; the end writes them so that the next start finds them.
+    // First start: built-in lines, quietly; the end writes them so that the next start finds them.
     {
         FakeDialogs dialogs;
         TForm2 form;
-        QCOMPARE(dialogs.errors.size(), 1);
+        QCOMPARE(dialogs.errors, QStringList());
     }
     QCOMPARE(ReadAll(kQslDefaultsFile), TForm2::BuiltInSettings().join("\r\n").toUtf8() + "\r\n");
     QCOMPARE(Permissions(kQslDefaultsFile), 0600);
@@ -455,7 +470,7 @@ void TestQslWindow::endWriteFailure_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<int>("errors");
     // A folder cannot be replaced by a file, not even by root.
-    QTest::newRow("settings name taken by a folder") << "folder" << 2;
+    QTest::newRow("settings name taken by a folder meanwhile") << "folder" << 1;
     // Nothing can be created in a folder that no longer exists.
     QTest::newRow("working folder removed") << "gone" << 1;
 }
@@ -465,13 +480,13 @@ void TestQslWindow::endWriteFailure()
     QFETCH(QString, setup);
     QFETCH(int, errors);
     QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    if (setup == "folder") {
-        QVERIFY(QFile::remove(kQslDefaultsFile));
-        QVERIFY(QDir().mkdir(kQslDefaultsFile));
-    }
     FakeDialogs dialogs;
     {
         auto form = std::make_unique<TForm2>();
+        if (setup == "folder") {
+            QVERIFY(QFile::remove(kQslDefaultsFile));
+            QVERIFY(QDir().mkdir(kQslDefaultsFile));
+        }
         if (setup == "gone") {
             QVERIFY(QDir().mkdir("sub"));
             QVERIFY(QDir::setCurrent("sub"));

@@ -3,8 +3,15 @@
 #include "form1fixture.h"
 #include "listbox.h"
 
+#include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace morvel;
 using namespace morvel::test;
@@ -29,6 +36,14 @@ private slots:
     void progressPointSetsStatusText();
     void secondReadMergesNewRecords();
     void fileThatCannotBeOpened();
+    void onlyRegularFilesAreRead_data();
+    void onlyRegularFilesAreRead();
+    void emptyResultSaysWhy_data();
+    void emptyResultSaysWhy();
+    void incompleteDateIsNotTaken_data();
+    void incompleteDateIsNotTaken();
+    void nameThatIsNotUtf8_data();
+    void nameThatIsNotUtf8();
     void conversionErrorKeepsWhatWasListed_data();
     void conversionErrorKeepsWhatWasListed();
     void readErrorIsReported();
@@ -99,13 +114,16 @@ void TestReadCommand::progressCountersAndFinalState()
     // Each record ends with a blank line, so the last text read is empty.
     QCOMPARE(f.text("LbRead"), QStringLiteral("    6"));
     QCOMPARE(f.text("EDcall"), QStringLiteral("Q1D"));
-    QCOMPARE(f.text("LbLines"), QStringLiteral("     kb      lines"));
     QCOMPARE(f.entries().size(), 4);
     QCOMPARE(f.entries()[0].left(8), QByteArray("      2 "));
+    // Without a progress point, the end of the read still tells the list's size.
+    QCOMPARE(f.text("LbLines"), QStringLiteral("    0 kb     4 lines"));
+    // The entry selected at the end is shown, with its station's QSOs.
     QCOMPARE(f.selectedRow(), 3);
-    // The entry selected at the end is highlighted but not shown.
-    QCOMPARE(f.text("Edqso_date"), QString());
-    QVERIFY(f.form.selectedRecord().empty());
+    QCOMPARE(f.text("Edqso_date"), QStringLiteral("20200104"));
+    QCOMPARE(QByteArray::fromStdString(f.form.selectedRecord()), f.entries()[3]);
+    QCOMPARE(f.column("<call:", "ListBox2"), QList<QByteArray>{"Q1D"});
+    QVERIFY(f.dialogs.messages.isEmpty());
     QVERIFY(f.enabled("BtFwrite"));
     QVERIFY(!f.enabled("BtRead"));
     QVERIFY(!f.form.readArmed());
@@ -113,20 +131,47 @@ void TestReadCommand::progressCountersAndFinalState()
     QCOMPARE(f.text("Lbok1"), QStringLiteral("ok"));
 }
 
+// Sees every text a label shows on screen.
+class ShownTexts final : public QObject {
+public:
+    explicit ShownTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != label_->text()))
+            texts << label_->text();
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
 void TestReadCommand::progressPointSetsStatusText()
 {
     Form1Fixture f;
+    f.form.setProgressInterval(0);
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
     QList<QByteArray> records;
     for (int i = 0; i < 8; ++i)
         records << Rec(i, "Q1A", "20200101", QByteArray::number(1000 + i));
-    const QByteArray file = QrzFile(records);
-    f.readFile(write(file));
-    // Record 7 is the sixth record after the header: the status text shows six entries.
-    qsizetype bytes = 0;
-    for (int i = 0; i < 6; ++i)
-        bytes += f.entries()[i].size() - 55 + 2;
-    QCOMPARE(f.text("LbLines"), QString::fromStdString(ListStatusText(bytes / 1024, 6)));
+    ShownTexts status(f.get<QLabel>("LbLines"));
+    f.readFile(write(QrzFile(records)));
     QCOMPARE(f.entries().size(), 8);
+    // Record 7 is the sixth record after the header: its progress point shows
+    // six entries; the end of the read shows all eight.
+    const auto size = [&](int entries) {
+        qsizetype bytes = 0;
+        for (int i = 0; i < entries; ++i)
+            bytes += f.entries()[i].size() - 55 + 2;
+        return QString::fromStdString(ListStatusText(bytes / 1024, entries));
+    };
+    QVERIFY2(status.texts.contains(size(6)), qPrintable(status.texts.join(QLatin1Char('|'))));
+    QCOMPARE(status.texts.last(), size(8));
+    QCOMPARE(f.text("LbLines"), size(8));
 }
 
 void TestReadCommand::secondReadMergesNewRecords()
@@ -155,13 +200,99 @@ void TestReadCommand::fileThatCannotBeOpened()
 {
     Form1Fixture f;
     f.readFile(write(QrzFile({Rec(1, "Q1A", "20200101", "1000")})));
-    f.readFile(dir_.filePath(QStringLiteral("missing.adi")));
+    const QString missing = dir_.filePath(QStringLiteral("missing.adi"));
+    f.readFile(missing);
     QCOMPARE(f.text("Lbok1"), QString());
     QVERIFY(!f.enabled("BtRead"));
     QVERIFY(f.form.readArmed());
     QCOMPARE(f.entries().size(), 1);
-    QVERIFY(f.dialogs.errors.isEmpty());
+    QCOMPARE(f.dialogs.errors, QStringList{"Cannot open file \"" + missing + "\": No such file or directory."});
     QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+void TestReadCommand::onlyRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+    QTest::newRow("named pipe without a writer") << "fifo" << "Not a regular file";
+}
+
+// A folder or a named pipe chosen as the input is refused at once with the
+// reason; the window does not wait for a writer that never comes.
+void TestReadCommand::onlyRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = dir_.filePath(kind);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(dir_.path()).mkpath(kind));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    Form1Fixture f;
+    f.readFile(path);
+    QCOMPARE(f.dialogs.errors, QStringList{"Cannot open file \"" + path + "\": " + reason + "."});
+    QCOMPARE(f.text("Lbok1"), QString());
+    QVERIFY(!f.enabled("BtRead"));
+    QVERIFY(f.entries().isEmpty());
+}
+
+void TestReadCommand::emptyResultSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no log ids") << QByteArray("<call:3>Q1A<qso_date:8>20200101<eor>\n<call:3>Q1B<eor>\n")
+                                << "it holds 2 records, and none of them carries a QRZ logbook id (<app_qrzlog_logid:).";
+    QTest::newRow("filtered out") << QrzFile({Rec(1, "Q1A", "20200101", "1000", Field("mode", "SSB"))})
+                                  << "it holds 1 records, 1 of them with a QRZ logbook id; those are listed already "
+                                     "or do not pass the filters.";
+    QTest::newRow("no records at all") << QByteArray("just text\n") << "it holds no ADIF record.";
+}
+
+// A read that lists nothing says why, naming the file.
+void TestReadCommand::emptyResultSaysWhy()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    Form1Fixture f;
+    f.get<QLineEdit>("EdFmode")->setText(QStringLiteral("CW"));
+    const QString path = write(file);
+    f.readFile(path);
+    QVERIFY(f.entries().isEmpty());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages[0].startsWith(QStringLiteral("Nothing was listed from ") + path)
+                 || f.dialogs.messages[0].startsWith(QStringLiteral("Nothing new was listed from ") + path),
+             qPrintable(f.dialogs.messages[0]));
+    QVERIFY2(f.dialogs.messages[0].contains(reason), qPrintable(f.dialogs.messages[0]));
+    QVERIFY(f.dialogs.errors.isEmpty());
+}
+
+void TestReadCommand::incompleteDateIsNotTaken_data()
+{
+    QTest::addColumn<QByteArray>("edit");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("from: year only") << QByteArray("EdFvon") << "2020";
+    QTest::newRow("until: seven digits") << QByteArray("EdFtil") << "2020101";
+    QTest::newRow("from: nine digits") << QByteArray("EdFvon") << "202010170";
+}
+
+// A date of other than eight digits is said at once; nothing is read and
+// the read stays armed for the corrected date.
+void TestReadCommand::incompleteDateIsNotTaken()
+{
+    QFETCH(QByteArray, edit);
+    QFETCH(QString, date);
+    Form1Fixture f;
+    f.get<QLineEdit>(edit.constData())->setText(date);
+    f.readFile(write(QrzFile({Rec(1, "Q1A", "20201017", "1000")})));
+    QCOMPARE(f.dialogs.messages, QStringList{"dates need all eight digits YYYYMMDD"});
+    QVERIFY(f.entries().isEmpty());
+    QVERIFY(f.enabled("BtRead"));
+    QVERIFY(f.form.readArmed());
+    QCOMPARE(f.text("LbRead"), QStringLiteral("      read"));
+    f.get<QLineEdit>(edit.constData())->setText(QStringLiteral("20201017"));
+    f.click("BtRead");
+    QCOMPARE(f.entries().size(), 1);
 }
 
 void TestReadCommand::conversionErrorKeepsWhatWasListed_data()
@@ -196,10 +327,13 @@ void TestReadCommand::conversionErrorKeepsWhatWasListed()
 void TestReadCommand::readErrorIsReported()
 {
     Form1Fixture f;
-    // A folder opens on Linux, but reading it fails.
-    f.readFile(dir_.path());
+    // The process's own memory is a regular file that fails to read at its start.
+    if (!QFile::exists(QStringLiteral("/proc/self/mem")))
+        QSKIP("no /proc here");
+    f.readFile(QStringLiteral("/proc/self/mem"));
     QCOMPARE(f.dialogs.errors.size(), 1);
-    QVERIFY2(f.dialogs.errors[0].startsWith(QStringLiteral("Cannot read file ") + dir_.path()), qPrintable(f.dialogs.errors[0]));
+    QVERIFY2(f.dialogs.errors[0].startsWith(QStringLiteral("Cannot read file /proc/self/mem")), qPrintable(f.dialogs.errors[0]));
+    QCOMPARE(f.text("LbLines"), QStringLiteral("    0 kb     0 lines"));
     QVERIFY(f.entries().isEmpty());
     QVERIFY(!f.enabled("BtRead"));
     QVERIFY(!f.form.reading());
@@ -280,6 +414,43 @@ void TestReadCommand::userSelectionShowsTheEntry()
     QCOMPARE(f.text("EDcall"), QStringLiteral("Q1A"));
 }
 
+void TestReadCommand::nameThatIsNotUtf8_data()
+{
+    QTest::addColumn<QByteArrayList>("names"); // files made in the folder, as bytes
+    QTest::addColumn<bool>("read");
+    QTest::newRow("a Latin-1 name") << QByteArrayList{"log\xE9.adi"} << true;
+    QTest::newRow("two names that read alike") << QByteArrayList{"log\xE9.adi", "log\xE8.adi"} << false;
+}
+
+// The dialog hands over a name that is not UTF-8 with U+FFFD in place of its
+// odd byte; the file is still read, or the failure names the file.
+void TestReadCommand::nameThatIsNotUtf8()
+{
+    QFETCH(QByteArrayList, names);
+    QFETCH(bool, read);
+    QTemporaryDir folder;
+    const QByteArray base = QFile::encodeName(folder.path()) + '/';
+    for (const QByteArray& name : names) {
+        const int fd = ::open((base + name).constData(), O_CREAT | O_WRONLY, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray bytes = QrzFile({Rec(1, "Q1A", "20200101", "1000")});
+        QCOMPARE(::write(fd, bytes.constData(), bytes.size()), bytes.size());
+        ::close(fd);
+    }
+    const QString asTheDialogGivesIt = QFile::decodeName(base + names[0]);
+    QVERIFY(asTheDialogGivesIt.contains(QChar::ReplacementCharacter));
+    Form1Fixture f;
+    f.readFile(asTheDialogGivesIt);
+    QCOMPARE(f.entries().size(), read ? 1 : 0);
+    if (read)
+        QCOMPARE(f.text("EdInFileNm"), folder.path() + QStringLiteral("/log\u00E9.adi"));
+    else
+        QCOMPARE(f.dialogs.errors, QStringList{"Cannot open file \"" + asTheDialogGivesIt + "\": No such file or directory."});
+    // Qt cannot remove what it cannot name.
+    for (const QByteArray& name : names)
+        ::unlink((base + name).constData());
+}
+
 void TestReadCommand::realDownloads_data()
 {
     QTest::addColumn<QString>("file");
@@ -302,6 +473,10 @@ void TestReadCommand::realDownloads()
     QVERIFY(f.dialogs.errors.isEmpty());
     const QList<QByteArray> entries = f.entries();
     QTEST(static_cast<int>(entries.size()), "listed");
+    // A download of another service lists nothing and says why.
+    QCOMPARE(f.dialogs.messages.size(), entries.isEmpty() ? 1 : 0);
+    if (entries.isEmpty())
+        QVERIFY(f.dialogs.messages[0].contains(QStringLiteral("none of them carries a QRZ logbook id")));
     std::int32_t previous = std::numeric_limits<std::int32_t>::min();
     for (const QByteArray& e : entries) {
         const std::int32_t key = QsoTimeKey(e.toStdString(), "<qso_date:", "time_on:");

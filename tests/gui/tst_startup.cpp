@@ -148,7 +148,8 @@ void TestStartup::cancelledChoiceKeepsReadEnabled()
     f.click("BtRead");
     QVERIFY(!f.enabled("BtRead"));
     QVERIFY(f.entries().isEmpty());
-    QVERIFY(f.dialogs.errors.isEmpty());
+    // Nothing to open is said, not passed over in silence.
+    QCOMPARE(f.dialogs.errors, QStringList{"No file is chosen: choose one with [filename]."});
     QVERIFY(f.dialogs.messages.isEmpty());
 }
 

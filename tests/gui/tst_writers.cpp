@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -39,6 +42,7 @@ private slots:
     void adifRoundTrip();
     void nothingToDoOrCancelled();
     void messageShowsTheNameAsItIs();
+    void saveIntoAFolderNotNamedInUtf8();
     void textList_data();
     void textList();
     void textListPages();
@@ -134,6 +138,26 @@ void TestWriters::messageShowsTheNameAsItIs()
     QCOMPARE(f.dialogs.messages, (QStringList{adif + " closed.\r\n2 lines written.", text + " closed.\r\n2 lines written."}));
 }
 
+// The save dialog hands over a folder whose name is not UTF-8 with U+FFFD in
+// place of its odd byte; the file still lands in that folder.
+void TestWriters::saveIntoAFolderNotNamedInUtf8()
+{
+    Form1Fixture f;
+    f.readFile(write({Rec(1, "Q1A", "20200101")}));
+    const QByteArray folder = QFile::encodeName(dir_.path()) + "/out\xE9";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    f.dialogs.saveNames.push_back(QFile::decodeName(folder) + QStringLiteral("/sorted.adi"));
+    f.click("BtFwrite");
+    QVERIFY(f.dialogs.errors.isEmpty());
+    struct stat info;
+    QCOMPARE(::stat((folder + "/sorted.adi").constData(), &info), 0);
+    const QString shown = dir_.path() + QStringLiteral("/out\u00E9/sorted.adi");
+    QCOMPARE(f.text("EdFwrite"), shown);
+    QCOMPARE(f.dialogs.messages, QStringList{shown + " closed.\r\n1 lines written."});
+    ::unlink((folder + "/sorted.adi").constData());
+    ::rmdir(folder.constData());
+}
+
 void TestWriters::textList_data()
 {
     QTest::addColumn<bool>("mult");
@@ -204,7 +228,7 @@ void TestWriters::textListPages()
     QCOMPARE(lines[1], QByteArray("\r"));
     QVERIFY(lines[2].startsWith(". . . . "));
     QVERIFY(lines[62].startsWith(". . . . "));
-    QCOMPARE(lines[63], QByteArray("\x03 Page     2\r"));
+    QCOMPARE(lines[63], QByteArray("\f Page     2\r"));
     QCOMPARE(lines[64], QByteArray("\r"));
     QVERIFY(lines[65].startsWith(". . . . "));
     QCOMPARE(lines.size(), 67); // 66 lines and the empty piece after the last line end
