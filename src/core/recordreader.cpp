@@ -1,9 +1,9 @@
 #include "recordreader.h"
 
+#include "readfile.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace morvel {
@@ -77,25 +77,8 @@ bool LineSource::open(const std::string& path)
         error_ = std::strerror(ENOENT);
         return false;
     }
-    // Without O_NONBLOCK, opening a named pipe would wait for a writer for ever.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd_ < 0) {
-        error_ = std::strerror(errno);
-        return false;
-    }
-    struct stat info;
-    if (::fstat(fd_, &info) != 0)
-        error_ = std::strerror(errno);
-    else if (S_ISDIR(info.st_mode))
-        error_ = std::strerror(EISDIR);
-    else if (!S_ISREG(info.st_mode))
-        error_ = "Not a regular file";
-    if (!error_.empty()) {
-        close();
-        return false;
-    }
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    return true;
+    fd_ = OpenRegularFile(path, error_);
+    return fd_ >= 0;
 }
 
 void LineSource::close()
