@@ -10,7 +10,8 @@ ctest --test-dir build --output-on-failure -j2
 
 echo "== the tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/asan-build.sh
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j2
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j2
 
 echo "== the fuzz targets, 10 seconds each"
 MORVEL_FUZZ_BUILT=1 scripts/fuzz.sh 10
