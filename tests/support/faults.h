@@ -19,27 +19,6 @@
 
 namespace morvel::test {
 
-// A folder in which no file can be created. Root ignores permissions, so
-// there the folder is made immutable instead.
-inline QString MakeFolderUnwritable(const QString& folder)
-{
-    if (::geteuid() != 0) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        return {};
-    }
-    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
-        return QStringLiteral("cannot make a folder unwritable as root here");
-    return {};
-}
-
-inline void MakeFolderWritable(const QString& folder)
-{
-    if (::geteuid() == 0)
-        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-    else
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // A file or folder that nobody, root included, may change, rename or link:
 // root only, since setting the immutable flag needs the capability for it.
 inline QString MakeImmutable(const QString& path)
@@ -55,6 +34,24 @@ inline void MakeMutable(const QString& path)
 {
     if (::geteuid() == 0)
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+}
+
+// A folder in which no file can be created. Root ignores permissions, so
+// there the folder is made immutable instead.
+inline QString MakeFolderUnwritable(const QString& folder)
+{
+    if (::geteuid() == 0)
+        return MakeImmutable(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    return {};
+}
+
+inline void MakeFolderWritable(const QString& folder)
+{
+    if (::geteuid() == 0)
+        MakeMutable(folder);
+    else
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // The user "nobody", to whom root can give files and whose rights root can
