@@ -243,6 +243,8 @@ SaveResult SaveFile(const std::string& path, std::string_view bytes, const SaveO
 SaveResult SaveFile(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                     const SaveOptions& options)
 {
+    if (path.empty())
+        return Failed(Stage::Write, ENOENT);
     const Place place = PlaceOf(path);
     struct stat target;
     struct stat followed;
@@ -277,7 +279,14 @@ SaveResult SaveFile(const std::string& path, const std::function<void(const Byte
     int writeError = ::fchmod(fd, mode) != 0 ? errno : 0;
     if (!writeError) {
         BufferedWriter writer(fd);
-        produce([&writer](std::string_view piece) { writer.put(piece); });
+        try {
+            produce([&writer](std::string_view piece) { writer.put(piece); });
+        } catch (...) {
+            // Content that could not be made leaves nothing behind either.
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            throw;
+        }
         writeError = writer.finish();
     }
     if (!writeError && ::fsync(fd) != 0)

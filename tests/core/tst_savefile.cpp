@@ -86,6 +86,7 @@ private slots:
     void savesWhereNoSecondNameIsAllowed();
     void longNames_data();
     void longNames();
+    void contentThatFailsLeavesNothing();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -384,6 +385,24 @@ void TestSaveFile::longNames()
     QCOMPARE(Names(dir_->path()), before);
     if (previous)
         QCOMPARE(ReadAll(file), QByteArray("previous"));
+}
+
+void TestSaveFile::contentThatFailsLeavesNothing()
+{
+    const QString file = path("log.adi");
+    WriteAll(file, "previous");
+    bool thrown = false;
+    try {
+        SaveFile(Native(file), [](const ByteSink& sink) {
+            sink("half");
+            throw std::runtime_error("cannot go on");
+        }, {true, -1});
+    } catch (const std::runtime_error&) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(ReadAll(file), QByteArray("previous"));
+    QCOMPARE(Names(dir_->path()), QStringList{"log.adi"});
 }
 
 QTEST_APPLESS_MAIN(TestSaveFile)
