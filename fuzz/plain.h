@@ -44,8 +44,52 @@ inline bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Find the tag; the digits after it are the length; skip one byte; take that
-// many bytes, fewer at the end, at most 255.
+// The code point of the UTF-8 character at text[at] and its length, decoded
+// bit by bit; length 0 when the bytes there are not one well-formed
+// character (stray continuation, overlong form, surrogate, above U+10FFFF,
+// cut short).
+inline std::size_t Utf8Length(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return 0;
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    std::size_t length;
+    std::uint32_t code;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (at + i >= text.size() || (static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    }
+    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+// Where a value may end: a tag, a blank, a line end or the end of the text.
+inline bool EndsValue(std::string_view text, std::size_t at)
+{
+    return at >= text.size() || text[at] == '<' || text[at] == ' ' || text[at] == '\r' || text[at] == '\n';
+}
+
+// Find the tag; the digits after it are the length n; skip one byte; take n
+// bytes, fewer at the end, at most 255. Where the n bytes hold a non-ASCII
+// byte and do not end a value, but n whole UTF-8 characters do, the length
+// counted characters: take those, at most 255 bytes of whole characters.
 inline std::string FieldValue(std::string_view text, std::string_view tag)
 {
     const std::size_t at = text.find(tag);
@@ -55,15 +99,34 @@ inline std::string FieldValue(std::string_view text, std::string_view tag)
     std::uint64_t n = 0;
     while (p < text.size() && IsDigit(text[p])) {
         n = n * 10 + std::uint64_t(text[p] - '0');
-        if (n > 1000)
-            n = 1000; // anything above 255 gives 255 bytes
+        if (n > (std::uint64_t(1) << 50))
+            n = std::uint64_t(1) << 50; // longer than any text
         ++p;
     }
     ++p;
-    std::string value;
-    for (std::uint64_t i = 0; i < n && i < 255 && p + i < text.size(); ++i)
-        value += text[p + i];
-    return value;
+    if (p >= text.size())
+        return {};
+    std::string bytes;
+    bool highByte = false;
+    for (std::uint64_t i = 0; i < n && p + i < text.size(); ++i) {
+        bytes += text[p + i];
+        highByte = highByte || static_cast<unsigned char>(text[p + i]) >= 0x80;
+    }
+    if (n < text.size() - p && highByte && !EndsValue(text, p + n)) {
+        std::string characters;
+        std::size_t end = p;
+        bool whole = true;
+        for (std::uint64_t i = 0; i < n && whole; ++i) {
+            const std::size_t length = Utf8Length(text, end);
+            whole = length > 0;
+            if (whole && end + length - p <= 255)
+                characters.append(text.substr(end, length));
+            end += length;
+        }
+        if (whole && EndsValue(text, end))
+            return characters;
+    }
+    return bytes.substr(0, 255);
 }
 
 // 1-based piece of a text: characters from..from+count-1, as many as there are.
