@@ -1,6 +1,6 @@
-// The eQSL composer and encoder against the line built piece by piece as the
-// user's guide to the service describes it, and the encoded line checked to
-// hold nothing but letters, digits and escapes after the import address.
+// The eQSL composer and encoder against lines built piece by piece by plain
+// concatenation, and every encoded line checked to hold nothing but letters,
+// digits and escapes after the import address.
 //
 // Input: a first line of switches ('1' a QSL line instead of a first line,
 // 't' Ctest, 'b' Cnb, 'm' Cnm, 'l' Clotw, 'w' Cwatt), a second line with the
