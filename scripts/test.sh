@@ -14,4 +14,8 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBS
   ctest --test-dir build-asan --output-on-failure -j2
 
 echo "== the fuzz targets, 10 seconds each"
-MORVEL_FUZZ_BUILT=1 scripts/fuzz.sh 10
+# From the seeds alone, so that the time stays the same however long the
+# fuzzers ran here before.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+MORVEL_FUZZ_BUILT=1 MORVEL_FUZZ_WORK="$work" scripts/fuzz.sh 10
