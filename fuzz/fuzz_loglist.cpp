@@ -116,7 +116,7 @@ std::string PlainTextList(const PlainList& list, bool pages, bool mult, int& wri
         if (!pages || ++linesOnPage <= 60)
             return;
         ++pageNo;
-        line((pageNo > 1 ? "\x03" : "") + std::string(" Page ") + plain::Number5(pageNo));
+        line((pageNo > 1 ? "\f" : "") + std::string(" Page ") + plain::Number5(pageNo));
         line("");
         linesOnPage = 0;
     };
