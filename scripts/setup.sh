@@ -16,8 +16,9 @@ packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
 # The install test checks the desktop entry and the metainfo with these, and
 # makes the Debian package with dpkg-shlibdeps.
 # poppler-utils: the label tests read their PDF back; xvfb and xdotool drive
-# the real program in the smoke tests.
-$program_only || packages+=(desktop-file-utils appstream dpkg-dev poppler-utils xvfb xdotool)
+# the real program in the smoke tests; clang and its run-time libraries build
+# the sanitized tests and the fuzz targets.
+$program_only || packages+=(desktop-file-utils appstream dpkg-dev poppler-utils xvfb xdotool clang libclang-rt-dev)
 packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do

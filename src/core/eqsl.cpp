@@ -172,9 +172,11 @@ std::string InsertNote(std::string_view line, std::string_view note)
 
 std::string EncodeEqslLine(std::string_view line)
 {
-    std::size_t plain = line.find("<adif_ver:");
-    if (plain == std::string_view::npos)
-        plain = 0;
+    // Only the address that the composer itself put at the start stays plain:
+    // looking for a marker inside the line would let a value that holds it
+    // pass '&', '=' and '#' into the address unencoded.
+    const std::string address = EqslImportAddress();
+    const std::size_t plain = StartsWith(line, address) ? address.size() : 0;
     std::string encoded(line.substr(0, plain));
     for (const char c : line.substr(plain))
         encoded += EncodeChar(static_cast<unsigned char>(c));

@@ -58,8 +58,10 @@ std::string EqslNote(const EqslInput& input);
 // as a remark on the whole message.
 std::string InsertNote(std::string_view line, std::string_view note);
 
-// Everything before the first "<adif_ver:" (the page address of a first line)
-// stays as it is; the rest goes through EncodeChar byte by byte.
+// The import page address at the start of a first line stays as it is; every
+// other byte, whatever the values in the line hold, goes through EncodeChar.
+// A stored line is encoded the same way: only a first line begins with the
+// address.
 std::string EncodeEqslLine(std::string_view line);
 
 // ASCII letters and digits stay; every other byte becomes "%" and two

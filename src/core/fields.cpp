@@ -12,7 +12,14 @@ namespace {
 std::string QuotedPiece(std::string_view piece)
 {
     std::string message = "\"";
-    message.append(piece);
+    // The message travels as a C string (what()), which would end at a NUL
+    // byte and show nothing of the rest; a NUL is written as \0 instead.
+    for (const char c : piece) {
+        if (c == '\0')
+            message += "\\0";
+        else
+            message += c;
+    }
     message += "\" is an invalid integer";
     return message;
 }

@@ -13,7 +13,7 @@
 namespace morvel {
 
 // A date or time piece that is not a decimal number. what() reads
-// "\"<piece>\" is an invalid integer".
+// "\"<piece>\" is an invalid integer", with a NUL byte of the piece as \0.
 class ConversionError : public std::runtime_error {
 public:
     explicit ConversionError(std::string_view piece);

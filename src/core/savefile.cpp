@@ -10,7 +10,12 @@ namespace morvel {
 
 namespace {
 
-SaveResult Failed(SaveResult::Stage stage, int error)
+using Stage = SaveResult::Stage;
+
+constexpr std::string_view kBackupSuffix = ".bak";
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+SaveResult Failed(Stage stage, int error)
 {
     return {stage, std::strerror(error)};
 }
@@ -78,10 +83,154 @@ private:
     std::string buffer_;
 };
 
-bool Exists(const std::string& path)
+// Where a file goes: its folder (empty, or ending in '/') and its own name.
+struct Place {
+    std::string folder;
+    std::string name;
+    std::size_t nameMax = 255;
+};
+
+Place PlaceOf(const std::string& path)
 {
+    Place place;
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+        place.folder = path.substr(0, slash + 1);
+        place.name = path.substr(slash + 1);
+    } else {
+        place.name = path;
+    }
+    const long nameMax = ::pathconf(place.folder.empty() ? "." : place.folder.c_str(), _PC_NAME_MAX);
+    if (nameMax > 0)
+        place.nameMax = static_cast<std::size_t>(nameMax);
+    return place;
+}
+
+// The pattern of every name a save puts beside the file. The file's own name
+// is cut so that the pattern fits the folder whenever that name does.
+std::string TemporaryPattern(const Place& place)
+{
+    const std::size_t room = place.nameMax > kTemporarySuffix.size() ? place.nameMax - kTemporarySuffix.size() : 1;
+    std::string pattern = place.folder + place.name.substr(0, room);
+    pattern.append(kTemporarySuffix);
+    return pattern;
+}
+
+// Creates an empty file under a fresh name made from pattern; its descriptor,
+// or -1 with errno set.
+int CreateTemporary(const std::string& pattern, std::string& name)
+{
+    name = pattern;
+    return ::mkostemp(name.data(), O_CLOEXEC);
+}
+
+// A second name for the file at path, made from pattern; false when the file
+// system or the file's owner does not allow one.
+bool LinkAside(const std::string& path, const std::string& pattern, std::string& aside)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int fd = CreateTemporary(pattern, aside);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        ::unlink(aside.c_str());
+        if (::link(path.c_str(), aside.c_str()) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Why the file under a name may not be replaced, or empty when it may: only a
+// regular file, or a link to one, is ever replaced.
+std::string NotReplaceable(const std::string& path, const struct stat& info, struct stat& followed)
+{
+    followed = info;
+    if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &followed) != 0)
+        return "Link to no file";
+    if (S_ISDIR(followed.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(followed.st_mode))
+        return "Not a regular file";
+    return {};
+}
+
+void SyncFolder(const Place& place)
+{
+    const int fd = ::open(place.folder.empty() ? "." : place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The new content takes the file's name and the previous file becomes the
+// backup, with no moment at which either name is missing: a second name for
+// the previous file replaces the backup only after the new content is in place.
+SaveResult ReplaceKeepingBackup(const std::string& path, const std::string& temporary, const std::string& pattern)
+{
+    const std::string backup = path + std::string(kBackupSuffix);
+    std::string aside;
+    if (LinkAside(path, pattern, aside)) {
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(aside.c_str());
+            ::unlink(temporary.c_str());
+            return Failed(Stage::Replace, error);
+        }
+        if (::rename(aside.c_str(), backup.c_str()) != 0) {
+            const int error = errno;
+            // The previous file takes its name back; the new content goes.
+            ::rename(aside.c_str(), path.c_str());
+            return Failed(Stage::Backup, error);
+        }
+        // Gone already, unless the backup was another name of the same file,
+        // in which case the rename left both names.
+        ::unlink(aside.c_str());
+        return {};
+    }
+
+    // No second name to be had (a file system without hard links, or a file
+    // this user may not link): the older backup is moved aside instead, so
+    // that it can be put back when a later step fails.
     struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
+    std::string olderBackup;
+    if (::lstat(backup.c_str(), &info) == 0) {
+        const int fd = CreateTemporary(pattern, olderBackup);
+        int error = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            ::close(fd);
+            if (::rename(backup.c_str(), olderBackup.c_str()) != 0) {
+                error = errno;
+                ::unlink(olderBackup.c_str());
+            }
+        }
+        if (error) {
+            ::unlink(temporary.c_str());
+            return Failed(Stage::Backup, error);
+        }
+    }
+    const auto restoreOlderBackup = [&] {
+        if (!olderBackup.empty())
+            ::rename(olderBackup.c_str(), backup.c_str());
+    };
+    if (::rename(path.c_str(), backup.c_str()) != 0) {
+        const int error = errno;
+        restoreOlderBackup();
+        ::unlink(temporary.c_str());
+        return Failed(Stage::Backup, error);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::rename(backup.c_str(), path.c_str());
+        restoreOlderBackup();
+        ::unlink(temporary.c_str());
+        return Failed(Stage::Replace, error);
+    }
+    if (!olderBackup.empty())
+        ::unlink(olderBackup.c_str());
+    return {};
 }
 
 } // namespace
@@ -94,53 +243,71 @@ SaveResult SaveFile(const std::string& path, std::string_view bytes, const SaveO
 SaveResult SaveFile(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                     const SaveOptions& options)
 {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (path.empty())
+        return Failed(Stage::Write, ENOENT);
+    const Place place = PlaceOf(path);
+    struct stat target;
+    struct stat followed;
+    const bool exists = ::lstat(path.c_str(), &target) == 0;
+    if (!exists && errno != ENOENT)
+        return Failed(Stage::Write, errno);
+    if (place.name.empty())
+        return Failed(Stage::NotAFile, EISDIR);
+    if (exists) {
+        const std::string why = NotReplaceable(path, target, followed);
+        if (!why.empty())
+            return {Stage::NotAFile, why};
+    }
+    const bool keepBackup = options.keepBackup && exists;
+    if (keepBackup) {
+        if (place.name.size() + kBackupSuffix.size() > place.nameMax)
+            return Failed(Stage::Backup, ENAMETOOLONG);
+        struct stat backup;
+        if (::lstat((path + std::string(kBackupSuffix)).c_str(), &backup) == 0 && !S_ISREG(backup.st_mode)
+            && !S_ISLNK(backup.st_mode))
+            return {Stage::Backup, S_ISDIR(backup.st_mode) ? std::strerror(EISDIR) : "Not a regular file"};
+    }
+
+    const std::string pattern = TemporaryPattern(place);
+    std::string temporary;
+    const int fd = CreateTemporary(pattern, temporary);
     if (fd < 0)
-        return Failed(SaveResult::Stage::Write, errno);
-    const mode_t mode = options.mode >= 0 ? static_cast<mode_t>(options.mode) : DefaultMode();
+        return Failed(Stage::Write, errno);
+    mode_t mode = exists ? followed.st_mode & 0777 : DefaultMode();
+    if (options.mode >= 0)
+        mode = static_cast<mode_t>(options.mode);
     int writeError = ::fchmod(fd, mode) != 0 ? errno : 0;
     if (!writeError) {
         BufferedWriter writer(fd);
-        produce([&writer](std::string_view piece) { writer.put(piece); });
+        try {
+            produce([&writer](std::string_view piece) { writer.put(piece); });
+        } catch (...) {
+            // Content that could not be made leaves nothing behind either.
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            throw;
+        }
         writeError = writer.finish();
     }
     if (!writeError && ::fsync(fd) != 0)
         writeError = errno;
+    if (::close(fd) != 0 && !writeError)
+        writeError = errno;
     if (writeError) {
-        const int error = writeError;
-        ::close(fd);
         ::unlink(temporary.c_str());
-        return Failed(SaveResult::Stage::Write, error);
-    }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Failed(SaveResult::Stage::Write, error);
+        return Failed(Stage::Write, writeError);
     }
 
-    const std::string backup = path + ".bak";
-    bool backedUp = false;
-    if (options.keepBackup && Exists(path)) {
-        if (Exists(backup) && ::unlink(backup.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(temporary.c_str());
-            return Failed(SaveResult::Stage::RemoveOldBackup, error);
-        }
-        if (::rename(path.c_str(), backup.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(temporary.c_str());
-            return Failed(SaveResult::Stage::Backup, error);
-        }
-        backedUp = true;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (keepBackup) {
+        SaveResult result = ReplaceKeepingBackup(path, temporary, pattern);
+        if (!result.ok())
+            return result;
+    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        if (backedUp)
-            ::rename(backup.c_str(), path.c_str());
-        return Failed(SaveResult::Stage::Replace, error);
+        return Failed(Stage::Replace, error);
     }
+    SyncFolder(place);
     return {};
 }
 

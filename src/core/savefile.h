@@ -3,7 +3,8 @@
 //
 // The new content goes to a temporary file in the same folder, is flushed to
 // disk and closed, and only then takes the file's name. On any failure the
-// temporary file is removed and the files that were there stay as they were.
+// temporary file is removed and the files that were there, the file itself
+// and its backup, stay as they were.
 
 #include <functional>
 #include <string>
@@ -14,10 +15,10 @@ namespace morvel {
 struct SaveResult {
     enum class Stage {
         Done,
-        Write,           // creating, writing or closing the new content failed
-        RemoveOldBackup, // the older "<name>.bak" could not be deleted
-        Backup,          // the file could not be renamed to "<name>.bak"
-        Replace,         // the new content could not take the file's name
+        NotAFile, // the name belongs to a folder or another kind of special file
+        Write,    // creating, writing or closing the new content failed
+        Backup,   // the previous file could not be kept as "<name>.bak"
+        Replace,  // the new content could not take the file's name
     };
     Stage stage = Stage::Done;
     std::string reason; // the system's text for the failure
@@ -28,13 +29,16 @@ struct SaveResult {
 struct SaveOptions {
     // Keep an existing file as path + ".bak", replacing an older backup.
     bool keepBackup = false;
-    // Permissions of the new file; negative: 0666 less the process's umask.
+    // Permissions of the new file; negative: those of the file it replaces,
+    // or 0666 less the process's umask for a new file.
     int mode = -1;
 };
 
 // Takes the bytes of a file piece by piece.
 using ByteSink = std::function<void(std::string_view)>;
 
+// Only a regular file, or a link to one, is replaced; any other kind of file
+// under that name is left alone and reported as NotAFile.
 SaveResult SaveFile(const std::string& path, std::string_view bytes, const SaveOptions& options = {});
 // The same for content that produce hands to its sink in pieces, so that a
 // large file never needs to stand in memory whole.

@@ -3,6 +3,8 @@
 // answer them without blocking. The real implementation uses Qt's standard
 // dialogs; Dialogs::setInstance() swaps in another one.
 
+#include "showntext.h"
+
 #include <QString>
 
 #include <functional>
@@ -51,7 +53,8 @@ void RunGuarded(QWidget* window, Body&& body)
     try {
         body();
     } catch (const std::exception& error) {
-        Dialogs::instance().errorReport(window, QString::fromUtf8(error.what()));
+        // A conversion error quotes bytes of the file, which need not be UTF-8.
+        Dialogs::instance().errorReport(window, ShownText(error.what()));
     }
 }
 

@@ -9,14 +9,16 @@ QString SaveErrorText(const QString& path, const SaveResult& result)
     switch (result.stage) {
     case SaveResult::Stage::Done:
         return {};
+    case SaveResult::Stage::NotAFile:
+        return QStringLiteral("Cannot write file \"%1\": %2.\nOnly a regular file is replaced; nothing was changed.")
+            .arg(path, reason);
     case SaveResult::Stage::Write:
     case SaveResult::Stage::Replace:
-        // A failed replace puts the previous file back, so both leave the files as they were.
         return QStringLiteral("Cannot write file \"%1\": %2.\nThe files there are unchanged.").arg(path, reason);
-    case SaveResult::Stage::RemoveOldBackup:
-        return QStringLiteral("Cannot delete the old backup \"%1\": %2.\nNothing was written.").arg(backup, reason);
     case SaveResult::Stage::Backup:
-        return QStringLiteral("Cannot rename \"%1\" to \"%2\": %3.\nNothing was written.").arg(path, backup, reason);
+        // Every failed step is undone, so the older backup is still there too.
+        return QStringLiteral("Cannot keep \"%1\" as \"%2\": %3.\nNothing was written; both files are unchanged.")
+            .arg(path, backup, reason);
     }
     return {};
 }

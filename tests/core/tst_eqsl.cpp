@@ -70,6 +70,8 @@ private slots:
     void encodeChar();
     void encodeLine_data();
     void encodeLine();
+    void valuesCannotReachTheAddress_data();
+    void valuesCannotReachTheAddress();
     void textLines_data();
     void textLines();
 };
@@ -353,10 +355,14 @@ void TestEqsl::encodeLine_data()
     QTest::newRow("address before adif_ver stays plain")
         << QByteArray("https://www.eqsl.cc/qslcard/importADIF.cfm?ADIFData=<adif_ver:4>1.00 <eqsl_user:2>a/ <EOH>")
         << QByteArray("https://www.eqsl.cc/qslcard/importADIF.cfm?ADIFData=%3Cadif%5Fver%3A4%3E1%2E00%20%3Ceqsl%5Fuser%3A2%3Ea%2F%20%3CEOH%3E");
-    QTest::newRow("only the first adif_ver splits")
-        << QByteArray("a:b<adif_ver:1>x<adif_ver:1>y") << QByteArray("a:b%3Cadif%5Fver%3A1%3Ex%3Cadif%5Fver%3A1%3Ey");
-    QTest::newRow("ADIF_VER in capitals does not split") << QByteArray("a:<ADIF_VER:1>x")
-                                                         << QByteArray("a%3A%3CADIF%5FVER%3A1%3Ex");
+    QTest::newRow("adif_ver inside a line keeps nothing before it plain")
+        << QByteArray("a:b<adif_ver:1>x") << QByteArray("a%3Ab%3Cadif%5Fver%3A1%3Ex");
+    QTest::newRow("the address later in a line is encoded")
+        << QByteArray(" <call:3>a=b https://www.eqsl.cc/qslcard/importADIF.cfm?ADIFData=")
+        << QByteArray("%20%3Ccall%3A3%3Ea%3Db%20https%3A%2F%2Fwww%2Eeqsl%2Ecc%2Fqslcard%2FimportADIF%2Ecfm%3FADIFData%3D");
+    QTest::newRow("the address alone")
+        << QByteArray("https://www.eqsl.cc/qslcard/importADIF.cfm?ADIFData=")
+        << QByteArray("https://www.eqsl.cc/qslcard/importADIF.cfm?ADIFData=");
     QTest::newRow("tilde and UTF-8 bytes") << QByteArray("~J\xC3\xB6") << QByteArray("%7EJ%C3%B6");
 }
 
@@ -365,6 +371,55 @@ void TestEqsl::encodeLine()
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, encoded);
     QCOMPARE(Bytes(EncodeEqslLine(Str(line))), encoded);
+}
+
+void TestEqsl::valuesCannotReachTheAddress_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("ctest");
+    QTest::addColumn<QByteArray>("value");
+    const QByteArray injection = "X&eqsl_pswd=1#<adif_ver:4>1.00 y";
+    const QByteArray address = QByteArray::fromStdString(EqslImportAddress());
+    QTest::newRow("QSL line, adif_ver in a value") << 1 << false << injection;
+    QTest::newRow("QSL line, the address in a value") << 1 << false << address + injection;
+    QTest::newRow("test QSL line, the address as the user's call") << 1 << true << address + injection;
+    QTest::newRow("first line, adif_ver in a setting") << 0 << false << injection;
+    QTest::newRow("first line, the address in a setting") << 0 << false << address + injection;
+}
+
+void TestEqsl::valuesCannotReachTheAddress()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, ctest);
+    QFETCH(QByteArray, value);
+    // The same text in every value and setting the line can carry.
+    EqslInput input = QslInput(Field("call", value) + Field("band", value) + Field("mode", value)
+                                   + Field("qso_date", value) + Field("time_on", value) + Field("rst_sent", value)
+                                   + Field("tx_pwr", value),
+                               Str(value));
+    input.mode = mode;
+    input.ctest = ctest;
+    input.cwatt = true;
+    input.settings = {Str(value), Str(value), Str(value), Str(value), Str(value), Str(value), Str(value)};
+    const std::string plain = ComposeEqslLine(input).text;
+    const std::string encoded = EncodeEqslLine(plain);
+
+    const std::string address = mode == 0 ? EqslImportAddress() : std::string();
+    QCOMPARE(encoded.substr(0, address.size()), address);
+    const std::string data = encoded.substr(address.size());
+    QCOMPARE(data.find_first_not_of("%0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+             std::string::npos);
+    // Decoded, the data is the plain line again, byte for byte.
+    std::string decoded = address;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '%') {
+            decoded += static_cast<char>(std::stoi(data.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += data[i];
+        }
+    }
+    QCOMPARE(decoded, plain);
 }
 
 void TestEqsl::textLines_data()

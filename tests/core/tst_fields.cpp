@@ -233,6 +233,8 @@ void TestFields::keyConversionErrors_data()
     QTest::newRow("year only: month piece empty") << QByteArray("<qso_date:4>2020") << QByteArray("\"\" is an invalid integer");
     QTest::newRow("letter O for zero") << QByteArray("<qso_date:8>2O201017") << QByteArray("\"2O20\" is an invalid integer");
     QTest::newRow("time with a colon") << QByteArray("<qso_date:8>20201017<time_on:5>12:34") << QByteArray("\":3\" is an invalid integer");
+    QTest::newRow("NUL byte in the date, shown as \\0")
+        << QByteArray("<qso_date:8>202\0" "1017", 20) << QByteArray("\"202\\0\" is an invalid integer");
 }
 
 void TestFields::keyConversionErrors()

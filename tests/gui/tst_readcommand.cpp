@@ -303,6 +303,12 @@ void TestReadCommand::conversionErrorKeepsWhatWasListed_data()
     QTest::newRow("year only") << Rec(3, "Q1X", "2020", "1000") << QString() << "\"\" is an invalid integer";
     QTest::newRow("letter O in the date") << Rec(3, "Q1X", "2O201017", "1000") << QString() << "\"2O20\" is an invalid integer";
     QTest::newRow("pasted date filter") << Rec(3, "Q1X", "20201017", "1000") << "2020101x" << "\"1x\" is an invalid integer";
+    // The message reaches the dialog whole, past the NUL byte.
+    QTest::newRow("NUL byte in the date") << Rec(3, "Q1X", QByteArray("202\0" "1017", 8), "1000") << QString()
+                                          << "\"202\\0\" is an invalid integer";
+    // A byte of a one-byte code page shows as its character, not as a mark.
+    QTest::newRow("Latin-1 byte in the date") << Rec(3, "Q1X", "202\xE9" "1017", "1000") << QString()
+                                              << QString::fromLatin1("\"202\xE9\" is an invalid integer");
 }
 
 void TestReadCommand::conversionErrorKeepsWhatWasListed()

@@ -46,6 +46,8 @@ private slots:
     void textList_data();
     void textList();
     void textListPages();
+    void replacedFileKeepsItsMode_data();
+    void replacedFileKeepsItsMode();
     void faultsLoseNothing_data();
     void faultsLoseNothing();
 
@@ -235,6 +237,30 @@ void TestWriters::textListPages()
     QCOMPARE(f.dialogs.messages, QStringList{out + " closed.\r\n66 lines written."});
 }
 
+void TestWriters::replacedFileKeepsItsMode_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::newRow("write.ADI") << QByteArray("BtFwrite");
+    QTest::newRow("write Textfile") << QByteArray("BtFwtext");
+}
+
+void TestWriters::replacedFileKeepsItsMode()
+{
+    QFETCH(QByteArray, button);
+    Form1Fixture f;
+    f.readFile(write({Rec(1, "Q1A", "20200101")}));
+    const QString out = dir_.filePath(QStringLiteral("private.out"));
+    WriteAll(out, "previous");
+    QVERIFY(QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner));
+    f.dialogs.saveNames.push_back(out);
+    f.click(button.constData());
+    QVERIFY(f.dialogs.errors.isEmpty());
+    QVERIFY(ReadAll(out) != "previous");
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(out).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+}
+
 void TestWriters::faultsLoseNothing_data()
 {
     QTest::addColumn<QByteArray>("button");
@@ -242,9 +268,11 @@ void TestWriters::faultsLoseNothing_data()
     QTest::addColumn<QString>("message");
     for (const char* button : {"BtFwrite", "BtFwtext"}) {
         QTest::addRow("%s: folder not writable", button) << QByteArray(button) << "unwritable" << "Cannot write file ";
-        QTest::addRow("%s: backup name cannot be replaced", button) << QByteArray(button) << "backup" << "Cannot delete the old backup ";
+        QTest::addRow("%s: backup name cannot be replaced", button) << QByteArray(button) << "backup" << "Cannot keep ";
         QTest::addRow("%s: file system full", button) << QByteArray(button) << "full" << "Cannot write file ";
         QTest::addRow("%s: folder does not exist", button) << QByteArray(button) << "missing" << "Cannot write file ";
+        QTest::addRow("%s: name of a folder", button) << QByteArray(button) << "folder" << "Cannot write file ";
+        QTest::addRow("%s: previous file cannot be moved", button) << QByteArray(button) << "immutable" << "Cannot keep ";
     }
 }
 
@@ -267,10 +295,15 @@ void TestWriters::faultsLoseNothing()
     QString unavailable;
     if (fault == "full")
         unavailable = MakeFolderFull(folder);
-    WriteAll(out, "previous");
+    if (fault == "folder")
+        QDir().mkpath(out + "/inside");
+    else
+        WriteAll(out, "previous");
     WriteAll(out + ".bak", "older backup");
     if (fault == "unwritable")
         unavailable = MakeFolderUnwritable(folder);
+    if (fault == "immutable")
+        unavailable = MakeImmutable(out);
     if (fault == "backup") {
         QFile::remove(out + ".bak");
         QDir().mkpath(out + ".bak/inside");
@@ -278,6 +311,7 @@ void TestWriters::faultsLoseNothing()
     if (fault == "missing")
         out = folder + "/no such folder/list.out";
     const auto undo = qScopeGuard([&] {
+        MakeMutable(out);
         MakeFolderWritable(folder);
         UndoFolderFull(folder);
     });
@@ -292,7 +326,9 @@ void TestWriters::faultsLoseNothing()
              qPrintable(f.dialogs.errors[0]));
     QVERIFY(f.dialogs.messages.isEmpty());
     QCOMPARE(FilesIn(folder), filesBefore);
-    if (fault != "missing")
+    if (fault == "folder")
+        QCOMPARE(QDir(out).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"inside"});
+    else if (fault != "missing")
         QCOMPARE(ReadAll(out), QByteArray("previous"));
     if (fault != "backup" && fault != "missing")
         QCOMPARE(ReadAll(out + ".bak"), QByteArray("older backup"));

@@ -8,33 +8,93 @@
 #include <QString>
 
 #include <csignal>
+#include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace morvel::test {
+
+// A file or folder that nobody, root included, may change, rename or link:
+// root only, since setting the immutable flag needs the capability for it.
+inline QString MakeImmutable(const QString& path)
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("only root can make a file immutable");
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+        return QStringLiteral("this file system has no immutable files");
+    return {};
+}
+
+inline void MakeMutable(const QString& path)
+{
+    if (::geteuid() == 0)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+}
 
 // A folder in which no file can be created. Root ignores permissions, so
 // there the folder is made immutable instead.
 inline QString MakeFolderUnwritable(const QString& folder)
 {
-    if (::geteuid() != 0) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        return {};
-    }
-    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
-        return QStringLiteral("cannot make a folder unwritable as root here");
+    if (::geteuid() == 0)
+        return MakeImmutable(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     return {};
 }
 
 inline void MakeFolderWritable(const QString& folder)
 {
     if (::geteuid() == 0)
-        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        MakeMutable(folder);
     else
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+// The user "nobody", to whom root can give files and whose rights root can
+// take on for a while; empty reason when there is one.
+struct Nobody {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QString unavailable;
+
+    Nobody()
+    {
+        const passwd* user = ::getpwnam("nobody");
+        if (::geteuid() != 0)
+            unavailable = QStringLiteral("only root can act as another user");
+        else if (!user)
+            unavailable = QStringLiteral("there is no user nobody here");
+        else {
+            uid = user->pw_uid;
+            gid = user->pw_gid;
+        }
+    }
+
+    bool give(const QString& path) const
+    {
+        return ::lchown(QFile::encodeName(path).constData(), uid, gid) == 0;
+    }
+
+    // Runs body with nobody's rights (no capabilities, no supplementary
+    // groups), then takes root's back; false when the switch failed.
+    template <typename Body>
+    bool run(Body&& body) const
+    {
+        std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+        groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+        const bool switched = ::setgroups(0, nullptr) == 0 && ::setegid(gid) == 0 && ::seteuid(uid) == 0;
+        if (switched)
+            body();
+        ::seteuid(0);
+        ::setegid(0);
+        ::setgroups(groups.size(), groups.data());
+        return switched;
+    }
+};
 
 // Mounts a tiny file system on folder, private to this test process, so that
 // writing more than a few kilobytes fails with "No space left on device".

@@ -1,0 +1,289 @@
+// The log list and both writers against a plain vector of entries: the
+// duplicate test and the placing by a backward scan over every entry, the
+// same-station list and the call search as linear scans, and the two files
+// written entry by entry.
+//
+// Input: an optional first line "#" followed by options: 'f' numbered pages,
+// 's' no same-station lines, and a number, the times each record is read
+// (each repeat under a log id of its own, so that large lists are reached).
+// Every further line is one record text, as the ADIF writer writes them.
+
+#include "fields.h"
+#include "listwriters.h"
+#include "loglist.h"
+#include "plain.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr std::size_t kMaxEntries = 1500;
+
+// Entries never change, so what the scans read of them is taken once.
+struct PlainEntry {
+    std::string text;
+    std::int32_t key; // of the whole entry
+    std::string id;
+    std::string listCall;   // the "<call:" value
+    std::string searchCall; // the "call:" value
+};
+
+PlainEntry MakeEntry(const std::string& text)
+{
+    return {text, plain::QsoTimeKey(text, "<qso_date:", "time_on:"), plain::FieldValue(text, "<app_qrzlog_logid:"),
+            plain::FieldValue(text, "<call:"), plain::FieldValue(text, "call:")};
+}
+
+using PlainList = std::vector<PlainEntry>;
+
+bool PlainLogIdIsNew(const PlainList& list, std::string_view record)
+{
+    if (list.empty())
+        return true;
+    const std::string id = plain::FieldValue(record, "<app_qrzlog_logid:");
+    if (id.empty())
+        return false;
+    for (const PlainEntry& entry : list) {
+        if (entry.id == id)
+            return false;
+    }
+    return true;
+}
+
+std::string PlainPrefix(std::string_view r, std::int64_t recordNo, bool scanned)
+{
+    std::string prefix(55, ' ');
+    plain::PutInPrefix(prefix, plain::Number5(recordNo), 3);
+    plain::PutInPrefix(prefix, plain::FieldValue(r, "<call:"), 17);
+    plain::PutInPrefix(prefix, plain::FieldValue(r, "<qso_date:"), 28);
+    plain::PutInPrefix(prefix, plain::FieldValue(r, "<band:"), 37);
+    plain::PutInPrefix(prefix, plain::FieldValue(r, "mode:"), 43);
+    const std::pair<const char*, int> flags[] = {
+        {"<lotw_qsl_rcvd:", 9}, {"<eqsl_qsl_sent:", 11}, {"<eqsl_qsl_rcvd:", 12}, {"<qsl_sent:", 14}, {"<qsl_rcvd:", 15}};
+    const char letters[] = "Lseqr";
+    for (int i = 0; i < 5; ++i) {
+        if (plain::FieldValue(r, flags[i].first) == "Y")
+            prefix[std::size_t(flags[i].second - 1)] = letters[i];
+    }
+    if (scanned)
+        prefix[0] = 'S';
+    return prefix;
+}
+
+// Scan from the last entry towards the first; insert after the first entry
+// whose key is at most k.
+void PlainInsert(PlainList& list, PlainEntry entry, std::int32_t k)
+{
+    std::size_t index = list.size();
+    while (index > 0 && list[index - 1].key > k)
+        --index;
+    list.insert(list.begin() + std::ptrdiff_t(index), std::move(entry));
+}
+
+std::vector<std::string> PlainSameCall(const PlainList& list, std::string_view call, long index, long& position)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (plain::SameCall(list[i].listCall, call)) {
+            lines.push_back(list[i].text);
+            if (long(i) == index)
+                position = long(lines.size()) - 1;
+        }
+    }
+    return lines;
+}
+
+long PlainSearchBackward(const PlainList& list, std::string_view call, long start)
+{
+    for (long i = std::min(start, long(list.size()) - 1); i >= 0; --i) {
+        if (plain::SameCall(call, list[std::size_t(i)].searchCall))
+            return i;
+    }
+    return -1;
+}
+
+std::string PlainTextList(const PlainList& list, bool pages, bool mult, int& written)
+{
+    std::string file;
+    int linesOnPage = 80, pageNo = 0;
+    written = 0;
+    const auto line = [&](const std::string& text) {
+        file += text + "\r\n";
+        ++written;
+    };
+    const auto pageCheck = [&] {
+        if (!pages || ++linesOnPage <= 60)
+            return;
+        ++pageNo;
+        line((pageNo > 1 ? "\f" : "") + std::string(" Page ") + plain::Number5(pageNo));
+        line("");
+        linesOnPage = 0;
+    };
+    const auto columns = [](const std::string& entry) { return entry.size() < 7 ? std::string() : entry.substr(7, 48); };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        pageCheck();
+        const std::string& e = list[i].text;
+        const std::string g = plain::FieldValue(e, "<gridsquare:");
+        line(". . . . " + columns(e) + " " + g);
+        if (!mult)
+            continue;
+        long p = 0;
+        const std::vector<std::string> same = PlainSameCall(list, list[i].listCall, long(i), p);
+        if (same.size() <= 1)
+            continue;
+        for (std::size_t j = 0; j < same.size(); ++j) {
+            pageCheck();
+            const std::string grid = plain::FieldValue(same[j], "<gridsquare:");
+            line((long(j) == p ? "      ==" : "        ") + columns(same[j]) + " "
+                 + (plain::Upper(grid) == plain::Upper(g) ? std::string() : grid));
+        }
+    }
+    return file;
+}
+
+// The text list as the window writes it, through the real list.
+std::string RealTextList(const morvel::LogList& list, bool pages, bool mult, int& written)
+{
+    morvel::TextListComposer composer(pages);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        composer.pageCheck();
+        const std::string& entry = list.at(i).text;
+        composer.addQsoLine(entry);
+        if (!mult)
+            continue;
+        long position = 0;
+        const auto same = list.sameCallEntries(morvel::FieldView(entry, "<call:"), long(i), position);
+        if (same.size() <= 1)
+            continue;
+        for (std::size_t j = 0; j < same.size(); ++j) {
+            composer.pageCheck();
+            composer.addSameCallLine(same[j]->text, long(j) == position);
+        }
+    }
+    written = composer.linesWritten();
+    return composer.text();
+}
+
+void CompareQueries(const morvel::LogList& list, const PlainList& expected, const std::string& extraCall)
+{
+    FUZZ_CHECK(list.size() == expected.size());
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        FUZZ_CHECK(list.at(i).text == expected[i].text);
+        bytes += expected[i].text.size() - 55 + 2;
+    }
+    FUZZ_CHECK(std::uint64_t(list.sizeKb()) == bytes / 1024);
+
+    // The calls of a few entries spread over the list.
+    std::set<std::string> calls{extraCall, ""};
+    const std::size_t step = std::max<std::size_t>(1, expected.size() / 16);
+    for (std::size_t i = 0; i < expected.size(); i += step) {
+        calls.insert(expected[i].listCall);
+        calls.insert(expected[i].searchCall);
+    }
+    const long n = long(expected.size());
+    for (const std::string& call : calls) {
+        for (const long index : {-1L, 0L, n / 2, n - 1, n}) {
+            long position = -7, expectedPosition = -7;
+            const auto same = list.sameCallEntries(call, index, position);
+            const std::vector<std::string> lines = PlainSameCall(expected, call, index, expectedPosition);
+            FUZZ_CHECK(same.size() == lines.size());
+            for (std::size_t j = 0; j < lines.size(); ++j)
+                FUZZ_CHECK(same[j]->text == lines[j]);
+            FUZZ_CHECK(position == expectedPosition);
+        }
+        // The user pressing Enter again and again, from past the end down.
+        for (long start = n; start >= 0;) {
+            const long hit = list.searchBackward(call, start);
+            FUZZ_CHECK(hit == PlainSearchBackward(expected, call, start));
+            start = hit - 1;
+        }
+        FUZZ_CHECK(list.searchBackward(call, -1) == -1);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    plain::Input input(data, size);
+    bool pages = false, mult = true;
+    std::size_t repeats = 1;
+    std::vector<std::string> records;
+    if (input.rest().substr(0, 1) == "#") {
+        const std::string options = input.line();
+        pages = options.find('f') != std::string::npos;
+        mult = options.find('s') == std::string::npos;
+        const std::size_t digits = options.find_first_of("0123456789");
+        if (digits != std::string::npos)
+            repeats = std::clamp<std::size_t>(std::strtoul(options.c_str() + digits, nullptr, 10), 1, kMaxEntries);
+    }
+    while (!input.rest().empty())
+        records.push_back(input.line());
+    if (records.empty())
+        return 0;
+    repeats = std::min(repeats, std::max<std::size_t>(1, kMaxEntries / records.size()));
+
+    morvel::LogList list;
+    PlainList expected;
+    std::int64_t recordNo = 0;
+    for (std::size_t round = 0; round < repeats; ++round) {
+        for (const std::string& original : records) {
+            // A repeat is another QSO: a log id of its own comes first.
+            const std::string id = "R" + std::to_string(1000000 + round);
+            const std::string record =
+                round == 0 ? original : "<app_qrzlog_logid:" + std::to_string(id.size()) + ">" + id + original;
+            ++recordNo;
+            const bool isNew = list.logIdIsNew(record);
+            FUZZ_CHECK(isNew == PlainLogIdIsNew(expected, record));
+            if (!isNew)
+                continue;
+            std::int32_t k = 0;
+            try {
+                k = morvel::QsoTimeKey(record, "<qso_date:", "time_on:");
+            } catch (const morvel::ConversionError&) {
+                continue; // the read ends here with the error; the list stays as it is
+            }
+            const bool scanned = list.placedByScan(k);
+            FUZZ_CHECK(scanned == (!expected.empty() && expected.back().key >= k));
+            const std::string text = morvel::BuildDisplayPrefix(record, recordNo, scanned) + record;
+            FUZZ_CHECK(text.compare(0, 55, PlainPrefix(record, recordNo, scanned)) == 0);
+
+            // The whole entry's key, which later placing compares against, may
+            // fail where the record's did not: then nothing is placed.
+            const std::string wholeKey = plain::Outcome([&] { return plain::QsoTimeKey(text, "<qso_date:", "time_on:"); });
+            const std::size_t before = list.size();
+            const std::string inserted = plain::Outcome([&] {
+                list.insert(text, k);
+                return morvel::QsoTimeKey(text, "<qso_date:", "time_on:");
+            });
+            FUZZ_CHECK(inserted == wholeKey);
+            if (wholeKey[0] == '!') {
+                FUZZ_CHECK(list.size() == before);
+                continue;
+            }
+            PlainInsert(expected, MakeEntry(text), k);
+            FUZZ_CHECK(list.size() == expected.size());
+        }
+    }
+
+    CompareQueries(list, expected, records[0]);
+
+    std::string adif;
+    morvel::WriteAdif(list, [&adif](std::string_view piece) { adif.append(piece); });
+    std::string expectedAdif;
+    for (const PlainEntry& entry : expected)
+        expectedAdif += entry.text.substr(55) + "\r\n";
+    FUZZ_CHECK(adif == expectedAdif);
+
+    // The plain same-station lines cost the square of the list's size.
+    mult = mult && expected.size() <= 400;
+    int written = 0, expectedWritten = 0;
+    FUZZ_CHECK(RealTextList(list, pages, mult, written) == PlainTextList(expected, pages, mult, expectedWritten));
+    FUZZ_CHECK(written == expectedWritten);
+
+    list.clear();
+    FUZZ_CHECK(list.size() == 0 && list.sizeKb() == 0 && list.logIdIsNew("x"));
+    return 0;
+}
