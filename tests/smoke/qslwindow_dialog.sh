@@ -67,23 +67,26 @@ ADIF
 printf 'N0CALL QSL\r\nRIG: x\r\nTnx fer the kind QSO, 73\r\n\r\nN0CALL\r\npw\r\nTown\r\n' >"$work/QSLdefaults.txt"
 
 cd "$work"
-"$morvel" >"$work/morvel.log" 2>&1 &
+# The file named on the command line is chosen as with filename.
+"$morvel" "$work/log.adi" >"$work/morvel.log" 2>&1 &
 app_pid=$!
 main=$(timeout 20 bash -c "$(declare -f wait_window); wait_window 'Morvel 2020-10-17'") || fail "no main window"
 [ -n "$main" ] || fail "no main window"
 expect_idle "the main window is shown"
 
-# filename: the open dialog takes the typed path.
-click_at "$main" 44 16
-dialog=$(timeout 20 bash -c "$(declare -f wait_window); wait_window 'Select file to read'") || fail "no open dialog"
-xdotool type --delay 20 "$work/log.adi"
-xdotool key Return
-no_window 'Select file to read'
 click_at "$main" 542 16              # read
 click_at "$main" 100 184             # the first line of the main list
 click_at "$main" 568 165             # adr
-qsl=$(timeout 20 bash -c "$(declare -f wait_window); wait_window '^address label \+ eQSL$'") || fail "no QSL window"
+qsl=$(timeout 20 bash -c "$(declare -f wait_window); wait_window '^address label \\+ eQSL$'") || fail "no QSL window"
 expect_idle "the QSL window is shown"
+
+# filename, with the QSL window open: a real file dialog, cancelled.
+click_at "$main" 44 16
+timeout 20 bash -c "$(declare -f wait_window); wait_window 'Select file to read'" >/dev/null || fail "no open dialog"
+expect_idle "the open dialog is shown"
+xdotool key Escape
+no_window 'Select file to read'
+expect_idle "the open dialog was cancelled"
 
 # clr asks while the list is not written: a real modal question.
 click_at "$main" 612 165
