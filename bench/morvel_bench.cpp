@@ -272,7 +272,7 @@ int Browse(const QString& path, const QString& outDir)
                QApplication::processEvents();
            }), "ms");
     auto* search = form.findChild<QLineEdit*>(QStringLiteral("EScall"));
-    search->setText(QString::fromStdString(FieldValue(form.logList().at(static_cast<std::size_t>(count) - 1).text, "<call:")));
+    search->setText(QString::fromStdString(FieldValue(form.logList().textAt(static_cast<std::size_t>(count) - 1), "<call:")));
     Report("call search step", AverageMs(20, [&](int) {
                QTest::keyClick(search, Qt::Key_Return);
                QApplication::processEvents();

@@ -4,31 +4,150 @@
 #include "samecall.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 namespace morvel {
 
 namespace {
 
-constexpr std::size_t kMaxBlock = 1024;
-
+constexpr std::uint32_t kNone = UINT32_MAX;
 constexpr std::string_view kLogIdTag = "<app_qrzlog_logid:";
+constexpr std::string_view kDateTag = "<qso_date:";
+constexpr std::string_view kTimeTag = "time_on:";
 
-bool Before(const LogEntry& a, const LogEntry& b)
+// Entries are kept in chunks of this many, so that the table never moves.
+constexpr unsigned kEntryChunkBits = 16;
+constexpr std::uint32_t kEntryChunk = 1u << kEntryChunkBits;
+
+std::uint32_t Hash(std::string_view text)
 {
-    return a.key != b.key ? a.key < b.key : a.seq < b.seq;
+    const std::size_t h = std::hash<std::string_view>()(text);
+    return static_cast<std::uint32_t>(h ^ (static_cast<std::uint64_t>(h) >> 32));
 }
 
-bool PtrBefore(const EntryPtr& a, const EntryPtr& b)
+// True when tag starts within the first n bytes of text.
+bool StartsWithin(std::string_view text, std::size_t n, std::string_view tag)
 {
-    return Before(*a, *b);
+    return n > 0 && text.substr(0, n + tag.size() - 1).find(tag) != std::string_view::npos;
 }
 
 } // namespace
 
-std::string_view LogEntry::record() const
-{
-    return std::string_view(text).substr(std::min(text.size(), kPrefixLength));
-}
+struct LogList::Entry {
+    const char* data;
+    std::size_t length;
+    std::int32_t key;          // the key the entry was placed by
+    std::uint32_t listStem;    // stem of the "<call:" value
+    std::uint32_t searchStem;  // stem of the "call:" value
+};
+
+// The entries of one station. They are appended as they are placed and put
+// in list order only when the group is asked for, so that a read in any
+// order adds an entry to its group in O(1).
+struct LogList::Group {
+    mutable std::vector<EntryId> members;
+    mutable bool sorted = true;
+};
+
+struct LogList::Stem {
+    std::size_t offset = 0; // of its text in stemBytes_
+    std::size_t length = 0;
+    Group byListCall;       // entries whose "<call:" value has this stem
+    Group bySearchCall;     // entries whose "call:" value has this stem
+};
+
+// Bytes in large blocks that never move, handed out front to back.
+class LogList::Arena {
+public:
+    char* allocate(std::size_t n)
+    {
+        if (n > left_) {
+            // A record far larger than usual gets a block of its own, so that
+            // the rest of the current block is not wasted.
+            if (n > kBlock / 4) {
+                blocks_.emplace_back(new char[n]);
+                return blocks_.back().get();
+            }
+            blocks_.emplace_back(new char[kBlock]);
+            free_ = blocks_.back().get();
+            left_ = kBlock;
+        }
+        char* at = free_;
+        free_ += n;
+        left_ -= n;
+        return at;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t(16) << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+// Numbered items found by the hash of a text that only the caller can read:
+// open addressing, each slot holding an item's number and its hash, so that
+// growing never reads the texts again.
+class LogList::HashIndex {
+public:
+    template <typename Same>
+    std::uint32_t find(std::uint32_t hash, Same same) const
+    {
+        if (slots_.empty())
+            return kNone;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.item == kNone)
+                return kNone;
+            if (slot.hash == hash && same(slot.item))
+                return slot.item;
+        }
+    }
+
+    void add(std::uint32_t hash, std::uint32_t item)
+    {
+        if ((used_ + 1) * 2 > slots_.size())
+            grow();
+        place({item, hash});
+        ++used_;
+    }
+
+    void clear()
+    {
+        std::vector<Slot>().swap(slots_);
+        used_ = 0;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t item = kNone;
+        std::uint32_t hash = 0;
+    };
+
+    void place(Slot slot)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].item != kNone)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.item != kNone)
+                place(slot);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
 
 std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool scanned)
 {
@@ -61,26 +180,43 @@ std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, b
     return prefix;
 }
 
-LogList::LogList() = default;
+LogList::LogList() : arena_(new Arena), ids_(new HashIndex), stemIndex_(new HashIndex) {}
 
-const EntryPtr& LogList::ptrAt(std::size_t index) const
+LogList::~LogList() = default;
+
+const LogList::Entry& LogList::entry(EntryId id) const
 {
-    if (startsDirty_)
-        rebuildStarts();
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), index);
-    const std::size_t block = static_cast<std::size_t>(it - starts_.begin()) - 1;
-    return blocks_[block].entries[index - starts_[block]];
+    const auto n = static_cast<std::uint32_t>(id);
+    return entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
 }
 
-void LogList::rebuildStarts() const
+std::string_view LogList::text(EntryId id) const
 {
-    starts_.resize(blocks_.size());
-    std::size_t start = 0;
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-        starts_[b] = start;
-        start += blocks_[b].entries.size();
-    }
-    startsDirty_ = false;
+    const Entry& e = entry(id);
+    return {e.data, e.length};
+}
+
+std::string_view LogList::record(EntryId id) const
+{
+    const std::string_view whole = text(id);
+    return whole.substr(std::min(whole.size(), kPrefixLength));
+}
+
+std::string_view LogList::searchCallStem(EntryId id) const
+{
+    const Stem& stem = stems_[entry(id).searchStem];
+    return std::string_view(stemBytes_).substr(stem.offset, stem.length);
+}
+
+std::size_t LogList::indexOf(EntryId id) const
+{
+    return order_.indexOf(static_cast<std::uint32_t>(id), entry(id).key);
+}
+
+bool LogList::before(EntryId a, EntryId b) const
+{
+    const std::int32_t keyA = entry(a).key, keyB = entry(b).key;
+    return keyA != keyB ? keyA < keyB : a < b;
 }
 
 bool LogList::logIdIsNew(std::string_view record) const
@@ -90,177 +226,128 @@ bool LogList::logIdIsNew(std::string_view record) const
     const std::string_view id = FieldView(record, kLogIdTag);
     if (id.empty())
         return false;
-    return ids_.find(std::string(id)) == ids_.end();
+    return ids_->find(Hash(id), [&](std::uint32_t n) { return FieldView(text(EntryId{n}), kLogIdTag) == id; })
+        == kNone;
 }
 
 bool LogList::placedByScan(std::int32_t k) const
 {
-    return !empty() && last().key >= k;
+    return !empty() && order_.lastKey() >= k;
 }
 
-void LogList::insert(std::string text, std::int32_t k)
+std::uint32_t LogList::findStem(std::string_view stem) const
 {
-    auto entry = std::make_shared<LogEntry>();
-    entry->key = QsoTimeKey(text, "<qso_date:", "time_on:");
-    entry->seq = nextSeq_++;
-    entry->listCallStem = CallStem(FieldView(text, "<call:"));
-    entry->searchCallStem = CallStem(FieldView(text, "call:"));
-    std::string id = FieldValue(text, kLogIdTag);
-    entry->text = std::move(text);
+    return stemIndex_->find(Hash(stem), [&](std::uint32_t n) {
+        return std::string_view(stemBytes_).substr(stems_[n].offset, stems_[n].length) == stem;
+    });
+}
 
-    if (!placedByScan(k)) {
-        if (blocks_.empty() || blocks_.back().entries.size() >= kMaxBlock / 2) {
-            blocks_.emplace_back();
-            lastKeys_.push_back(k);
-        }
-        insertInto(blocks_.size() - 1, blocks_.back().entries.size(), entry);
-    } else if (keysOrdered_) {
-        // The backward scan stops after the last entry whose key is at most k.
-        const auto last = std::upper_bound(lastKeys_.begin(), lastKeys_.end(), k);
-        const std::size_t block = last == lastKeys_.end() ? blocks_.size() - 1
-                                                          : static_cast<std::size_t>(last - lastKeys_.begin());
-        const std::vector<std::int32_t>& keys = blocks_[block].keys;
-        insertInto(block, static_cast<std::size_t>(std::upper_bound(keys.begin(), keys.end(), k) - keys.begin()), entry);
-    } else {
-        std::size_t index = size_;
-        while (index > 0 && at(index - 1).key > k)
-            --index;
-        if (startsDirty_)
-            rebuildStarts();
-        const std::size_t block = index == 0 ? 0
-            : static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), index - 1) - starts_.begin()) - 1;
-        insertInto(block, index - starts_[block], entry);
+std::uint32_t LogList::stemNumber(std::string_view stem)
+{
+    const std::uint32_t found = findStem(stem);
+    if (found != kNone)
+        return found;
+    const auto n = static_cast<std::uint32_t>(stems_.size());
+    Stem& s = stems_.emplace_back();
+    s.offset = stemBytes_.size();
+    s.length = stem.size();
+    stemBytes_.append(stem);
+    stemIndex_->add(Hash(stem), n);
+    return n;
+}
+
+void LogList::insert(std::string_view prefix, std::string_view record, std::int32_t k)
+{
+    const std::size_t length = prefix.size() + record.size();
+    char* data = arena_->allocate(length);
+    std::memcpy(data, prefix.data(), prefix.size());
+    std::memcpy(data + prefix.size(), record.data(), record.size());
+    const std::string_view text(data, length);
+    // The entry's own key, from its whole text, can differ from the record's
+    // only when the display prefix holds a date or time tag. The position
+    // follows the key the record was placed by, but an entry whose own text
+    // gives no key is refused as it always was.
+    if (StartsWithin(text, prefix.size(), kDateTag) || StartsWithin(text, prefix.size(), kTimeTag))
+        QsoTimeKey(text, kDateTag, kTimeTag);
+
+    if (entryCount_ % kEntryChunk == 0)
+        entryChunks_.emplace_back(new Entry[kEntryChunk]);
+    const std::uint32_t n = entryCount_++;
+    const EntryId id{n};
+    Entry& e = entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
+    e.data = data;
+    e.length = length;
+    e.key = k;
+    e.listStem = stemNumber(CallStem(FieldView(text, "<call:")));
+    e.searchStem = stemNumber(CallStem(FieldView(text, "call:")));
+
+    order_.insert(n, k);
+    recordBytes_ += length - std::min(length, kPrefixLength) + 2;
+    const std::string_view logId = FieldView(text, kLogIdTag);
+    if (!logId.empty())
+        ids_->add(Hash(logId), n);
+    for (Group* group : {&stems_[e.listStem].byListCall, &stems_[e.searchStem].bySearchCall}) {
+        if (!group->members.empty() && before(id, group->members.back()))
+            group->sorted = false;
+        group->members.push_back(id);
     }
-    ++size_;
-    startsDirty_ = true;
-
-    if (entry->key != k)
-        keysOrdered_ = false;
-    recordBytes_ += entry->text.size() - std::min(entry->text.size(), kPrefixLength) + 2;
-    if (!id.empty())
-        ids_.insert(std::move(id));
-    CallGroups& groups = byStem_[entry->listCallStem];
-    addToGroup(groups.byListCall, entry);
-    addToGroup(entry->searchCallStem == entry->listCallStem ? groups.bySearchCall
-                                                            : byStem_[entry->searchCallStem].bySearchCall,
-               entry);
-}
-
-void LogList::insertInto(std::size_t block, std::size_t offset, EntryPtr entry)
-{
-    // The block's keys follow the order of placing, which is the entries' own
-    // key order as long as keysOrdered_ holds.
-    Block& b = blocks_[block];
-    const auto at = static_cast<std::ptrdiff_t>(offset);
-    b.keys.insert(b.keys.begin() + at, entry->key);
-    b.entries.insert(b.entries.begin() + at, std::move(entry));
-    lastKeys_[block] = b.keys.back();
-    if (b.entries.size() > kMaxBlock) {
-        const auto half = static_cast<std::ptrdiff_t>(kMaxBlock / 2);
-        Block tail;
-        tail.keys.assign(b.keys.begin() + half, b.keys.end());
-        tail.entries.assign(std::make_move_iterator(b.entries.begin() + half), std::make_move_iterator(b.entries.end()));
-        b.keys.resize(kMaxBlock / 2);
-        b.entries.resize(kMaxBlock / 2);
-        lastKeys_[block] = b.keys.back();
-        lastKeys_.insert(lastKeys_.begin() + static_cast<std::ptrdiff_t>(block) + 1, tail.keys.back());
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(tail));
-    }
-    startsDirty_ = true;
-}
-
-void LogList::addToGroup(std::vector<EntryPtr>& group, const EntryPtr& entry)
-{
-    // Entries of one station stay in list order: a new entry comes after every
-    // entry of a lower or equal key.
-    group.insert(std::upper_bound(group.begin(), group.end(), entry, PtrBefore), entry);
-}
-
-const std::vector<EntryPtr>* LogList::group(const std::string& stem, bool searchCall) const
-{
-    const auto found = byStem_.find(stem);
-    if (found == byStem_.end())
-        return nullptr;
-    return searchCall ? &found->second.bySearchCall : &found->second.byListCall;
 }
 
 void LogList::clear()
 {
-    blocks_.clear();
-    lastKeys_.clear();
-    starts_.clear();
-    startsDirty_ = false;
-    size_ = 0;
+    arena_.reset(new Arena);
+    entryChunks_.clear();
+    entryCount_ = 0;
+    order_.clear();
     recordBytes_ = 0;
-    keysOrdered_ = true;
-    ids_.clear();
-    byStem_.clear();
+    ids_->clear();
+    stemIndex_->clear();
+    std::string().swap(stemBytes_);
+    std::vector<Stem>().swap(stems_);
 }
 
-std::size_t LogList::indexOf(const LogEntry& entry) const
+const std::vector<EntryId>& LogList::members(const Group& group) const
 {
-    if (startsDirty_)
-        rebuildStarts();
-    auto block = std::lower_bound(blocks_.begin(), blocks_.end(), entry,
-                                  [](const Block& b, const LogEntry& e) { return Before(*b.entries.back(), e); });
-    auto at = std::lower_bound(block->entries.begin(), block->entries.end(), entry,
-                               [](const EntryPtr& p, const LogEntry& e) { return Before(*p, e); });
-    return starts_[static_cast<std::size_t>(block - blocks_.begin())]
-        + static_cast<std::size_t>(at - block->entries.begin());
+    if (!group.sorted) {
+        std::sort(group.members.begin(), group.members.end(), [this](EntryId a, EntryId b) { return before(a, b); });
+        group.sorted = true;
+    }
+    return group.members;
 }
 
-std::vector<EntryPtr> LogList::sameCallEntries(std::string_view call, long index, long& position) const
+std::vector<EntryId> LogList::sameCallEntries(std::string_view call, long index, long& position) const
 {
-    std::vector<EntryPtr> lines;
     if (empty())
-        return lines;
-    const std::string stem = CallStem(call);
-    const bool indexValid = index >= 0 && static_cast<std::size_t>(index) < size_;
-    if (!keysOrdered_) {
-        for (std::size_t i = 0; i < size_; ++i) {
-            const EntryPtr& e = ptrAt(i);
-            if (e->listCallStem != stem)
-                continue;
-            lines.push_back(e);
-            if (indexValid && i == static_cast<std::size_t>(index))
-                position = static_cast<long>(lines.size()) - 1;
-        }
-        return lines;
+        return {};
+    const std::uint32_t stem = findStem(CallStem(call));
+    if (stem == kNone)
+        return {};
+    const std::vector<EntryId>& group = members(stems_[stem].byListCall);
+    if (index >= 0 && static_cast<std::size_t>(index) < size()) {
+        const EntryId target = idAt(static_cast<std::size_t>(index));
+        const auto at = std::lower_bound(group.begin(), group.end(), target,
+                                         [this](EntryId a, EntryId b) { return before(a, b); });
+        if (at != group.end() && *at == target)
+            position = static_cast<long>(at - group.begin());
     }
-    const std::vector<EntryPtr>* entries = group(stem, false);
-    if (!entries)
-        return lines;
-    lines = *entries;
-    if (indexValid) {
-        const EntryPtr& target = ptrAt(static_cast<std::size_t>(index));
-        auto at = std::lower_bound(lines.begin(), lines.end(), target, PtrBefore);
-        if (at != lines.end() && *at == target)
-            position = static_cast<long>(at - lines.begin());
-    }
-    return lines;
+    return group;
 }
 
 long LogList::searchBackward(std::string_view call, long start) const
 {
     if (start < 0 || empty())
         return -1;
-    start = std::min<long>(start, static_cast<long>(size_) - 1);
-    const std::string stem = CallStem(call);
-    if (!keysOrdered_) {
-        for (long i = start; i >= 0; --i) {
-            if (at(static_cast<std::size_t>(i)).searchCallStem == stem)
-                return i;
-        }
+    start = std::min<long>(start, static_cast<long>(size()) - 1);
+    const std::uint32_t stem = findStem(CallStem(call));
+    if (stem == kNone)
         return -1;
-    }
-    const std::vector<EntryPtr>* entries = group(stem, true);
-    if (!entries)
+    const std::vector<EntryId>& group = members(stems_[stem].bySearchCall);
+    const EntryId limit = idAt(static_cast<std::size_t>(start));
+    const auto after = std::upper_bound(group.begin(), group.end(), limit,
+                                        [this](EntryId a, EntryId b) { return before(a, b); });
+    if (after == group.begin())
         return -1;
-    const EntryPtr& limit = ptrAt(static_cast<std::size_t>(start));
-    auto after = std::upper_bound(entries->begin(), entries->end(), limit, PtrBefore);
-    if (after == entries->begin())
-        return -1;
-    return static_cast<long>(indexOf(**(after - 1)));
+    return static_cast<long>(indexOf(*(after - 1)));
 }
 
 } // namespace morvel

@@ -154,11 +154,8 @@ void LineSource::appendLine(std::string& line)
     }
 }
 
-std::string ReadRecord(LineSource& source)
+void ReadRecord(LineSource& source, std::string& text)
 {
-    // Lines are joined in a buffer that keeps its capacity from record to
-    // record; the result is one exact copy.
-    static thread_local std::string text;
     text.clear();
     MarkerWatch endOfRecord("<EOR>");
     MarkerWatch endOfHeader("<EOH>");
@@ -169,6 +166,14 @@ std::string ReadRecord(LineSource& source)
         if (source.atEnd())
             break;
     }
+}
+
+std::string ReadRecord(LineSource& source)
+{
+    // Lines are joined in a buffer that keeps its capacity from record to
+    // record; the result is one exact copy.
+    static thread_local std::string text;
+    ReadRecord(source, text);
     std::string record(text);
     // A huge record should not keep its memory after it is gone.
     if (text.capacity() > (1u << 20))
