@@ -85,8 +85,8 @@ EntryOrder::~EntryOrder() = default;
 
 void EntryOrder::clear()
 {
-    std::vector<Leaf>().swap(leaves_);
-    std::vector<Inner>().swap(inners_);
+    LargeVector<Leaf>().swap(leaves_);
+    LargeVector<Inner>().swap(inners_);
     root_ = 0;
     height_ = 0;
     size_ = 0;

@@ -8,9 +8,10 @@
 // keys arrive in. Nodes live in two flat pools; nothing is ever removed but by
 // clear().
 
+#include "largeblocks.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace morvel {
 
@@ -49,8 +50,8 @@ private:
     void describeChild(Inner& parent, unsigned slot, unsigned childLevel) const;
     void describeLast(Inner& parent, unsigned slot, unsigned childLevel) const;
 
-    std::vector<Leaf> leaves_;
-    std::vector<Inner> inners_;
+    LargeVector<Leaf> leaves_;
+    LargeVector<Inner> inners_;
     std::uint32_t root_ = 0;
     unsigned height_ = 0; // levels of inner nodes above the leaves
     std::size_t size_ = 0;

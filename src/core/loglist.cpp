@@ -4,8 +4,11 @@
 #include "samecall.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 
 namespace morvel {
 
@@ -26,10 +29,22 @@ std::uint32_t Hash(std::string_view text)
     return static_cast<std::uint32_t>(h ^ (static_cast<std::uint64_t>(h) >> 32));
 }
 
-// True when tag starts within the first n bytes of text.
-bool StartsWithin(std::string_view text, std::size_t n, std::string_view tag)
+// True when one of the tags, each ending in ':', starts within the first n
+// bytes of text.
+bool AnyStartsWithin(std::string_view text, std::size_t n, std::initializer_list<std::string_view> tags)
 {
-    return n > 0 && text.substr(0, n + tag.size() - 1).find(tag) != std::string_view::npos;
+    std::size_t longest = 0;
+    for (const std::string_view tag : tags)
+        longest = std::max(longest, tag.size());
+    const std::string_view head = text.substr(0, n + longest - 1);
+    // Mostly there is no colon at all.
+    if (n == 0 || head.find(':') == std::string_view::npos)
+        return false;
+    for (const std::string_view tag : tags) {
+        if (head.substr(0, n + tag.size() - 1).find(tag) != std::string_view::npos)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -48,13 +63,26 @@ struct LogList::Entry {
 struct LogList::Group {
     mutable std::vector<EntryId> members;
     mutable bool sorted = true;
+    std::int32_t lastKey = 0; // of the member appended last
+
+    void add(EntryId id, std::int32_t key)
+    {
+        // A later entry of an equal key comes later in the list.
+        if (!members.empty() && key < lastKey)
+            sorted = false;
+        members.push_back(id);
+        lastKey = key;
+    }
 };
 
+// The "<call:" and the "call:" value of an entry are nearly always the same
+// field; then the call search compares the same stem as the same-station list,
+// and one group serves both. Entries for which they differ are kept apart.
 struct LogList::Stem {
-    std::size_t offset = 0; // of its text in stemBytes_
-    std::size_t length = 0;
-    Group byListCall;       // entries whose "<call:" value has this stem
-    Group bySearchCall;     // entries whose "call:" value has this stem
+    std::string text;        // short enough to stand in the object itself, mostly
+    Group byListCall;        // entries whose "<call:" value has this stem
+    Group searchOnly;        // entries whose "call:" value has it and "<call:" value not
+    bool listHasOthers = false; // an entry of byListCall has another "call:" stem
 };
 
 // Bytes in large blocks that never move, handed out front to back.
@@ -62,15 +90,13 @@ class LogList::Arena {
 public:
     char* allocate(std::size_t n)
     {
+        n = std::max<std::size_t>(n, 1); // an empty entry has an address too
         if (n > left_) {
             // A record far larger than usual gets a block of its own, so that
             // the rest of the current block is not wasted.
-            if (n > kBlock / 4) {
-                blocks_.emplace_back(new char[n]);
-                return blocks_.back().get();
-            }
-            blocks_.emplace_back(new char[kBlock]);
-            free_ = blocks_.back().get();
+            if (n > kBlock / 4)
+                return newBlock(n);
+            free_ = newBlock(kBlock);
             left_ = kBlock;
         }
         char* at = free_;
@@ -80,8 +106,14 @@ public:
     }
 
 private:
+    char* newBlock(std::size_t n)
+    {
+        blocks_.emplace_back(static_cast<char*>(AllocateLargeBlock(n)));
+        return blocks_.back().get();
+    }
+
     static constexpr std::size_t kBlock = std::size_t(16) << 20;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::unique_ptr<char, LargeBlockDeleter>> blocks_;
     char* free_ = nullptr;
     std::size_t left_ = 0;
 };
@@ -116,7 +148,7 @@ public:
 
     void clear()
     {
-        std::vector<Slot>().swap(slots_);
+        LargeVector<Slot>().swap(slots_);
         used_ = 0;
     }
 
@@ -137,7 +169,7 @@ private:
 
     void grow()
     {
-        std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
+        LargeVector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
         old.swap(slots_);
         for (const Slot& slot : old) {
             if (slot.item != kNone)
@@ -145,11 +177,77 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;
+    LargeVector<Slot> slots_;
     std::size_t used_ = 0;
 };
 
-std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool scanned)
+namespace {
+
+// The tags whose values the read command shows or orders by. Every one ends
+// in ':', so one pass that looks at the bytes before each ':' finds the first
+// occurrence of all of them.
+enum SummaryTag { kCall, kDate, kBand, kMode, kLotw, kEqslSent, kEqslRcvd, kQslSent, kQslRcvd, kTime, kTagCount };
+constexpr std::string_view kSummaryTags[kTagCount] = {
+    "<call:", "<qso_date:", "<band:", "mode:", "<lotw_qsl_rcvd:", "<eqsl_qsl_sent:", "<eqsl_qsl_rcvd:",
+    "<qsl_sent:", "<qsl_rcvd:", "time_on:",
+};
+static_assert(kTagCount == RecordSummary::kTags);
+
+} // namespace
+
+RecordSummary::RecordSummary(std::string_view record) : record_(record)
+{
+    std::fill(std::begin(at_), std::end(at_), std::string_view::npos);
+    unsigned missing = kTagCount;
+    const char* const begin = record.data();
+    const char* const end = begin + record.size();
+    for (const char* colon = begin; missing > 0; ++colon) {
+        colon = static_cast<const char*>(std::memchr(colon, ':', static_cast<std::size_t>(end - colon)));
+        if (!colon)
+            break;
+        const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
+        if (tagEnd < 2)
+            continue;
+        // Most colons end a tag of another field; the byte before the colon
+        // rules out nearly all of ours at once.
+        const char last = colon[-1];
+        for (unsigned t = 0; t < kTagCount; ++t) {
+            const std::string_view tag = kSummaryTags[t];
+            if (at_[t] != std::string_view::npos || tag[tag.size() - 2] != last || tagEnd < tag.size())
+                continue;
+            const char* from = colon + 1 - tag.size();
+            std::size_t i = 0;
+            while (i + 2 < tag.size() && from[i] == tag[i])
+                ++i;
+            if (i + 2 == tag.size()) {
+                at_[t] = tagEnd - tag.size();
+                --missing;
+            }
+        }
+    }
+}
+
+std::string_view RecordSummary::value(unsigned tag) const
+{
+    if (at_[tag] == std::string_view::npos)
+        return {};
+    return FieldView(record_.substr(at_[tag]), kSummaryTags[tag]);
+}
+
+std::string_view RecordSummary::call() const
+{
+    return value(kCall);
+}
+
+std::int32_t RecordSummary::key() const
+{
+    // Both first occurrences lie at or after the earlier one, so the key of
+    // the text from there on is the key of the whole record.
+    const std::size_t from = std::min({at_[kDate], at_[kTime], record_.size()});
+    return QsoTimeKey(record_.substr(from), kSummaryTags[kDate], kSummaryTags[kTime]);
+}
+
+std::string RecordSummary::displayPrefix(std::int64_t recordNo, bool scanned) const
 {
     std::string prefix(kPrefixLength, ' ');
     std::string number = Number5(recordNo);
@@ -158,26 +256,30 @@ std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, b
     if (number.size() > 5)
         number.erase(0, number.size() - 5);
     PutInPrefix(prefix, number, 3);
-    PutInPrefix(prefix, FieldView(record, "<call:"), 17);
-    PutInPrefix(prefix, FieldView(record, "<qso_date:"), 28);
-    PutInPrefix(prefix, FieldView(record, "<band:"), 37);
-    PutInPrefix(prefix, FieldView(record, "mode:"), 43);
+    PutInPrefix(prefix, value(kCall), 17);
+    PutInPrefix(prefix, value(kDate), 28);
+    PutInPrefix(prefix, value(kBand), 37);
+    PutInPrefix(prefix, value(kMode), 43);
     struct Flag {
-        std::string_view tag;
+        SummaryTag tag;
         int column;
         char letter;
     };
     static constexpr Flag kFlags[] = {
-        {"<lotw_qsl_rcvd:", 9, 'L'}, {"<eqsl_qsl_sent:", 11, 's'}, {"<eqsl_qsl_rcvd:", 12, 'e'},
-        {"<qsl_sent:", 14, 'q'},     {"<qsl_rcvd:", 15, 'r'},
+        {kLotw, 9, 'L'}, {kEqslSent, 11, 's'}, {kEqslRcvd, 12, 'e'}, {kQslSent, 14, 'q'}, {kQslRcvd, 15, 'r'},
     };
     for (const Flag& flag : kFlags) {
-        if (FieldView(record, flag.tag) == "Y")
+        if (value(flag.tag) == "Y")
             prefix[flag.column - 1] = flag.letter;
     }
     if (scanned)
         prefix[0] = 'S';
     return prefix;
+}
+
+std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool scanned)
+{
+    return RecordSummary(record).displayPrefix(recordNo, scanned);
 }
 
 LogList::LogList() : arena_(new Arena), ids_(new HashIndex), stemIndex_(new HashIndex) {}
@@ -204,8 +306,7 @@ std::string_view LogList::record(EntryId id) const
 
 std::string_view LogList::searchCallStem(EntryId id) const
 {
-    const Stem& stem = stems_[entry(id).searchStem];
-    return std::string_view(stemBytes_).substr(stem.offset, stem.length);
+    return stems_[entry(id).searchStem].text;
 }
 
 std::size_t LogList::indexOf(EntryId id) const
@@ -237,9 +338,7 @@ bool LogList::placedByScan(std::int32_t k) const
 
 std::uint32_t LogList::findStem(std::string_view stem) const
 {
-    return stemIndex_->find(Hash(stem), [&](std::uint32_t n) {
-        return std::string_view(stemBytes_).substr(stems_[n].offset, stems_[n].length) == stem;
-    });
+    return stemIndex_->find(Hash(stem), [&](std::uint32_t n) { return stems_[n].text == stem; });
 }
 
 std::uint32_t LogList::stemNumber(std::string_view stem)
@@ -248,10 +347,7 @@ std::uint32_t LogList::stemNumber(std::string_view stem)
     if (found != kNone)
         return found;
     const auto n = static_cast<std::uint32_t>(stems_.size());
-    Stem& s = stems_.emplace_back();
-    s.offset = stemBytes_.size();
-    s.length = stem.size();
-    stemBytes_.append(stem);
+    stems_.emplace_back().text = stem;
     stemIndex_->add(Hash(stem), n);
     return n;
 }
@@ -267,29 +363,34 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
     // only when the display prefix holds a date or time tag. The position
     // follows the key the record was placed by, but an entry whose own text
     // gives no key is refused as it always was.
-    if (StartsWithin(text, prefix.size(), kDateTag) || StartsWithin(text, prefix.size(), kTimeTag))
+    if (AnyStartsWithin(text, prefix.size(), {kDateTag, kTimeTag}))
         QsoTimeKey(text, kDateTag, kTimeTag);
 
     if (entryCount_ % kEntryChunk == 0)
-        entryChunks_.emplace_back(new Entry[kEntryChunk]);
+        entryChunks_.emplace_back(static_cast<Entry*>(AllocateLargeBlock(kEntryChunk * sizeof(Entry))));
     const std::uint32_t n = entryCount_++;
     const EntryId id{n};
     Entry& e = entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
     e.data = data;
     e.length = length;
     e.key = k;
-    e.listStem = stemNumber(CallStem(FieldView(text, "<call:")));
-    e.searchStem = stemNumber(CallStem(FieldView(text, "call:")));
+    const std::string_view listCall = FieldView(text, "<call:");
+    const std::string_view searchCall = FieldView(text, "call:");
+    e.listStem = stemNumber(CallStem(listCall));
+    // Nearly always the search tag finds the same field as the list tag.
+    e.searchStem = searchCall.data() == listCall.data() && searchCall.size() == listCall.size()
+        ? e.listStem
+        : stemNumber(CallStem(searchCall));
 
     order_.insert(n, k);
     recordBytes_ += length - std::min(length, kPrefixLength) + 2;
     const std::string_view logId = FieldView(text, kLogIdTag);
     if (!logId.empty())
         ids_->add(Hash(logId), n);
-    for (Group* group : {&stems_[e.listStem].byListCall, &stems_[e.searchStem].bySearchCall}) {
-        if (!group->members.empty() && before(id, group->members.back()))
-            group->sorted = false;
-        group->members.push_back(id);
+    stems_[e.listStem].byListCall.add(id, k);
+    if (e.searchStem != e.listStem) {
+        stems_[e.listStem].listHasOthers = true;
+        stems_[e.searchStem].searchOnly.add(id, k);
     }
 }
 
@@ -302,8 +403,7 @@ void LogList::clear()
     recordBytes_ = 0;
     ids_->clear();
     stemIndex_->clear();
-    std::string().swap(stemBytes_);
-    std::vector<Stem>().swap(stems_);
+    LargeVector<Stem>().swap(stems_);
 }
 
 const std::vector<EntryId>& LogList::members(const Group& group) const
@@ -313,6 +413,30 @@ const std::vector<EntryId>& LogList::members(const Group& group) const
         group.sorted = true;
     }
     return group.members;
+}
+
+const std::vector<EntryId>& LogList::searchMembers(const Stem& stem, std::vector<EntryId>& scratch) const
+{
+    const std::vector<EntryId>& list = members(stem.byListCall);
+    if (!stem.listHasOthers && stem.searchOnly.members.empty())
+        return list;
+    const std::vector<EntryId>& only = members(stem.searchOnly);
+    scratch.clear();
+    const auto sameSearchStem = [&](EntryId id) { return entry(id).searchStem == entry(id).listStem; };
+    auto a = list.begin();
+    auto b = only.begin();
+    const auto order = [this](EntryId x, EntryId y) { return before(x, y); };
+    while (a != list.end() || b != only.end()) {
+        if (a != list.end() && !sameSearchStem(*a)) {
+            ++a;
+            continue;
+        }
+        if (b == only.end() || (a != list.end() && order(*a, *b)))
+            scratch.push_back(*a++);
+        else
+            scratch.push_back(*b++);
+    }
+    return scratch;
 }
 
 std::vector<EntryId> LogList::sameCallEntries(std::string_view call, long index, long& position) const
@@ -341,7 +465,8 @@ long LogList::searchBackward(std::string_view call, long start) const
     const std::uint32_t stem = findStem(CallStem(call));
     if (stem == kNone)
         return -1;
-    const std::vector<EntryId>& group = members(stems_[stem].bySearchCall);
+    std::vector<EntryId> scratch;
+    const std::vector<EntryId>& group = searchMembers(stems_[stem], scratch);
     const EntryId limit = idAt(static_cast<std::size_t>(start));
     const auto after = std::upper_bound(group.begin(), group.end(), limit,
                                         [this](EntryId a, EntryId b) { return before(a, b); });

@@ -11,6 +11,7 @@
 // which stays valid until clear(). Entries never change once listed.
 
 #include "entryorder.h"
+#include "largeblocks.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,8 +24,29 @@ namespace morvel {
 // An entry of a LogList, numbered in the order of placing.
 enum class EntryId : std::uint32_t {};
 
-// The 55-character display prefix of a record: "S" mark, record number,
-// confirmation letters, call, date, band and mode at fixed columns.
+// What the read command takes from a record before placing it, looked up in
+// one pass over the record text.
+class RecordSummary {
+public:
+    explicit RecordSummary(std::string_view record);
+
+    // QsoTimeKey(record, "<qso_date:", "time_on:"); throws ConversionError.
+    std::int32_t key() const;
+    // The value of "<call:".
+    std::string_view call() const;
+    // The 55-character display prefix: "S" mark, record number, confirmation
+    // letters, call, date, band and mode at fixed columns.
+    std::string displayPrefix(std::int64_t recordNo, bool scanned) const;
+
+    static constexpr unsigned kTags = 10;
+
+private:
+    std::string_view value(unsigned tag) const;
+
+    std::string_view record_;
+    std::size_t at_[kTags]; // where each tag first stands, or npos
+};
+
 std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool scanned);
 
 class LogList {
@@ -89,17 +111,19 @@ private:
     std::uint32_t stemNumber(std::string_view stem);
     std::uint32_t findStem(std::string_view stem) const;
     const std::vector<EntryId>& members(const Group& group) const;
+    // The entries whose "call:" value has the stem, in list order: the stem's
+    // own group, or a merge into scratch.
+    const std::vector<EntryId>& searchMembers(const Stem& stem, std::vector<EntryId>& scratch) const;
     bool before(EntryId a, EntryId b) const;
 
     std::unique_ptr<Arena> arena_;
-    std::vector<std::unique_ptr<Entry[]>> entryChunks_;
+    std::vector<std::unique_ptr<Entry[], LargeBlockDeleter>> entryChunks_;
     std::uint32_t entryCount_ = 0;
     EntryOrder order_;
     std::uint64_t recordBytes_ = 0;
     std::unique_ptr<HashIndex> ids_;   // entries by their log id
     std::unique_ptr<HashIndex> stemIndex_; // stems by their text
-    std::string stemBytes_;
-    std::vector<Stem> stems_;
+    LargeVector<Stem> stems_;
 };
 
 } // namespace morvel

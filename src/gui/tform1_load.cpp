@@ -173,10 +173,11 @@ void TForm1::readAll()
 
 void TForm1::placeRecord(const std::string& record)
 {
-    const std::int32_t key = QsoTimeKey(record, "<qso_date:", "time_on:");
-    linePrefix_ = BuildDisplayPrefix(record, recordNo_, log_.placedByScan(key));
+    const RecordSummary summary(record);
+    const std::int32_t key = summary.key();
+    linePrefix_ = summary.displayPrefix(recordNo_, log_.placedByScan(key));
     ++progress_->placed;
-    progress_->call.assign(FieldView(record, "<call:"));
+    progress_->call.assign(summary.call());
     progress_->callPending = true;
     log_.insert(linePrefix_, record, key);
     BtFwrite->setEnabled(true);

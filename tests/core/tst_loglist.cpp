@@ -88,6 +88,8 @@ private slots:
     void sizeInKilobytes();
     void displayPrefix_data();
     void displayPrefix();
+    void summaryAsFieldAccess_data();
+    void summaryAsFieldAccess();
     void sameAsPlainAlgorithm_data();
     void sameAsPlainAlgorithm();
     void placementFollowsTheRecordKey();
@@ -190,6 +192,53 @@ void TestLogList::displayPrefix()
     const std::string built = BuildDisplayPrefix(record.toStdString(), recordNo, scanned);
     QCOMPARE(built.size(), kPrefixLength);
     QCOMPARE(built, prefix.toStdString());
+}
+
+void TestLogList::summaryAsFieldAccess_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("service order")
+        << QByteArray("<app_qrzlog_logid:6>100001<band:3>20m<call:5>Q1ABC<eqsl_qsl_rcvd:1>Y<eqsl_qsl_sent:1>N"
+                      "<lotw_qsl_rcvd:1>Y<mode:3>FT8<qsl_rcvd:1>N<qsl_sent:1>Y<qso_date:8>20201017<time_on:4>1234<eor>");
+    QTest::newRow("tags inside earlier values win")
+        << QByteArray("<comment:40>x<call:3>Q9Z time_on:4>0815 <qsl_rcvd:1>Y<call:3>Q1A<qso_date:8>20201017"
+                      "<time_on:4>1234<qsl_rcvd:1>N<eor>");
+    QTest::newRow("submode and prop_mode before mode")
+        << QByteArray("<prop_mode:2>ES<submode:3>FT4<mode:4>MFSK<qso_date:8>20201017<eor>");
+    QTest::newRow("paper flags are not the eQSL flags")
+        << QByteArray("<eqsl_qsl_sent:1>Y<eqsl_qsl_rcvd:1>Y<qsl_sent:1>N<qsl_rcvd:1>N<call:2>Q1");
+    QTest::newRow("tags repeated, the first counts")
+        << QByteArray("<band:2>2m<band:3>20m<call:2>Q1<call:2>Q2<qso_date:8>20200101<qso_date:8>20211231"
+                      "<time_on:4>0001<time_on:4>2359");
+    QTest::newRow("colons in values, tag at the very start")
+        << QByteArray("time_on:4>0930<comment:9>a:b::c:d:<qso_date:8>20200101<time_on:4>1000");
+    QTest::newRow("text ends inside a tag") << QByteArray("<call:2>Q1<qso_date:8>20200101<time_o");
+    QTest::newRow("no tags at all") << QByteArray("nothing: here");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// The one-pass lookup of the read command gives what the field accessor
+// gives, tag by tag.
+void TestLogList::summaryAsFieldAccess()
+{
+    QFETCH(QByteArray, record);
+    const std::string r = record.toStdString();
+    const RecordSummary summary(r);
+    QCOMPARE(std::string(summary.call()), FieldValue(r, "<call:"));
+    QCOMPARE(summary.key(), QsoTimeKey(r, "<qso_date:", "time_on:"));
+    std::string prefix(kPrefixLength, ' ');
+    PutInPrefix(prefix, "    7", 3);
+    PutInPrefix(prefix, FieldValue(r, "<call:"), 17);
+    PutInPrefix(prefix, FieldValue(r, "<qso_date:"), 28);
+    PutInPrefix(prefix, FieldValue(r, "<band:"), 37);
+    PutInPrefix(prefix, FieldValue(r, "mode:"), 43);
+    const std::pair<const char*, int> flags[] = {
+        {"<lotw_qsl_rcvd:", 9}, {"<eqsl_qsl_sent:", 11}, {"<eqsl_qsl_rcvd:", 12}, {"<qsl_sent:", 14}, {"<qsl_rcvd:", 15}};
+    for (const auto& [tag, column] : flags) {
+        if (FieldValue(r, tag) == "Y")
+            prefix[static_cast<std::size_t>(column) - 1] = "L.se.qr"[column - 9];
+    }
+    QCOMPARE(summary.displayPrefix(7, false), prefix);
 }
 
 void TestLogList::sameAsPlainAlgorithm_data()
