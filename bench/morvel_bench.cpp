@@ -1,9 +1,13 @@
 // Speed and memory of the main window's commands on generated downloads.
 //
-//   morvel_bench generate DIR          writes the downloads
+//   morvel_bench generate DIR COUNT    writes logNk_{ascending,descending,
+//                                      shuffled,contrived}.adi of COUNT QSOs
+//   morvel_bench station DIR           writes station5000.adi: 20,000 QSOs,
+//                                      5,000 of them with one station
 //   morvel_bench read FILE [quiet|every|baseline]
 //                                      reads FILE through the window
-//   morvel_bench browse FILE DIR       selection, call search and both writers
+//   morvel_bench browse FILE           selection, call search, same-station list
+//   morvel_bench write FILE DIR        both writers, with their memory
 //   morvel_bench labels FILE OUT.pdf [address] [outlines]
 //                                      label sheets of the listed QSOs as PDF
 //
@@ -21,8 +25,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -34,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <string>
@@ -43,21 +48,42 @@ using namespace morvel;
 
 namespace {
 
-void Report(const char* name, double value, const char* unit)
+void Report(const std::string& name, double value, const char* unit)
 {
-    std::printf("%-28s %12.1f %s\n", name, value, unit);
+    std::printf("%-40s %12.2f %s\n", name.c_str(), value, unit);
     std::fflush(stdout);
+}
+
+long StatusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return 0;
 }
 
 long PeakRssKb()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
+    return StatusKb("VmHWM");
+}
+
+// Starts a new peak: from here on VmHWM counts from the present size.
+void ResetPeakRss()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Processor time of this process: on a shared machine it varies less than the
+// time on the clock.
+double CpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 std::string FieldLine(const char* tag, const std::string& value)
@@ -65,15 +91,19 @@ std::string FieldLine(const char* tag, const std::string& value)
     return std::string("<") + tag + ":" + std::to_string(value.size()) + ">" + value + "\n";
 }
 
+std::string Call(int station)
+{
+    return "Q" + std::to_string(station % 10) + std::string(1, char('A' + station % 26))
+        + std::string(1, char('A' + (station / 26) % 26)) + std::string(1, char('A' + (station / 676) % 26));
+}
+
 // About 700 bytes, one field a line in name order, as the log service writes them.
-std::string QrzRecord(std::mt19937& random, int id, int day, int minute, int stations)
+std::string QrzRecord(std::mt19937& random, int id, int day, int minute, const std::string& baseCall)
 {
     static const char* bands[] = {"10m", "15m", "20m", "40m", "80m", "2m"};
     static const char* modes[] = {"FT8", "SSB", "CW", "FT4", "PSK31", "JT65"};
     static const char* conts[] = {"EU", "NA", "SA", "AS", "AF", "OC"};
-    const int station = static_cast<int>(random() % static_cast<unsigned>(stations));
-    std::string call = "Q" + std::to_string(station % 10) + std::string(1, char('A' + station % 26))
-        + std::string(1, char('A' + (station / 26) % 26)) + std::string(1, char('A' + (station / 676) % 26));
+    std::string call = baseCall;
     if (random() % 20 == 0)
         call += "/P";
     const int year = 2000 + day / 372, month = 1 + (day / 31) % 12, dayOfMonth = 1 + day % 31;
@@ -114,27 +144,52 @@ std::string QrzRecord(std::mt19937& random, int id, int day, int minute, int sta
     return r + "<eor>\n\n";
 }
 
-int Generate(const std::string& dir)
+// A record whose display prefix reads another time than the record: its time
+// comes first, then a submode whose value imitates a time tag. The whole
+// entry's "time_on:" finds that value in the mode column of the prefix.
+std::string Contrived(const std::string& record)
 {
-    for (int count : {10000, 100000}) {
-        std::mt19937 random(42);
-        std::vector<std::string> records;
-        records.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i)
-            records.push_back(QrzRecord(random, i, i / 30, (i * 47) % 1440, count / 5));
-        const std::string header = "QRZLogbook download for n0call\n    <ADIF_VER:5>3.0.4\n    <eoh>\n\n";
-        auto write = [&](const char* order) {
-            std::ofstream out(dir + "/log" + std::to_string(count / 1000) + "k_" + order + ".adi", std::ios::binary);
-            out << header;
-            for (const std::string& r : records)
-                out << r;
-        };
-        write("ascending");
-        std::reverse(records.begin(), records.end());
-        write("descending");
-        std::shuffle(records.begin(), records.end(), random);
-        write("shuffled");
-    }
+    const std::size_t at = record.find("<time_on:4>");
+    return record.substr(at, 16) + FieldLine("submode", "time_on:3>123") + record;
+}
+
+const char* kHeader = "QRZLogbook download for n0call\n    <ADIF_VER:5>3.0.4\n    <eoh>\n\n";
+
+void WriteFile(const std::string& path, const std::vector<std::string>& records)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << kHeader;
+    for (const std::string& r : records)
+        out << r;
+}
+
+int Generate(const std::string& dir, int count)
+{
+    std::mt19937 random(42);
+    std::vector<std::string> records;
+    records.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        records.push_back(QrzRecord(random, i, i / 30, (i * 47) % 1440, Call(static_cast<int>(random() % static_cast<unsigned>(count / 5)))));
+    const std::string base = dir + "/log" + std::to_string(count / 1000) + "k_";
+    WriteFile(base + "ascending.adi", records);
+    std::reverse(records.begin(), records.end());
+    WriteFile(base + "descending.adi", records);
+    std::shuffle(records.begin(), records.end(), random);
+    WriteFile(base + "shuffled.adi", records);
+    // One record in a thousand, the first among them.
+    for (std::size_t i = 0; i < records.size(); i += 1000)
+        records[i] = Contrived(records[i]);
+    WriteFile(base + "contrived.adi", records);
+    return 0;
+}
+
+int GenerateStation(const std::string& dir)
+{
+    std::mt19937 random(43);
+    std::vector<std::string> records;
+    for (int i = 0; i < 20000; ++i)
+        records.push_back(QrzRecord(random, i, i / 30, (i * 47) % 1440, i % 4 == 0 ? "Q1BIG" : Call(i)));
+    WriteFile(dir + "/station5000.adi", records);
     return 0;
 }
 
@@ -162,11 +217,9 @@ double BaselineMs(const std::string& path)
     source.open(path);
     std::vector<std::string> list;
     const FilterSettings none;
-    long recordNo = 0;
     auto key = [](const std::string& text) { return QsoTimeKey(text, "<qso_date:", "time_on:"); };
     do {
         const std::string r = ReadRecord(source);
-        ++recordNo;
         bool isNew = true;
         if (!list.empty()) {
             const std::string id = FieldValue(r, "<app_qrzlog_logid:");
@@ -203,6 +256,29 @@ double ReadThroughWindow(TForm1& form, test::FakeDialogs& dialogs, const QString
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// A window on the offscreen platform, after a throw-away one, so that the
+// footprint counts what Qt loads once.
+struct Window {
+    test::FakeDialogs dialogs;
+    TForm1 form;
+
+    Window()
+    {
+        {
+            TForm1 warmUp;
+            warmUp.show();
+            QApplication::processEvents();
+        }
+        form.show();
+        QApplication::processEvents();
+    }
+    template <typename T>
+    T* get(const char* name)
+    {
+        return form.findChild<T*>(QLatin1String(name));
+    }
+};
+
 // One read a process, so that its peak memory is its own. extra: "" shows
 // progress as the program does, "quiet" shows it only at the end, "every"
 // repaints after every record, "baseline" runs the plain algorithm instead.
@@ -213,102 +289,116 @@ int Read(const QString& path, const std::string& extra)
         Report("plain algorithm (baseline)", BaselineMs(file), "ms");
         return 0;
     }
-    Report("file size", static_cast<double>(QFile(path).size()) / 1024.0, "kB");
-    Report("plain line pass", PlainPassMs(file), "ms");
-    test::FakeDialogs dialogs;
-    {
-        // A throw-away window first, so that the footprint counts what Qt loads once.
-        TForm1 warmUp;
-        warmUp.show();
-        QApplication::processEvents();
-    }
-    TForm1 form;
-    form.show();
-    QApplication::processEvents();
+    const double fileBytes = static_cast<double>(QFile(path).size());
+    Report("file size", fileBytes / (1 << 20), "MB");
+    double cpu = CpuMs();
+    const double plainMs = PlainPassMs(file);
+    const double plainCpuMs = CpuMs() - cpu;
+    Report("plain line pass", plainMs, "ms");
+    Window w;
     if (extra == "quiet")
-        form.setProgressInterval(1 << 30);
+        w.form.setProgressInterval(1 << 30);
     if (extra == "every")
-        form.setProgressInterval(0);
+        w.form.setProgressInterval(0);
     const long emptyKb = PeakRssKb();
-    const double readMs = ReadThroughWindow(form, dialogs, path);
+    cpu = CpuMs();
+    const double readMs = ReadThroughWindow(w.form, w.dialogs, path);
+    const double readCpuMs = CpuMs() - cpu;
     const long peakKb = PeakRssKb();
-    Report(extra.empty() ? "read through window" : ("read, progress " + extra).c_str(), readMs, "ms");
-    Report("listed entries", static_cast<double>(form.logList().size()), "");
+    Report(extra.empty() ? "read through window" : "read, progress " + extra, readMs, "ms");
+    Report("read / plain line pass", readMs / plainMs, "x");
+    Report("the same in processor time", readCpuMs / plainCpuMs, "x");
+    Report("listed entries", static_cast<double>(w.form.logList().size()), "");
     Report("empty footprint", static_cast<double>(emptyKb) / 1024.0, "MB");
     Report("peak memory", static_cast<double>(peakKb) / 1024.0, "MB");
-    Report("peak over footprint / file",
-           static_cast<double>(peakKb - emptyKb) * 1024.0 / static_cast<double>(QFile(path).size()), "x");
-    if (dialogs.errors.size())
-        std::printf("error: %s\n", qPrintable(dialogs.errors.first()));
+    Report("peak over footprint / file", static_cast<double>(peakKb - emptyKb) * 1024.0 / fileBytes, "x");
+    if (!w.dialogs.errors.isEmpty())
+        std::printf("error: %s\n", qPrintable(w.dialogs.errors.first()));
     return 0;
 }
 
-template <typename Body>
-double AverageMs(int times, Body body)
+// Runs step times; reports the mean and the slowest step, each with the
+// repaint that the step caused.
+template <typename Step>
+void Time(const std::string& name, int times, Step step)
 {
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < times; ++i)
-        body(i);
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6 / times;
+    double total = 0, slowest = 0;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        step(i);
+        QApplication::processEvents();
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        total += ms;
+        slowest = std::max(slowest, ms);
+    }
+    Report(name + ", mean", total / times, "ms");
+    Report(name + ", slowest", slowest, "ms");
 }
 
-int Browse(const QString& path, const QString& outDir)
+int Browse(const QString& path)
 {
-    test::FakeDialogs dialogs;
-    TForm1 form;
-    form.show();
+    Window w;
+    ReadThroughWindow(w.form, w.dialogs, path);
     QApplication::processEvents();
-    ReadThroughWindow(form, dialogs, path);
-    auto* list = form.findChild<ListBox*>(QStringLiteral("ListBox1"));
+    auto* list = w.get<ListBox>("ListBox1");
     const int count = list->count();
+    Report("listed entries", count, "");
     std::mt19937 random(7);
-    Report("selection move", AverageMs(200, [&](int) {
-               list->setItemIndex(static_cast<int>(random() % static_cast<unsigned>(count)));
-               QApplication::processEvents();
-           }), "ms");
-    Report("arrow key", AverageMs(200, [&](int) {
-               QTest::keyClick(list, Qt::Key_Up);
-               QApplication::processEvents();
-           }), "ms");
-    auto* search = form.findChild<QLineEdit*>(QStringLiteral("EScall"));
-    search->setText(QString::fromStdString(FieldValue(form.logList().at(static_cast<std::size_t>(count) - 1).text, "<call:")));
-    Report("call search step", AverageMs(20, [&](int) {
-               QTest::keyClick(search, Qt::Key_Return);
-               QApplication::processEvents();
-           }), "ms");
+    // The first show after a read puts the station's entries in order.
+    Time("first line shown after the read", 1, [&](int) { list->setItemIndex(count / 2); });
+    Time("selection move, random line", 200, [&](int) {
+        list->setItemIndex(static_cast<int>(random() % static_cast<unsigned>(count)));
+    });
+    Time("arrow key", 200, [&](int) { QTest::keyClick(list, Qt::Key_Up); });
+    // A click on a visible line: the detail panel and the same-station list
+    // follow (the handler runs for the selection change and for the click).
+    Time("click on a line, same-station list shown", 100, [&](int i) {
+        const QModelIndex row = list->model()->index(list->indexAt(QPoint(4, 4)).row() + i % 8, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    });
+    auto* search = w.get<QLineEdit>("EScall");
+    // The station with the most QSOs near the end of the list: every Enter
+    // steps to its next earlier QSO.
+    search->setText(QString::fromStdString(FieldValue(w.form.logList().textAt(static_cast<std::size_t>(count) - 1), "<call:")));
+    Time("call search step", 20, [&](int) { QTest::keyClick(search, Qt::Key_Return); });
+    return 0;
+}
 
+int Write(const QString& path, const QString& outDir)
+{
+    Window w;
+    ReadThroughWindow(w.form, w.dialogs, path);
+    QApplication::processEvents();
+    Report("listed entries", static_cast<double>(w.form.logList().size()), "");
     const QString adif = outDir + "/written.adi";
-    QFile::remove(adif);
-    QFile::remove(adif + ".bak");
-    dialogs.saveNames.push_back(adif);
-    QElapsedTimer clock;
-    clock.start();
-    form.findChild<QPushButton*>(QStringLiteral("BtFwrite"))->click();
-    Report("ADIF write", static_cast<double>(clock.nsecsElapsed()) / 1e6, "ms");
-    QFile written(adif);
-    written.open(QIODevice::ReadOnly);
-    const QByteArray bytes = written.readAll();
-    const std::string copy = QFile::encodeName(outDir + "/copy.adi").toStdString();
-    clock.restart();
-    {
-        std::ofstream out(copy, std::ios::binary);
-        out.write(bytes.constData(), bytes.size());
+    const QString text = outDir + "/list.txt";
+    for (const QString& name : {adif, text}) {
+        QFile::remove(name);
+        QFile::remove(name + ".bak");
     }
-    Report("copy, no flush to disk", static_cast<double>(clock.nsecsElapsed()) / 1e6, "ms");
-    clock.restart();
-    SaveFile(copy, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    Report("copy, flushed to disk", static_cast<double>(clock.nsecsElapsed()) / 1e6, "ms");
-
-    form.findChild<QCheckBox*>(QStringLiteral("CBff"))->setChecked(true);
-    form.findChild<QCheckBox*>(QStringLiteral("CBmult"))->setChecked(true);
-    dialogs.saveNames.push_back(outDir + "/list.txt");
-    clock.restart();
-    form.findChild<QPushButton*>(QStringLiteral("BtFwtext"))->click();
-    Report("text list, mult and FF", static_cast<double>(clock.nsecsElapsed()) / 1e6, "ms");
-    Report("text list size", static_cast<double>(QFile(outDir + "/list.txt").size()) / 1024.0, "kB");
-    if (dialogs.errors.size())
-        std::printf("error: %s\n", qPrintable(dialogs.errors.first()));
+    auto measure = [&](const char* name, const char* button, const QString& out) {
+        w.dialogs.saveNames.push_back(out);
+        const long before = StatusKb("VmRSS");
+        ResetPeakRss();
+        QElapsedTimer clock;
+        clock.start();
+        w.get<QPushButton>(button)->click();
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        Report(std::string(name), ms, "ms");
+        Report(std::string(name) + ", file size", static_cast<double>(QFile(out).size()) / (1 << 20), "MB");
+        Report(std::string(name) + ", memory above the start", static_cast<double>(PeakRssKb() - before) / 1024.0, "MB");
+        if (!w.dialogs.messages.isEmpty())
+            std::printf("message: %s\n", qPrintable(w.dialogs.messages.takeLast().replace("\r\n", " ")));
+    };
+    measure("write.ADI", "BtFwrite", adif);
+    w.get<QCheckBox>("CBff")->setChecked(true);
+    w.get<QCheckBox>("CBmult")->setChecked(true);
+    measure("write Textfile, mult and FF", "BtFwtext", text);
+    if (!w.dialogs.errors.isEmpty())
+        std::printf("error: %s\n", qPrintable(w.dialogs.errors.first()));
+    for (const QString& name : {adif, text})
+        QFile::remove(name);
     return 0;
 }
 
@@ -355,22 +445,28 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
 
 int main(int argc, char* argv[])
 {
-    if (argc >= 3 && std::string(argv[1]) == "generate")
-        return Generate(argv[2]);
+    const std::string command = argc >= 2 ? argv[1] : "";
+    if (command == "generate" && argc >= 4)
+        return Generate(argv[2], std::stoi(argv[3]));
+    if (command == "station" && argc >= 3)
+        return GenerateStation(argv[2]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc >= 3 && std::string(argv[1]) == "read")
+    if (command == "read" && argc >= 3)
         return Read(QString::fromLocal8Bit(argv[2]), argc >= 4 ? argv[3] : "");
-    if (argc >= 4 && std::string(argv[1]) == "browse")
-        return Browse(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    if (argc >= 4 && std::string(argv[1]) == "labels") {
+    if (command == "browse" && argc >= 3)
+        return Browse(QString::fromLocal8Bit(argv[2]));
+    if (command == "write" && argc >= 4)
+        return Write(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (command == "labels" && argc >= 4) {
         QStringList extra;
         for (int i = 4; i < argc; ++i)
             extra << QString::fromLocal8Bit(argv[i]);
         return Labels(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), extra);
     }
-    std::fprintf(stderr, "usage: morvel_bench generate DIR | read FILE [baseline] | browse FILE DIR"
-                         " | labels FILE OUT.pdf [address] [outlines]\n");
+    std::fprintf(stderr,
+                 "usage: morvel_bench generate DIR COUNT | station DIR | read FILE [quiet|every|baseline]"
+                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines]\n");
     return 2;
 }

@@ -1,27 +1,47 @@
 #!/usr/bin/env bash
-# Builds the benchmark and measures reading, browsing and writing at 10,000 and 100,000 QSOs,
-# and the label sheets of 10,000.
+# Builds the benchmark and measures reading, browsing and writing at 100,000 and
+# 1,000,000 QSOs, and the label sheets of 10,000. The generated files (about
+# 3 GB, and a text list of 1.5 GB) go to a temporary folder that is removed at
+# the end; MORVEL_BENCH_DIR names another parent folder for it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MORVEL_CMAKE_ARGS="-DMORVEL_BUILD_BENCH=ON" scripts/setup.sh
-bench=build/bench/morvel_bench
-work=$(mktemp -d)
+bench=$PWD/build/bench/morvel_bench
+work=$(mktemp -d "${MORVEL_BENCH_DIR:-${TMPDIR:-/tmp}}/morvel-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # The folders the file dialogs remember stay out of the user's settings.
 export XDG_CONFIG_HOME=$work/config
-$bench generate "$work"
-for file in "$work"/log10k_*.adi "$work"/log100k_*.adi; do
-  echo "== read $(basename "$file")"
-  $bench read "$file"
+
+need_gb=6
+free_gb=$(df -P -BG "$work" | awk 'NR == 2 { sub("G", "", $4); print $4 }')
+if [ "$free_gb" -lt "$need_gb" ]; then
+  echo "only ${free_gb} GB free under $work; the benchmark needs ${need_gb} GB" >&2
+  exit 1
+fi
+
+$bench generate "$work" 10000
+$bench generate "$work" 100000
+$bench generate "$work" 1000000
+$bench station "$work"
+for size in 100k 1000k; do
+  for order in ascending descending shuffled contrived; do
+    echo "== read $size, $order"
+    $bench read "$work/log${size}_$order.adi"
+  done
 done
-echo "== the plain algorithm at 10k, shuffled"
+echo "== the read as first written down, 10,000 records, shuffled"
 $bench read "$work/log10k_shuffled.adi" baseline
+$bench read "$work/log10k_shuffled.adi" | grep "read through window"
 for mode in quiet every; do
   echo "== read 100k shuffled, progress $mode"
   $bench read "$work/log100k_shuffled.adi" $mode | grep "read,"
 done
-echo "== browse and write, 100k shuffled"
-$bench browse "$work/log100k_shuffled.adi" "$work"
+echo "== browse 1000k shuffled"
+$bench browse "$work/log1000k_shuffled.adi"
+echo "== write 100k shuffled"
+$bench write "$work/log100k_shuffled.adi" "$work"
+echo "== write one station with 5,000 QSOs among 20,000"
+$bench write "$work/station5000.adi" "$work"
 echo "== labels of 10k listed QSOs to PDF: QSO labels, then address labels"
 $bench labels "$work/log10k_shuffled.adi" "$work/labels10k.pdf"
 $bench labels "$work/log10k_shuffled.adi" "$work/address10k.pdf" address

@@ -157,9 +157,9 @@ int ChooseEntry(const LogList& log)
 {
     QHash<QByteArray, int> count;
     for (std::size_t i = 0; i < log.size(); ++i)
-        ++count[QByteArray::fromStdString(FieldValue(log.at(i).text, "<call:"))];
+        ++count[QByteArray::fromStdString(FieldValue(log.textAt(i), "<call:"))];
     for (std::size_t i = log.size() * 2 / 3; i < log.size(); ++i) {
-        const std::string& entry = log.at(i).text;
+        const std::string_view entry = log.textAt(i);
         const int same = count.value(QByteArray::fromStdString(FieldValue(entry, "<call:")));
         if (same >= 3 && same <= 5 && !FieldValue(entry, "<gridsquare:").empty() && !FieldValue(entry, "<name:").empty())
             return static_cast<int>(i);

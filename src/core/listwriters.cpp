@@ -17,22 +17,38 @@ std::string_view PrefixColumns(std::string_view entry)
     return entry.substr(7, kPrefixLength - 7);
 }
 
+char UpperByte(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperByte(a[i]) != UpperByte(b[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-void WriteAdif(const LogList& list, const std::function<void(std::string_view)>& put)
+void WriteAdif(const LogList& list, const ByteSink& put)
 {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        put(list.at(i).record());
+        put(list.record(list.idAt(i)));
         put(kLineEnd);
     }
 }
 
-TextListComposer::TextListComposer(bool pages) : pages_(pages) {}
+TextListComposer::TextListComposer(bool pages, ByteSink put) : pages_(pages), put_(std::move(put)) {}
 
-void TextListComposer::addLine(std::string_view line)
+void TextListComposer::putLine()
 {
-    text_ += line;
-    text_ += kLineEnd;
+    line_ += kLineEnd;
+    put_(line_);
     ++linesWritten_;
 }
 
@@ -43,32 +59,34 @@ void TextListComposer::pageCheck()
     ++pageNo_;
     // From page 2 on the page line starts with a form feed, so that printers
     // and editors begin a new page there.
-    std::string line = pageNo_ > 1 ? "\f" : "";
-    line += " Page " + Number5(pageNo_);
-    addLine(line);
-    addLine({});
+    line_ = pageNo_ > 1 ? "\f" : "";
+    line_ += " Page ";
+    line_ += Number5(pageNo_);
+    putLine();
+    line_.clear();
+    putLine();
     linesOnPage_ = 0;
 }
 
 void TextListComposer::addQsoLine(std::string_view entry)
 {
-    qsoGrid_ = FieldValue(entry, "<gridsquare:");
-    std::string line = ". . . . ";
-    line += PrefixColumns(entry);
-    line += ' ';
-    line += qsoGrid_;
-    addLine(line);
+    qsoGrid_ = FieldView(entry, "<gridsquare:");
+    line_ = ". . . . ";
+    line_ += PrefixColumns(entry);
+    line_ += ' ';
+    line_ += qsoGrid_;
+    putLine();
 }
 
 void TextListComposer::addSameCallLine(std::string_view entry, bool own)
 {
-    std::string line = own ? "      ==" : "        ";
-    line += PrefixColumns(entry);
-    line += ' ';
+    line_ = own ? "      ==" : "        ";
+    line_ += PrefixColumns(entry);
+    line_ += ' ';
     const std::string_view grid = FieldView(entry, "<gridsquare:");
-    if (UpperAscii(grid) != UpperAscii(qsoGrid_))
-        line += grid;
-    addLine(line);
+    if (!SameIgnoringCase(grid, qsoGrid_))
+        line_ += grid;
+    putLine();
 }
 
 } // namespace morvel

@@ -1,24 +1,27 @@
 #pragma once
-// The bytes of the two output files. Both end every line with CR LF.
+// The bytes of the two output files. Both end every line with CR LF, and both
+// hand their bytes to a sink as they go, so that writing a list needs no more
+// memory than one line.
 
 #include "loglist.h"
+#include "savefile.h"
 
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace morvel {
 
 // One line a log entry, in list order: the record text after the display
-// prefix. Hands the file to put piece by piece.
-void WriteAdif(const LogList& list, const std::function<void(std::string_view)>& put);
+// prefix.
+void WriteAdif(const LogList& list, const ByteSink& put);
 
 // The printable list: for each QSO a line with its prefix columns and grid
 // square, optionally followed by the lines of every QSO with the same station,
 // optionally divided into numbered pages.
 class TextListComposer {
 public:
-    explicit TextListComposer(bool pages);
+    TextListComposer(bool pages, ByteSink put);
 
     // Runs before every QSO line and every same-station line: starts a new
     // page when the page is full.
@@ -29,18 +32,20 @@ public:
     // QSO line's, letter case aside.
     void addSameCallLine(std::string_view entry, bool own);
 
-    const std::string& text() const { return text_; }
-    int linesWritten() const { return linesWritten_; }
+    // With every QSO of a large station listed under each of its QSOs, a list
+    // can outgrow any 32-bit count.
+    std::int64_t linesWritten() const { return linesWritten_; }
 
 private:
-    void addLine(std::string_view line);
+    void putLine();
 
     bool pages_;
-    int linesOnPage_ = 80; // forces a page line before the first list line
-    int pageNo_ = 0;
-    int linesWritten_ = 0;
+    ByteSink put_;
+    std::int64_t linesOnPage_ = 80; // forces a page line before the first list line
+    std::int64_t pageNo_ = 0;
+    std::int64_t linesWritten_ = 0;
     std::string qsoGrid_;
-    std::string text_;
+    std::string line_; // the line being made; it keeps its capacity
 };
 
 } // namespace morvel

@@ -4,33 +4,250 @@
 #include "samecall.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 
 namespace morvel {
 
 namespace {
 
-constexpr std::size_t kMaxBlock = 1024;
-
+constexpr std::uint32_t kNone = UINT32_MAX;
 constexpr std::string_view kLogIdTag = "<app_qrzlog_logid:";
+constexpr std::string_view kDateTag = "<qso_date:";
+constexpr std::string_view kTimeTag = "time_on:";
 
-bool Before(const LogEntry& a, const LogEntry& b)
+// Entries are kept in chunks of this many, so that the table never moves.
+constexpr unsigned kEntryChunkBits = 16;
+constexpr std::uint32_t kEntryChunk = 1u << kEntryChunkBits;
+
+std::uint32_t Hash(std::string_view text)
 {
-    return a.key != b.key ? a.key < b.key : a.seq < b.seq;
+    const std::size_t h = std::hash<std::string_view>()(text);
+    return static_cast<std::uint32_t>(h ^ (static_cast<std::uint64_t>(h) >> 32));
 }
 
-bool PtrBefore(const EntryPtr& a, const EntryPtr& b)
+// True when one of the tags, each ending in ':', starts within the first n
+// bytes of text.
+bool AnyStartsWithin(std::string_view text, std::size_t n, std::initializer_list<std::string_view> tags)
 {
-    return Before(*a, *b);
+    std::size_t longest = 0;
+    for (const std::string_view tag : tags)
+        longest = std::max(longest, tag.size());
+    const std::string_view head = text.substr(0, n + longest - 1);
+    // Mostly there is no colon at all.
+    if (n == 0 || head.find(':') == std::string_view::npos)
+        return false;
+    for (const std::string_view tag : tags) {
+        if (head.substr(0, n + tag.size() - 1).find(tag) != std::string_view::npos)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
-std::string_view LogEntry::record() const
+struct LogList::Entry {
+    const char* data;
+    std::size_t length;
+    std::int32_t key;          // the key the entry was placed by
+    std::uint32_t listStem;    // stem of the "<call:" value
+    std::uint32_t searchStem;  // stem of the "call:" value
+};
+
+// The entries of one station. They are appended as they are placed and put
+// in list order only when the group is asked for, so that a read in any
+// order adds an entry to its group in O(1).
+struct LogList::Group {
+    mutable std::vector<EntryId> members;
+    mutable bool sorted = true;
+    std::int32_t lastKey = 0; // of the member appended last
+
+    void add(EntryId id, std::int32_t key)
+    {
+        // A later entry of an equal key comes later in the list.
+        if (!members.empty() && key < lastKey)
+            sorted = false;
+        members.push_back(id);
+        lastKey = key;
+    }
+};
+
+// The "<call:" and the "call:" value of an entry are nearly always the same
+// field; then the call search compares the same stem as the same-station list,
+// and one group serves both. Entries for which they differ are kept apart.
+struct LogList::Stem {
+    std::string text;        // short enough to stand in the object itself, mostly
+    Group byListCall;        // entries whose "<call:" value has this stem
+    Group searchOnly;        // entries whose "call:" value has it and "<call:" value not
+    bool listHasOthers = false; // an entry of byListCall has another "call:" stem
+};
+
+// Bytes in large blocks that never move, handed out front to back.
+class LogList::Arena {
+public:
+    char* allocate(std::size_t n)
+    {
+        n = std::max<std::size_t>(n, 1); // an empty entry has an address too
+        if (n > left_) {
+            // A record far larger than usual gets a block of its own, so that
+            // the rest of the current block is not wasted.
+            if (n > kBlock / 4)
+                return newBlock(n);
+            free_ = newBlock(kBlock);
+            left_ = kBlock;
+        }
+        char* at = free_;
+        free_ += n;
+        left_ -= n;
+        return at;
+    }
+
+private:
+    char* newBlock(std::size_t n)
+    {
+        blocks_.emplace_back(static_cast<char*>(AllocateLargeBlock(n)));
+        return blocks_.back().get();
+    }
+
+    static constexpr std::size_t kBlock = std::size_t(16) << 20;
+    std::vector<std::unique_ptr<char, LargeBlockDeleter>> blocks_;
+    char* free_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+// Numbered items found by the hash of a text that only the caller can read:
+// open addressing, each slot holding an item's number and its hash, so that
+// growing never reads the texts again.
+class LogList::HashIndex {
+public:
+    template <typename Same>
+    std::uint32_t find(std::uint32_t hash, Same same) const
+    {
+        if (slots_.empty())
+            return kNone;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.item == kNone)
+                return kNone;
+            if (slot.hash == hash && same(slot.item))
+                return slot.item;
+        }
+    }
+
+    void add(std::uint32_t hash, std::uint32_t item)
+    {
+        if ((used_ + 1) * 2 > slots_.size())
+            grow();
+        place({item, hash});
+        ++used_;
+    }
+
+    void clear()
+    {
+        LargeVector<Slot>().swap(slots_);
+        used_ = 0;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t item = kNone;
+        std::uint32_t hash = 0;
+    };
+
+    void place(Slot slot)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].item != kNone)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+
+    void grow()
+    {
+        LargeVector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.item != kNone)
+                place(slot);
+        }
+    }
+
+    LargeVector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+namespace {
+
+// The tags whose values the read command shows or orders by. Every one ends
+// in ':', so one pass that looks at the bytes before each ':' finds the first
+// occurrence of all of them.
+enum SummaryTag { kCall, kDate, kBand, kMode, kLotw, kEqslSent, kEqslRcvd, kQslSent, kQslRcvd, kTime, kTagCount };
+constexpr std::string_view kSummaryTags[kTagCount] = {
+    "<call:", "<qso_date:", "<band:", "mode:", "<lotw_qsl_rcvd:", "<eqsl_qsl_sent:", "<eqsl_qsl_rcvd:",
+    "<qsl_sent:", "<qsl_rcvd:", "time_on:",
+};
+static_assert(kTagCount == RecordSummary::kTags);
+
+} // namespace
+
+RecordSummary::RecordSummary(std::string_view record) : record_(record)
 {
-    return std::string_view(text).substr(std::min(text.size(), kPrefixLength));
+    std::fill(std::begin(at_), std::end(at_), std::string_view::npos);
+    unsigned missing = kTagCount;
+    const char* const begin = record.data();
+    const char* const end = begin + record.size();
+    for (const char* colon = begin; missing > 0; ++colon) {
+        colon = static_cast<const char*>(std::memchr(colon, ':', static_cast<std::size_t>(end - colon)));
+        if (!colon)
+            break;
+        const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
+        if (tagEnd < 2)
+            continue;
+        // Most colons end a tag of another field; the byte before the colon
+        // rules out nearly all of ours at once.
+        const char last = colon[-1];
+        for (unsigned t = 0; t < kTagCount; ++t) {
+            const std::string_view tag = kSummaryTags[t];
+            if (at_[t] != std::string_view::npos || tag[tag.size() - 2] != last || tagEnd < tag.size())
+                continue;
+            const char* from = colon + 1 - tag.size();
+            std::size_t i = 0;
+            while (i + 2 < tag.size() && from[i] == tag[i])
+                ++i;
+            if (i + 2 == tag.size()) {
+                at_[t] = tagEnd - tag.size();
+                --missing;
+            }
+        }
+    }
 }
 
-std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool scanned)
+std::string_view RecordSummary::value(unsigned tag) const
+{
+    if (at_[tag] == std::string_view::npos)
+        return {};
+    return FieldView(record_.substr(at_[tag]), kSummaryTags[tag]);
+}
+
+std::string_view RecordSummary::call() const
+{
+    return value(kCall);
+}
+
+std::int32_t RecordSummary::key() const
+{
+    // Both first occurrences lie at or after the earlier one, so the key of
+    // the text from there on is the key of the whole record.
+    const std::size_t from = std::min({at_[kDate], at_[kTime], record_.size()});
+    return QsoTimeKey(record_.substr(from), kSummaryTags[kDate], kSummaryTags[kTime]);
+}
+
+std::string RecordSummary::displayPrefix(std::int64_t recordNo, bool scanned) const
 {
     std::string prefix(kPrefixLength, ' ');
     std::string number = Number5(recordNo);
@@ -39,21 +256,20 @@ std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, b
     if (number.size() > 5)
         number.erase(0, number.size() - 5);
     PutInPrefix(prefix, number, 3);
-    PutInPrefix(prefix, FieldView(record, "<call:"), 17);
-    PutInPrefix(prefix, FieldView(record, "<qso_date:"), 28);
-    PutInPrefix(prefix, FieldView(record, "<band:"), 37);
-    PutInPrefix(prefix, FieldView(record, "mode:"), 43);
+    PutInPrefix(prefix, value(kCall), 17);
+    PutInPrefix(prefix, value(kDate), 28);
+    PutInPrefix(prefix, value(kBand), 37);
+    PutInPrefix(prefix, value(kMode), 43);
     struct Flag {
-        std::string_view tag;
+        SummaryTag tag;
         int column;
         char letter;
     };
     static constexpr Flag kFlags[] = {
-        {"<lotw_qsl_rcvd:", 9, 'L'}, {"<eqsl_qsl_sent:", 11, 's'}, {"<eqsl_qsl_rcvd:", 12, 'e'},
-        {"<qsl_sent:", 14, 'q'},     {"<qsl_rcvd:", 15, 'r'},
+        {kLotw, 9, 'L'}, {kEqslSent, 11, 's'}, {kEqslRcvd, 12, 'e'}, {kQslSent, 14, 'q'}, {kQslRcvd, 15, 'r'},
     };
     for (const Flag& flag : kFlags) {
-        if (FieldView(record, flag.tag) == "Y")
+        if (value(flag.tag) == "Y")
             prefix[flag.column - 1] = flag.letter;
     }
     if (scanned)
@@ -61,26 +277,47 @@ std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, b
     return prefix;
 }
 
-LogList::LogList() = default;
-
-const EntryPtr& LogList::ptrAt(std::size_t index) const
+std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool scanned)
 {
-    if (startsDirty_)
-        rebuildStarts();
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), index);
-    const std::size_t block = static_cast<std::size_t>(it - starts_.begin()) - 1;
-    return blocks_[block].entries[index - starts_[block]];
+    return RecordSummary(record).displayPrefix(recordNo, scanned);
 }
 
-void LogList::rebuildStarts() const
+LogList::LogList() : arena_(new Arena), ids_(new HashIndex), stemIndex_(new HashIndex) {}
+
+LogList::~LogList() = default;
+
+const LogList::Entry& LogList::entry(EntryId id) const
 {
-    starts_.resize(blocks_.size());
-    std::size_t start = 0;
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
-        starts_[b] = start;
-        start += blocks_[b].entries.size();
-    }
-    startsDirty_ = false;
+    const auto n = static_cast<std::uint32_t>(id);
+    return entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
+}
+
+std::string_view LogList::text(EntryId id) const
+{
+    const Entry& e = entry(id);
+    return {e.data, e.length};
+}
+
+std::string_view LogList::record(EntryId id) const
+{
+    const std::string_view whole = text(id);
+    return whole.substr(std::min(whole.size(), kPrefixLength));
+}
+
+std::string_view LogList::searchCallStem(EntryId id) const
+{
+    return stems_[entry(id).searchStem].text;
+}
+
+std::size_t LogList::indexOf(EntryId id) const
+{
+    return order_.indexOf(static_cast<std::uint32_t>(id), entry(id).key);
+}
+
+bool LogList::before(EntryId a, EntryId b) const
+{
+    const std::int32_t keyA = entry(a).key, keyB = entry(b).key;
+    return keyA != keyB ? keyA < keyB : a < b;
 }
 
 bool LogList::logIdIsNew(std::string_view record) const
@@ -90,177 +327,152 @@ bool LogList::logIdIsNew(std::string_view record) const
     const std::string_view id = FieldView(record, kLogIdTag);
     if (id.empty())
         return false;
-    return ids_.find(std::string(id)) == ids_.end();
+    return ids_->find(Hash(id), [&](std::uint32_t n) { return FieldView(text(EntryId{n}), kLogIdTag) == id; })
+        == kNone;
 }
 
 bool LogList::placedByScan(std::int32_t k) const
 {
-    return !empty() && last().key >= k;
+    return !empty() && order_.lastKey() >= k;
 }
 
-void LogList::insert(std::string text, std::int32_t k)
+std::uint32_t LogList::findStem(std::string_view stem) const
 {
-    auto entry = std::make_shared<LogEntry>();
-    entry->key = QsoTimeKey(text, "<qso_date:", "time_on:");
-    entry->seq = nextSeq_++;
-    entry->listCallStem = CallStem(FieldView(text, "<call:"));
-    entry->searchCallStem = CallStem(FieldView(text, "call:"));
-    std::string id = FieldValue(text, kLogIdTag);
-    entry->text = std::move(text);
+    return stemIndex_->find(Hash(stem), [&](std::uint32_t n) { return stems_[n].text == stem; });
+}
 
-    if (!placedByScan(k)) {
-        if (blocks_.empty() || blocks_.back().entries.size() >= kMaxBlock / 2) {
-            blocks_.emplace_back();
-            lastKeys_.push_back(k);
-        }
-        insertInto(blocks_.size() - 1, blocks_.back().entries.size(), entry);
-    } else if (keysOrdered_) {
-        // The backward scan stops after the last entry whose key is at most k.
-        const auto last = std::upper_bound(lastKeys_.begin(), lastKeys_.end(), k);
-        const std::size_t block = last == lastKeys_.end() ? blocks_.size() - 1
-                                                          : static_cast<std::size_t>(last - lastKeys_.begin());
-        const std::vector<std::int32_t>& keys = blocks_[block].keys;
-        insertInto(block, static_cast<std::size_t>(std::upper_bound(keys.begin(), keys.end(), k) - keys.begin()), entry);
-    } else {
-        std::size_t index = size_;
-        while (index > 0 && at(index - 1).key > k)
-            --index;
-        if (startsDirty_)
-            rebuildStarts();
-        const std::size_t block = index == 0 ? 0
-            : static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), index - 1) - starts_.begin()) - 1;
-        insertInto(block, index - starts_[block], entry);
+std::uint32_t LogList::stemNumber(std::string_view stem)
+{
+    const std::uint32_t found = findStem(stem);
+    if (found != kNone)
+        return found;
+    const auto n = static_cast<std::uint32_t>(stems_.size());
+    stems_.emplace_back().text = stem;
+    stemIndex_->add(Hash(stem), n);
+    return n;
+}
+
+void LogList::insert(std::string_view prefix, std::string_view record, std::int32_t k)
+{
+    const std::size_t length = prefix.size() + record.size();
+    char* data = arena_->allocate(length);
+    std::memcpy(data, prefix.data(), prefix.size());
+    std::memcpy(data + prefix.size(), record.data(), record.size());
+    const std::string_view text(data, length);
+    // The entry's own key, from its whole text, can differ from the record's
+    // only when the display prefix holds a date or time tag. The position
+    // follows the key the record was placed by, but an entry whose own text
+    // gives no key is refused as it always was.
+    if (AnyStartsWithin(text, prefix.size(), {kDateTag, kTimeTag}))
+        QsoTimeKey(text, kDateTag, kTimeTag);
+
+    if (entryCount_ % kEntryChunk == 0)
+        entryChunks_.emplace_back(static_cast<Entry*>(AllocateLargeBlock(kEntryChunk * sizeof(Entry))));
+    const std::uint32_t n = entryCount_++;
+    const EntryId id{n};
+    Entry& e = entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
+    e.data = data;
+    e.length = length;
+    e.key = k;
+    const std::string_view listCall = FieldView(text, "<call:");
+    const std::string_view searchCall = FieldView(text, "call:");
+    e.listStem = stemNumber(CallStem(listCall));
+    // Nearly always the search tag finds the same field as the list tag.
+    e.searchStem = searchCall.data() == listCall.data() && searchCall.size() == listCall.size()
+        ? e.listStem
+        : stemNumber(CallStem(searchCall));
+
+    order_.insert(n, k);
+    recordBytes_ += length - std::min(length, kPrefixLength) + 2;
+    const std::string_view logId = FieldView(text, kLogIdTag);
+    if (!logId.empty())
+        ids_->add(Hash(logId), n);
+    stems_[e.listStem].byListCall.add(id, k);
+    if (e.searchStem != e.listStem) {
+        stems_[e.listStem].listHasOthers = true;
+        stems_[e.searchStem].searchOnly.add(id, k);
     }
-    ++size_;
-    startsDirty_ = true;
-
-    if (entry->key != k)
-        keysOrdered_ = false;
-    recordBytes_ += entry->text.size() - std::min(entry->text.size(), kPrefixLength) + 2;
-    if (!id.empty())
-        ids_.insert(std::move(id));
-    CallGroups& groups = byStem_[entry->listCallStem];
-    addToGroup(groups.byListCall, entry);
-    addToGroup(entry->searchCallStem == entry->listCallStem ? groups.bySearchCall
-                                                            : byStem_[entry->searchCallStem].bySearchCall,
-               entry);
-}
-
-void LogList::insertInto(std::size_t block, std::size_t offset, EntryPtr entry)
-{
-    // The block's keys follow the order of placing, which is the entries' own
-    // key order as long as keysOrdered_ holds.
-    Block& b = blocks_[block];
-    const auto at = static_cast<std::ptrdiff_t>(offset);
-    b.keys.insert(b.keys.begin() + at, entry->key);
-    b.entries.insert(b.entries.begin() + at, std::move(entry));
-    lastKeys_[block] = b.keys.back();
-    if (b.entries.size() > kMaxBlock) {
-        const auto half = static_cast<std::ptrdiff_t>(kMaxBlock / 2);
-        Block tail;
-        tail.keys.assign(b.keys.begin() + half, b.keys.end());
-        tail.entries.assign(std::make_move_iterator(b.entries.begin() + half), std::make_move_iterator(b.entries.end()));
-        b.keys.resize(kMaxBlock / 2);
-        b.entries.resize(kMaxBlock / 2);
-        lastKeys_[block] = b.keys.back();
-        lastKeys_.insert(lastKeys_.begin() + static_cast<std::ptrdiff_t>(block) + 1, tail.keys.back());
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(tail));
-    }
-    startsDirty_ = true;
-}
-
-void LogList::addToGroup(std::vector<EntryPtr>& group, const EntryPtr& entry)
-{
-    // Entries of one station stay in list order: a new entry comes after every
-    // entry of a lower or equal key.
-    group.insert(std::upper_bound(group.begin(), group.end(), entry, PtrBefore), entry);
-}
-
-const std::vector<EntryPtr>* LogList::group(const std::string& stem, bool searchCall) const
-{
-    const auto found = byStem_.find(stem);
-    if (found == byStem_.end())
-        return nullptr;
-    return searchCall ? &found->second.bySearchCall : &found->second.byListCall;
 }
 
 void LogList::clear()
 {
-    blocks_.clear();
-    lastKeys_.clear();
-    starts_.clear();
-    startsDirty_ = false;
-    size_ = 0;
+    arena_.reset(new Arena);
+    entryChunks_.clear();
+    entryCount_ = 0;
+    order_.clear();
     recordBytes_ = 0;
-    keysOrdered_ = true;
-    ids_.clear();
-    byStem_.clear();
+    ids_->clear();
+    stemIndex_->clear();
+    LargeVector<Stem>().swap(stems_);
 }
 
-std::size_t LogList::indexOf(const LogEntry& entry) const
+const std::vector<EntryId>& LogList::members(const Group& group) const
 {
-    if (startsDirty_)
-        rebuildStarts();
-    auto block = std::lower_bound(blocks_.begin(), blocks_.end(), entry,
-                                  [](const Block& b, const LogEntry& e) { return Before(*b.entries.back(), e); });
-    auto at = std::lower_bound(block->entries.begin(), block->entries.end(), entry,
-                               [](const EntryPtr& p, const LogEntry& e) { return Before(*p, e); });
-    return starts_[static_cast<std::size_t>(block - blocks_.begin())]
-        + static_cast<std::size_t>(at - block->entries.begin());
+    if (!group.sorted) {
+        std::sort(group.members.begin(), group.members.end(), [this](EntryId a, EntryId b) { return before(a, b); });
+        group.sorted = true;
+    }
+    return group.members;
 }
 
-std::vector<EntryPtr> LogList::sameCallEntries(std::string_view call, long index, long& position) const
+const std::vector<EntryId>& LogList::searchMembers(const Stem& stem, std::vector<EntryId>& scratch) const
 {
-    std::vector<EntryPtr> lines;
-    if (empty())
-        return lines;
-    const std::string stem = CallStem(call);
-    const bool indexValid = index >= 0 && static_cast<std::size_t>(index) < size_;
-    if (!keysOrdered_) {
-        for (std::size_t i = 0; i < size_; ++i) {
-            const EntryPtr& e = ptrAt(i);
-            if (e->listCallStem != stem)
-                continue;
-            lines.push_back(e);
-            if (indexValid && i == static_cast<std::size_t>(index))
-                position = static_cast<long>(lines.size()) - 1;
+    const std::vector<EntryId>& list = members(stem.byListCall);
+    if (!stem.listHasOthers && stem.searchOnly.members.empty())
+        return list;
+    const std::vector<EntryId>& only = members(stem.searchOnly);
+    scratch.clear();
+    const auto sameSearchStem = [&](EntryId id) { return entry(id).searchStem == entry(id).listStem; };
+    auto a = list.begin();
+    auto b = only.begin();
+    const auto order = [this](EntryId x, EntryId y) { return before(x, y); };
+    while (a != list.end() || b != only.end()) {
+        if (a != list.end() && !sameSearchStem(*a)) {
+            ++a;
+            continue;
         }
-        return lines;
+        if (b == only.end() || (a != list.end() && order(*a, *b)))
+            scratch.push_back(*a++);
+        else
+            scratch.push_back(*b++);
     }
-    const std::vector<EntryPtr>* entries = group(stem, false);
-    if (!entries)
-        return lines;
-    lines = *entries;
-    if (indexValid) {
-        const EntryPtr& target = ptrAt(static_cast<std::size_t>(index));
-        auto at = std::lower_bound(lines.begin(), lines.end(), target, PtrBefore);
-        if (at != lines.end() && *at == target)
-            position = static_cast<long>(at - lines.begin());
+    return scratch;
+}
+
+std::vector<EntryId> LogList::sameCallEntries(std::string_view call, long index, long& position) const
+{
+    if (empty())
+        return {};
+    const std::uint32_t stem = findStem(CallStem(call));
+    if (stem == kNone)
+        return {};
+    const std::vector<EntryId>& group = members(stems_[stem].byListCall);
+    if (index >= 0 && static_cast<std::size_t>(index) < size()) {
+        const EntryId target = idAt(static_cast<std::size_t>(index));
+        const auto at = std::lower_bound(group.begin(), group.end(), target,
+                                         [this](EntryId a, EntryId b) { return before(a, b); });
+        if (at != group.end() && *at == target)
+            position = static_cast<long>(at - group.begin());
     }
-    return lines;
+    return group;
 }
 
 long LogList::searchBackward(std::string_view call, long start) const
 {
     if (start < 0 || empty())
         return -1;
-    start = std::min<long>(start, static_cast<long>(size_) - 1);
-    const std::string stem = CallStem(call);
-    if (!keysOrdered_) {
-        for (long i = start; i >= 0; --i) {
-            if (at(static_cast<std::size_t>(i)).searchCallStem == stem)
-                return i;
-        }
+    start = std::min<long>(start, static_cast<long>(size()) - 1);
+    const std::uint32_t stem = findStem(CallStem(call));
+    if (stem == kNone)
         return -1;
-    }
-    const std::vector<EntryPtr>* entries = group(stem, true);
-    if (!entries)
+    std::vector<EntryId> scratch;
+    const std::vector<EntryId>& group = searchMembers(stems_[stem], scratch);
+    const EntryId limit = idAt(static_cast<std::size_t>(start));
+    const auto after = std::upper_bound(group.begin(), group.end(), limit,
+                                        [this](EntryId a, EntryId b) { return before(a, b); });
+    if (after == group.begin())
         return -1;
-    const EntryPtr& limit = ptrAt(static_cast<std::size_t>(start));
-    auto after = std::upper_bound(entries->begin(), entries->end(), limit, PtrBefore);
-    if (after == entries->begin())
-        return -1;
-    return static_cast<long>(indexOf(**(after - 1)));
+    return static_cast<long>(indexOf(*(after - 1)));
 }
 
 } // namespace morvel

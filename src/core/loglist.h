@@ -1,47 +1,76 @@
 #pragma once
 // The list of log entries: display prefix + record text, in ascending order
-// of their date-and-time key.
+// of the key each record was placed by; entries of equal key in the order in
+// which they were placed.
 //
-// Entries never change once listed, so their key, log id and the two call
-// stems used by the same-station list and the call search are computed once,
-// from the whole entry, and kept beside it. The entries live in blocks of
-// bounded size, so that a record that belongs in the middle of a large list
-// is placed without moving the whole list.
+// A log can hold a million entries, so an entry costs no allocation of its
+// own: its bytes are appended to large blocks that never move, and what the
+// list needs to know of it (where its bytes are, the key it was placed by,
+// the two call stems that the same-station list and the call search compare)
+// is a small fixed record in a flat table. An entry is named by its EntryId,
+// which stays valid until clear(). Entries never change once listed.
+
+#include "entryorder.h"
+#include "largeblocks.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace morvel {
 
-struct LogEntry {
-    std::string text;          // display prefix followed by the record text
-    std::int32_t key = 0;      // QsoTimeKey(text, "<qso_date:", "time_on:")
-    std::uint64_t seq = 0;     // order of placing; breaks ties of equal keys
-    std::string listCallStem;  // CallStem of the "<call:" value
-    std::string searchCallStem; // CallStem of the "call:" value
+// An entry of a LogList, numbered in the order of placing.
+enum class EntryId : std::uint32_t {};
 
-    std::string_view record() const;
+// What the read command takes from a record before placing it, looked up in
+// one pass over the record text.
+class RecordSummary {
+public:
+    explicit RecordSummary(std::string_view record);
+
+    // QsoTimeKey(record, "<qso_date:", "time_on:"); throws ConversionError.
+    std::int32_t key() const;
+    // The value of "<call:".
+    std::string_view call() const;
+    // The 55-character display prefix: "S" mark, record number, confirmation
+    // letters, call, date, band and mode at fixed columns.
+    std::string displayPrefix(std::int64_t recordNo, bool scanned) const;
+
+    static constexpr unsigned kTags = 10;
+
+private:
+    std::string_view value(unsigned tag) const;
+
+    std::string_view record_;
+    std::size_t at_[kTags]; // where each tag first stands, or npos
 };
-using EntryPtr = std::shared_ptr<const LogEntry>;
 
-// The 55-character display prefix of a record: "S" mark, record number,
-// confirmation letters, call, date, band and mode at fixed columns.
 std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool scanned);
 
 class LogList {
 public:
     LogList();
+    ~LogList();
+    LogList(const LogList&) = delete;
+    LogList& operator=(const LogList&) = delete;
 
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const LogEntry& at(std::size_t index) const { return *ptrAt(index); }
-    const EntryPtr& ptrAt(std::size_t index) const;
-    const LogEntry& last() const { return *blocks_.back().entries.back(); }
+    std::size_t size() const { return order_.size(); }
+    bool empty() const { return size() == 0; }
+
+    // The entry at a list index (0 .. size()-1), and back. Walking the indexes
+    // upwards costs O(1) a step, any other lookup O(log n).
+    EntryId idAt(std::size_t index) const { return EntryId{order_.at(index)}; }
+    std::size_t indexOf(EntryId id) const;
+
+    // The whole entry: display prefix followed by the record text.
+    std::string_view text(EntryId id) const;
+    std::string_view textAt(std::size_t index) const { return text(idAt(index)); }
+    // The record text: the entry after its display prefix.
+    std::string_view record(EntryId id) const;
+    // CallStem of the entry's "call:" value, as the call search compares it.
+    std::string_view searchCallStem(EntryId id) const;
 
     // The duplicate test: false when the record has no log id (unless the
     // list is empty) or an entry already carries its id.
@@ -51,9 +80,11 @@ public:
     // by the backward scan and carries the "S" mark.
     bool placedByScan(std::int32_t k) const;
 
-    // Places entry text (prefix + record) after the last entry whose key is at
-    // most k. Throws ConversionError when the whole entry's key cannot be taken.
-    void insert(std::string text, std::int32_t k);
+    // Places the entry prefix + record after the last entry whose key is at
+    // most k. Throws ConversionError, and lists nothing, when the whole
+    // entry's own key cannot be taken.
+    void insert(std::string_view prefix, std::string_view record, std::int32_t k);
+    void insert(std::string_view entry, std::int32_t k) { insert({}, entry, k); }
 
     void clear();
 
@@ -62,43 +93,37 @@ public:
 
     // Every entry whose "<call:" value is the same call as call, in list order.
     // position receives the line of the entry at index, when it is among them.
-    std::vector<EntryPtr> sameCallEntries(std::string_view call, long index, long& position) const;
+    std::vector<EntryId> sameCallEntries(std::string_view call, long index, long& position) const;
 
     // The last index at or below start whose "call:" value is the same call
     // as call; -1 when there is none.
     long searchBackward(std::string_view call, long start) const;
 
 private:
-    // The entries of one station, each in list order: by the stem of the
-    // "<call:" value and by the stem of the "call:" value.
-    struct CallGroups {
-        std::vector<EntryPtr> byListCall;
-        std::vector<EntryPtr> bySearchCall;
-    };
-    // Keys beside the entries, so that finding a place reads one small array.
-    struct Block {
-        std::vector<std::int32_t> keys;
-        std::vector<EntryPtr> entries;
-    };
+    struct Entry;
+    struct Group;
+    struct Stem;
+    class Arena;
+    class HashIndex;
 
-    void rebuildStarts() const;
-    std::size_t indexOf(const LogEntry& entry) const;
-    void insertInto(std::size_t block, std::size_t offset, EntryPtr entry);
-    static void addToGroup(std::vector<EntryPtr>& group, const EntryPtr& entry);
-    const std::vector<EntryPtr>* group(const std::string& stem, bool searchCall) const;
+    const Entry& entry(EntryId id) const;
+    // The number of a stem, added when it is new.
+    std::uint32_t stemNumber(std::string_view stem);
+    std::uint32_t findStem(std::string_view stem) const;
+    const std::vector<EntryId>& members(const Group& group) const;
+    // The entries whose "call:" value has the stem, in list order: the stem's
+    // own group, or a merge into scratch.
+    const std::vector<EntryId>& searchMembers(const Stem& stem, std::vector<EntryId>& scratch) const;
+    bool before(EntryId a, EntryId b) const;
 
-    std::vector<Block> blocks_;
-    std::vector<std::int32_t> lastKeys_; // the last key of each block
-    mutable std::vector<std::size_t> starts_; // index of each block's first entry
-    mutable bool startsDirty_ = false;
-    std::size_t size_ = 0;
-    std::uint64_t nextSeq_ = 0;
+    std::unique_ptr<Arena> arena_;
+    std::vector<std::unique_ptr<Entry[], LargeBlockDeleter>> entryChunks_;
+    std::uint32_t entryCount_ = 0;
+    EntryOrder order_;
     std::uint64_t recordBytes_ = 0;
-    // False once an entry's own key differs from the key it was placed by;
-    // from then on the list is scanned the long way, entry by entry.
-    bool keysOrdered_ = true;
-    std::unordered_set<std::string> ids_;
-    std::unordered_map<std::string, CallGroups> byStem_;
+    std::unique_ptr<HashIndex> ids_;   // entries by their log id
+    std::unique_ptr<HashIndex> stemIndex_; // stems by their text
+    LargeVector<Stem> stems_;
 };
 
 } // namespace morvel

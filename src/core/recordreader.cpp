@@ -18,44 +18,45 @@ char Upper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Finds the first occurrence of a marker in a text that only grows, looking
-// at each byte a bounded number of times.
-class MarkerWatch {
+// Finds the first occurrences of "<EOR>" and "<EOH>" (any letter case) in a
+// text that only grows, in one pass that looks at each byte a bounded number
+// of times.
+class EndMarkers {
 public:
-    explicit MarkerWatch(const char* marker) : marker_(marker), length_(std::strlen(marker)) {}
-
-    // True when the marker's first occurrence stands after the first byte.
-    bool endsRecord(const std::string& text)
+    // True when the first occurrence of either marker stands after the first
+    // byte. An occurrence at the very start never counts, and the later ones
+    // of that marker are not its first occurrence.
+    bool endRecord(const std::string& text)
     {
-        if (dead_)
-            return false;
-        const std::size_t last = text.size() >= length_ ? text.size() - length_ + 1 : 0;
-        for (; next_ < last; ++next_) {
-            // Every marker starts with '<'.
-            const void* open = std::memchr(text.data() + next_, marker_[0], last - next_);
+        const std::size_t last = text.size() >= kLength ? text.size() - kLength + 1 : 0;
+        while (next_ < last && !(eorDead_ && eohDead_)) {
+            const void* open = std::memchr(text.data() + next_, '<', last - next_);
             if (!open) {
                 next_ = last;
                 break;
             }
-            next_ = static_cast<std::size_t>(static_cast<const char*>(open) - text.data());
-            std::size_t k = 1;
-            while (k < length_ && Upper(text[next_ + k]) == marker_[k])
-                ++k;
-            if (k == length_) {
-                // An occurrence at the very start never counts, and later ones
-                // are not the first occurrence.
-                dead_ = next_ == 0;
-                return !dead_;
-            }
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(open) - text.data());
+            next_ = at + 1;
+            if (Upper(text[at + 1]) != 'E' || Upper(text[at + 2]) != 'O' || text[at + 4] != '>')
+                continue;
+            const char kind = Upper(text[at + 3]);
+            if (kind != 'R' && kind != 'H')
+                continue;
+            bool& dead = kind == 'R' ? eorDead_ : eohDead_;
+            if (dead)
+                continue;
+            if (at > 0)
+                return true;
+            dead = true;
         }
         return false;
     }
 
 private:
-    const char* marker_;
-    std::size_t length_;
+    static constexpr std::size_t kLength = 5;
     std::size_t next_ = 0;
-    bool dead_ = false;
+    bool eorDead_ = false;
+    bool eohDead_ = false;
 };
 
 } // namespace
@@ -154,21 +155,25 @@ void LineSource::appendLine(std::string& line)
     }
 }
 
+void ReadRecord(LineSource& source, std::string& text)
+{
+    text.clear();
+    EndMarkers markers;
+    for (;;) {
+        source.appendLine(text);
+        if (markers.endRecord(text))
+            break;
+        if (source.atEnd())
+            break;
+    }
+}
+
 std::string ReadRecord(LineSource& source)
 {
     // Lines are joined in a buffer that keeps its capacity from record to
     // record; the result is one exact copy.
     static thread_local std::string text;
-    text.clear();
-    MarkerWatch endOfRecord("<EOR>");
-    MarkerWatch endOfHeader("<EOH>");
-    for (;;) {
-        source.appendLine(text);
-        if (endOfRecord.endsRecord(text) || endOfHeader.endsRecord(text))
-            break;
-        if (source.atEnd())
-            break;
-    }
+    ReadRecord(source, text);
     std::string record(text);
     // A huge record should not keep its memory after it is gone.
     if (text.capacity() > (1u << 20))

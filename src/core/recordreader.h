@@ -49,6 +49,8 @@ private:
 
 // Returns the next record text. The caller tests source.atEnd() afterwards.
 std::string ReadRecord(LineSource& source);
+// The same into text, whose memory is used again from record to record.
+void ReadRecord(LineSource& source, std::string& text);
 
 // Whether a record text holds the end-of-record marker "<EOR>" (any letter
 // case) after its first character, as a record of the file does.

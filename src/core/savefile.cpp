@@ -44,19 +44,22 @@ bool WriteFully(int fd, std::string_view bytes)
 // Collects small pieces into large writes and remembers the first failure.
 class BufferedWriter {
 public:
+    // Thrown out of the producer at the first failed write, so that a long
+    // walk does not go on for nothing.
+    struct Stopped {};
+
     explicit BufferedWriter(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
 
     void put(std::string_view bytes)
     {
-        if (error_)
-            return;
         if (buffer_.size() + bytes.size() > kBufferSize) {
             flush();
-            if (bytes.size() >= kBufferSize) {
-                if (!WriteFully(fd_, bytes))
-                    error_ = errno;
+            if (!error_ && bytes.size() >= kBufferSize && !WriteFully(fd_, bytes))
+                error_ = errno;
+            if (error_)
+                throw Stopped{};
+            if (bytes.size() >= kBufferSize)
                 return;
-            }
         }
         buffer_.append(bytes);
     }
@@ -281,6 +284,8 @@ SaveResult SaveFile(const std::string& path, const std::function<void(const Byte
         BufferedWriter writer(fd);
         try {
             produce([&writer](std::string_view piece) { writer.put(piece); });
+        } catch (const BufferedWriter::Stopped&) {
+            // The writer holds the error.
         } catch (...) {
             // Content that could not be made leaves nothing behind either.
             ::close(fd);

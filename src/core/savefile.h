@@ -41,7 +41,11 @@ using ByteSink = std::function<void(std::string_view)>;
 // under that name is left alone and reported as NotAFile.
 SaveResult SaveFile(const std::string& path, std::string_view bytes, const SaveOptions& options = {});
 // The same for content that produce hands to its sink in pieces, so that a
-// large file never needs to stand in memory whole.
+// large file never needs to stand in memory whole. The temporary file exists
+// before produce runs, so a folder that takes no file fails without calling
+// it; the first failed write ends produce early (the sink throws, and SaveFile
+// catches it). Any other exception out of produce removes the temporary file
+// and goes on to the caller.
 SaveResult SaveFile(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                     const SaveOptions& options = {});
 

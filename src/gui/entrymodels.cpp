@@ -16,7 +16,7 @@ QVariant EntryTextModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const std::string& text = entryText(index.row());
+    const std::string_view text = entryText(index.row());
     if (role == Qt::DisplayRole)
         return ShownText(std::string_view(text).substr(0, kShownBytes));
     if (role == EntryRole)
@@ -41,26 +41,28 @@ bool LogListModel::sync()
     return true;
 }
 
-const std::string& LogListModel::entryText(int row) const
+std::string_view LogListModel::entryText(int row) const
 {
-    return list_.at(static_cast<std::size_t>(row)).text;
+    return list_.textAt(static_cast<std::size_t>(row));
 }
+
+EntryVectorModel::EntryVectorModel(const LogList& list, QObject* parent) : EntryTextModel(parent), list_(list) {}
 
 int EntryVectorModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(entries_.size());
 }
 
-void EntryVectorModel::setEntries(std::vector<EntryPtr> entries)
+void EntryVectorModel::setEntries(std::vector<EntryId> entries)
 {
     beginResetModel();
     entries_ = std::move(entries);
     endResetModel();
 }
 
-const std::string& EntryVectorModel::entryText(int row) const
+std::string_view EntryVectorModel::entryText(int row) const
 {
-    return entries_[static_cast<std::size_t>(row)]->text;
+    return list_.text(entries_[static_cast<std::size_t>(row)]);
 }
 
 } // namespace morvel

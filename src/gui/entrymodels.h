@@ -19,7 +19,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 protected:
-    virtual const std::string& entryText(int row) const = 0;
+    virtual std::string_view entryText(int row) const = 0;
 };
 
 // The main list: shows the log list as of the last sync(). The list only
@@ -34,22 +34,25 @@ public:
     bool sync();
 
 private:
-    const std::string& entryText(int row) const override;
+    std::string_view entryText(int row) const override;
     const LogList& list_;
     std::size_t shownRows_ = 0;
 };
 
-// A list of entry copies, as the same-station list holds them.
+// Lines that are entries of the log list, as the same-station list holds
+// them. An entry never changes, so a line needs only the entry's number; the
+// lines must be emptied before the log list is cleared.
 class EntryVectorModel final : public EntryTextModel {
 public:
-    using EntryTextModel::EntryTextModel;
+    explicit EntryVectorModel(const LogList& list, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    void setEntries(std::vector<EntryPtr> entries);
-    const std::vector<EntryPtr>& entries() const { return entries_; }
+    void setEntries(std::vector<EntryId> entries);
+    const std::vector<EntryId>& entries() const { return entries_; }
 
 private:
-    const std::string& entryText(int row) const override;
-    std::vector<EntryPtr> entries_;
+    std::string_view entryText(int row) const override;
+    const LogList& list_;
+    std::vector<EntryId> entries_;
 };
 
 } // namespace morvel

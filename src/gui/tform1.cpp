@@ -247,7 +247,7 @@ void TForm1::buildDetailPanel()
     ListBox1->setFont(fixed);
     ListBox1->setToolTip(QStringLiteral("right mouseclick on selected line\nwill open QSL window"));
 
-    model2_ = new EntryVectorModel(this);
+    model2_ = new EntryVectorModel(log_, this);
     ListBox2 = Make<ListBox>(this, "ListBox2", QRect(8, 440, 624, 72));
     ListBox2->setModel(model2_);
     ListBox2->setFont(fixed);

@@ -14,6 +14,7 @@
 #include "loglist.h"
 #include "recordfilter.h"
 #include "recordreader.h"
+#include "savefile.h"
 
 #include <QWidget>
 
@@ -59,7 +60,7 @@ public:
     const LogList& logList() const { return log_; }
 
     // Routines that several commands share.
-    void ShowDetail(const std::string& entry);
+    void ShowDetail(std::string_view entry);
     void FillSameCallList(std::string_view call, long index, long& position);
 
 protected:
@@ -82,7 +83,7 @@ private:
     void setInputFileName(const std::string& bytes);
     void BtReadClick();
     void readAll();
-    void placeRecord(std::string record);
+    void placeRecord(const std::string& record);
     void showReadProgress(bool force);
     // Selection.
     void FilterChange();
@@ -100,6 +101,12 @@ private:
     // Output.
     void BtFwriteClick();
     void BtFwtextClick();
+    std::int64_t writeTextList(const ByteSink& put);
+    // What the text list's walk moves: the main list's selection, the detail
+    // panel, the same-station list and SelectedRecord.
+    struct BrowsingState;
+    BrowsingState browsingState() const;
+    void restoreBrowsing(const BrowsingState& state);
 
     void setStatusText(const std::string& text);
     std::string searchText() const;

@@ -25,7 +25,7 @@ bool IsEnter(int key)
 
 } // namespace
 
-void TForm1::ShowDetail(const std::string& entry)
+void TForm1::ShowDetail(std::string_view entry)
 {
     selectedRecord_ = entry;
     for (const DetailField& field : detail_) {
@@ -44,7 +44,7 @@ void TForm1::ListBox1Click()
     const int index = ListBox1->itemIndex();
     if (index < 0 || index >= ListBox1->count())
         return;
-    const std::string entry = log_.at(static_cast<std::size_t>(index)).text;
+    const std::string_view entry = log_.textAt(static_cast<std::size_t>(index));
     ShowDetail(entry);
     long position = 0;
     FillSameCallList(FieldView(entry, "call:"), index, position);
@@ -68,7 +68,7 @@ void TForm1::ListBox2DblClick()
     const int index = ListBox2->itemIndex();
     if (index < 0 || index >= ListBox2->count())
         return;
-    ShowDetail(model2_->entries()[static_cast<std::size_t>(index)]->text);
+    ShowDetail(log_.text(model2_->entries()[static_cast<std::size_t>(index)]));
 }
 
 void TForm1::ListBox2SelectionChange()
@@ -93,14 +93,13 @@ void TForm1::EScallKeyDown(int key)
     const long current = ListBox1->itemIndex();
     long start = static_cast<long>(log_.size()) - 1;
     if (current >= 0 && current < ListBox1->count()
-        && log_.at(static_cast<std::size_t>(current)).searchCallStem == CallStem(call))
+        && log_.searchCallStem(log_.idAt(static_cast<std::size_t>(current))) == CallStem(call))
         start = current - 1;
     const long hit = log_.searchBackward(call, start);
     if (hit < 0)
         return;
     ListBox1->setItemIndex(static_cast<int>(hit));
-    const std::string entry = log_.at(static_cast<std::size_t>(hit)).text;
-    ShowDetail(entry);
+    ShowDetail(log_.textAt(static_cast<std::size_t>(hit)));
     long position = 0;
     FillSameCallList(call, hit, position);
     if (ListBox2->count() > 1 && position < ListBox2->count())
@@ -115,12 +114,14 @@ void TForm1::BtClearListsClick()
     if (BtFwrite->isEnabled()
         && !Dialogs::instance().askYesNo(this, QStringLiteral("CHANGE NOT SAVED TO FILE"), QStringLiteral("Clr anyway?")))
         return;
+    // The same-station list names entries of the log list, so it is emptied
+    // first; it is repainted in its turn below.
+    model2_->setEntries({});
     log_.clear();
     model1_->sync();
     ListBox1->repaint();
     setStatusText(ListStatusText(0, 0));
     LbLines->repaint();
-    model2_->setEntries({});
     ListBox2->repaint();
     BtFwrite->setEnabled(false);
     LwOK->setText(QString());
@@ -135,7 +136,7 @@ void TForm1::ListBox1MouseDown(Qt::MouseButton button)
     const int index = ListBox1->itemIndex();
     if (index < 0 || index >= ListBox1->count())
         return;
-    form2_->FillQslWindow(log_.at(static_cast<std::size_t>(index)).text);
+    form2_->FillQslWindow(std::string(log_.textAt(static_cast<std::size_t>(index))));
     form2_->showWindow();
 }
 
@@ -148,7 +149,7 @@ void TForm1::setQslWindow(TForm2* form2)
         std::vector<std::string_view> entries;
         entries.reserve(log_.size());
         for (std::size_t i = 0; i < log_.size(); ++i)
-            entries.push_back(log_.at(i).text);
+            entries.push_back(log_.textAt(i));
         return entries;
     });
 }

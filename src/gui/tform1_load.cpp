@@ -157,27 +157,29 @@ void TForm1::BtReadClick()
 void TForm1::readAll()
 {
     ReadProgress& p = *progress_;
+    std::string record;
     do {
-        std::string record = ReadRecord(inFile_);
+        ReadRecord(inFile_, record);
         ++recordNo_;
         if (p.placed == 0) {
             p.records += HoldsEndOfRecord(record);
             p.withLogId += !FieldView(record, "<app_qrzlog_logid:").empty();
         }
         if (log_.logIdIsNew(record) && PassesFilter(record, readFilter_))
-            placeRecord(std::move(record));
+            placeRecord(record);
         showReadProgress(false);
     } while (!inFile_.atEnd());
 }
 
-void TForm1::placeRecord(std::string record)
+void TForm1::placeRecord(const std::string& record)
 {
-    const std::int32_t key = QsoTimeKey(record, "<qso_date:", "time_on:");
-    linePrefix_ = BuildDisplayPrefix(record, recordNo_, log_.placedByScan(key));
+    const RecordSummary summary(record);
+    const std::int32_t key = summary.key();
+    linePrefix_ = summary.displayPrefix(recordNo_, log_.placedByScan(key));
     ++progress_->placed;
-    progress_->call.assign(FieldView(record, "<call:"));
+    progress_->call.assign(summary.call());
     progress_->callPending = true;
-    log_.insert(linePrefix_ + record, key);
+    log_.insert(linePrefix_, record, key);
     BtFwrite->setEnabled(true);
     if ((recordNo_ & 31) == 7) {
         setStatusText(ListStatusText(log_.sizeKb(), static_cast<std::int64_t>(log_.size())));

@@ -17,30 +17,73 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace morvel {
 
 namespace {
 
-// Saves under path, keeping the previous file as path + ".bak". Reports a
-// failure and returns false; nothing is lost or half-written then.
-template <typename Content>
-bool SaveWithBackup(QWidget* window, const std::string& path, const Content& content)
+// Saves under path, keeping the previous file as path + ".bak". Nothing is
+// lost or half-written when it fails.
+SaveResult SaveWithBackup(const std::string& path, const std::function<void(const ByteSink&)>& produce)
 {
-    const SaveResult result = SaveFile(path, content, {true, -1});
-    if (result.ok())
-        return true;
-    Dialogs::instance().errorReport(window, SaveErrorText(ShownFileName(path), result));
-    return false;
+    return SaveFile(path, produce, {true, -1});
 }
 
-QString ClosedMessage(const QString& name, int lines)
+void ReportFailure(QWidget* window, const QString& name, const SaveResult& result)
+{
+    Dialogs::instance().errorReport(window, SaveErrorText(name, result));
+}
+
+QString ClosedMessage(const QString& name, std::int64_t lines)
 {
     // One pass: a "%2" inside the name stays part of the name.
-    return QStringLiteral("%1 closed.\r\n%2 lines written.").arg(name, QString::number(lines));
+    return QStringLiteral("%1 closed.\r\n%2 lines written.").arg(name, QString::number(static_cast<qint64>(lines)));
 }
 
 } // namespace
+
+struct TForm1::BrowsingState {
+    int selected1 = -1;
+    int scroll1 = 0;
+    std::vector<EntryId> lines2;
+    int selected2 = -1;
+    int scroll2 = 0;
+    std::array<QString, std::tuple_size<decltype(detail_)>::value> detail;
+    std::string selectedRecord;
+};
+
+TForm1::BrowsingState TForm1::browsingState() const
+{
+    BrowsingState state;
+    state.selected1 = ListBox1->itemIndex();
+    state.scroll1 = ListBox1->verticalScrollBar()->value();
+    state.lines2 = model2_->entries();
+    state.selected2 = ListBox2->itemIndex();
+    state.scroll2 = ListBox2->verticalScrollBar()->value();
+    for (std::size_t i = 0; i < detail_.size(); ++i)
+        state.detail[i] = detail_[i].edit->text();
+    state.selectedRecord = selectedRecord_;
+    return state;
+}
+
+void TForm1::restoreBrowsing(const BrowsingState& state)
+{
+    // Selecting runs the show routines, nested; what they change is put back
+    // after them.
+    ListBox1->setItemIndex(state.selected1);
+    ListBox1->verticalScrollBar()->setValue(state.scroll1);
+    model2_->setEntries(state.lines2);
+    ListBox2->setItemIndex(state.selected2);
+    ListBox2->verticalScrollBar()->setValue(state.scroll2);
+    for (std::size_t i = 0; i < detail_.size(); ++i) {
+        if (detail_[i].edit->text() != state.detail[i])
+            detail_[i].edit->setText(state.detail[i]);
+    }
+    selectedRecord_ = state.selectedRecord;
+    ListBox1->repaint();
+    ListBox2->repaint();
+}
 
 void TForm1::BtFwriteClick()
 {
@@ -55,10 +98,12 @@ void TForm1::BtFwriteClick()
     saveDialog1_.selectFile = QFileInfo(name).fileName();
     const std::string path = FileNameBytes(name);
     EdFwrite->setText(ShownFileName(path));
-    const int lines = static_cast<int>(log_.size());
-    const std::function<void(const ByteSink&)> adif = [this](const ByteSink& sink) { WriteAdif(log_, sink); };
-    if (!SaveWithBackup(this, path, adif))
+    const auto lines = static_cast<std::int64_t>(log_.size());
+    const SaveResult result = SaveWithBackup(path, [this](const ByteSink& put) { WriteAdif(log_, put); });
+    if (!result.ok()) {
+        ReportFailure(this, ShownFileName(path), result);
         return;
+    }
     RememberSavedFile(SaveKind::Adif, name);
     LwOK->setText(QStringLiteral("ok"));
     BtFwrite->setEnabled(false);
@@ -76,12 +121,42 @@ void TForm1::BtFwtextClick()
     saveDialog2_.selectFile = QFileInfo(name).fileName();
     const std::string path = FileNameBytes(name);
 
-    TextListComposer list(CBff->isChecked());
+    // The walk moves the window with it. When the list ends up not written
+    // (the disk is full, the old file cannot be moved aside), the window goes
+    // back to what it showed, as if the command had stopped before the walk,
+    // which is where a folder that takes no file stops it.
+    const BrowsingState before = browsingState();
+    bool walked = false;
+    std::int64_t lines = 0;
+    SaveResult result;
+    try {
+        result = SaveWithBackup(path, [&](const ByteSink& put) {
+            walked = true;
+            lines = writeTextList(put);
+        });
+    } catch (...) {
+        restoreBrowsing(before);
+        throw;
+    }
+    if (!result.ok()) {
+        if (walked)
+            restoreBrowsing(before);
+        ReportFailure(this, ShownFileName(path), result);
+        return;
+    }
+    RememberSavedFile(SaveKind::TextList, name);
+    Dialogs::instance().message(this, ClosedMessage(ShownFileName(path), lines));
+}
+
+std::int64_t TForm1::writeTextList(const ByteSink& put)
+{
+    TextListComposer list(CBff->isChecked(), put);
     const bool sameStation = CBmult->isChecked();
     const std::size_t count = log_.size();
     QElapsedTimer clock;
     clock.start();
     qint64 lastShown = 0;
+    std::vector<EntryId> same;
     for (std::size_t i = 0; i < count; ++i) {
         list.pageCheck();
         // The main list's selection walks with the written entry, and the detail
@@ -95,13 +170,12 @@ void TForm1::BtFwtextClick()
             ListBox1->setItemIndex(static_cast<int>(i));
             ListBox1->repaint();
         }
-        const std::string& entry = log_.at(i).text;
+        const std::string_view entry = log_.textAt(i);
         list.addQsoLine(entry);
         if (!sameStation)
             continue;
         long position = 0;
         const std::string_view call = FieldView(entry, "<call:");
-        std::vector<EntryPtr> same;
         if (show) {
             FillSameCallList(call, static_cast<long>(i), position);
             same = model2_->entries();
@@ -112,13 +186,10 @@ void TForm1::BtFwtextClick()
             continue;
         for (std::size_t j = 0; j < same.size(); ++j) {
             list.pageCheck();
-            list.addSameCallLine(same[j]->text, static_cast<long>(j) == position);
+            list.addSameCallLine(log_.text(same[j]), static_cast<long>(j) == position);
         }
     }
-    if (!SaveWithBackup(this, path, list.text()))
-        return;
-    RememberSavedFile(SaveKind::TextList, name);
-    Dialogs::instance().message(this, ClosedMessage(ShownFileName(path), list.linesWritten()));
+    return list.linesWritten();
 }
 
 } // namespace morvel

@@ -1,3 +1,4 @@
+#include "entryorder.h"
 #include "fields.h"
 #include "loglist.h"
 #include "samecall.h"
@@ -20,28 +21,23 @@ std::string Record(const char* id, const char* call, const char* date, const cha
     return (r + extra + "<eor>").toStdString();
 }
 
-// The list as the plain algorithm keeps it: every comparison recomputes the
-// key from the entry's text, every query scans the whole list.
+// The list as the plain algorithm keeps it: every comparison is made with the
+// key an entry was placed by, every query scans the whole list.
 struct PlainList {
     std::vector<std::string> entries;
+    std::vector<std::int32_t> keys; // the key each entry was placed by
 
-    static std::int32_t Key(const std::string& e) { return QsoTimeKey(e, "<qso_date:", "time_on:"); }
-
-    bool scanned(std::int32_t k) const { return !entries.empty() && Key(entries.back()) >= k; }
+    bool scanned(std::int32_t k) const { return !keys.empty() && keys.back() >= k; }
 
     void insert(const std::string& e, std::int32_t k)
     {
-        if (!scanned(k)) {
-            entries.push_back(e);
-            return;
+        std::size_t at = entries.size();
+        if (scanned(k)) {
+            while (at > 0 && keys[at - 1] > k)
+                --at;
         }
-        for (std::size_t i = entries.size(); i-- > 0;) {
-            if (Key(entries[i]) <= k) {
-                entries.insert(entries.begin() + static_cast<long>(i) + 1, e);
-                return;
-            }
-        }
-        entries.insert(entries.begin(), e);
+        entries.insert(entries.begin() + static_cast<long>(at), e);
+        keys.insert(keys.begin() + static_cast<long>(at), k);
     }
 
     std::vector<std::string> sameCall(const std::string& call, long index, long& position) const
@@ -67,12 +63,17 @@ struct PlainList {
     }
 };
 
-std::vector<std::string> Texts(const std::vector<EntryPtr>& entries)
+std::vector<std::string> Texts(const LogList& list, const std::vector<EntryId>& entries)
 {
     std::vector<std::string> texts;
-    for (const EntryPtr& e : entries)
-        texts.push_back(e->text);
+    for (const EntryId e : entries)
+        texts.emplace_back(list.text(e));
     return texts;
+}
+
+std::int32_t OwnKey(std::string_view entry)
+{
+    return QsoTimeKey(entry, "<qso_date:", "time_on:");
 }
 
 } // namespace
@@ -87,8 +88,13 @@ private slots:
     void sizeInKilobytes();
     void displayPrefix_data();
     void displayPrefix();
+    void summaryAsFieldAccess_data();
+    void summaryAsFieldAccess();
     void sameAsPlainAlgorithm_data();
     void sameAsPlainAlgorithm();
+    void placementFollowsTheRecordKey();
+    void orderAtScale_data();
+    void orderAtScale();
 };
 
 void TestLogList::placement_data()
@@ -126,7 +132,7 @@ void TestLogList::placement()
     QCOMPARE(marks, scanMarks);
     QString got;
     for (std::size_t i = 0; i < list.size(); ++i)
-        got += QChar(list.at(i).text[0]);
+        got += QChar(list.textAt(i)[0]);
     QCOMPARE(got, order);
 }
 
@@ -188,54 +194,196 @@ void TestLogList::displayPrefix()
     QCOMPARE(built, prefix.toStdString());
 }
 
+void TestLogList::summaryAsFieldAccess_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::newRow("service order")
+        << QByteArray("<app_qrzlog_logid:6>100001<band:3>20m<call:5>Q1ABC<eqsl_qsl_rcvd:1>Y<eqsl_qsl_sent:1>N"
+                      "<lotw_qsl_rcvd:1>Y<mode:3>FT8<qsl_rcvd:1>N<qsl_sent:1>Y<qso_date:8>20201017<time_on:4>1234<eor>");
+    QTest::newRow("tags inside earlier values win")
+        << QByteArray("<comment:40>x<call:3>Q9Z time_on:4>0815 <qsl_rcvd:1>Y<call:3>Q1A<qso_date:8>20201017"
+                      "<time_on:4>1234<qsl_rcvd:1>N<eor>");
+    QTest::newRow("submode and prop_mode before mode")
+        << QByteArray("<prop_mode:2>ES<submode:3>FT4<mode:4>MFSK<qso_date:8>20201017<eor>");
+    QTest::newRow("paper flags are not the eQSL flags")
+        << QByteArray("<eqsl_qsl_sent:1>Y<eqsl_qsl_rcvd:1>Y<qsl_sent:1>N<qsl_rcvd:1>N<call:2>Q1");
+    QTest::newRow("tags repeated, the first counts")
+        << QByteArray("<band:2>2m<band:3>20m<call:2>Q1<call:2>Q2<qso_date:8>20200101<qso_date:8>20211231"
+                      "<time_on:4>0001<time_on:4>2359");
+    QTest::newRow("colons in values, tag at the very start")
+        << QByteArray("time_on:4>0930<comment:9>a:b::c:d:<qso_date:8>20200101<time_on:4>1000");
+    QTest::newRow("text ends inside a tag") << QByteArray("<call:2>Q1<qso_date:8>20200101<time_o");
+    QTest::newRow("no tags at all") << QByteArray("nothing: here");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// The one-pass lookup of the read command gives what the field accessor
+// gives, tag by tag.
+void TestLogList::summaryAsFieldAccess()
+{
+    QFETCH(QByteArray, record);
+    const std::string r = record.toStdString();
+    const RecordSummary summary(r);
+    QCOMPARE(std::string(summary.call()), FieldValue(r, "<call:"));
+    QCOMPARE(summary.key(), QsoTimeKey(r, "<qso_date:", "time_on:"));
+    std::string prefix(kPrefixLength, ' ');
+    PutInPrefix(prefix, "    7", 3);
+    PutInPrefix(prefix, FieldValue(r, "<call:"), 17);
+    PutInPrefix(prefix, FieldValue(r, "<qso_date:"), 28);
+    PutInPrefix(prefix, FieldValue(r, "<band:"), 37);
+    PutInPrefix(prefix, FieldValue(r, "mode:"), 43);
+    const std::pair<const char*, int> flags[] = {
+        {"<lotw_qsl_rcvd:", 9}, {"<eqsl_qsl_sent:", 11}, {"<eqsl_qsl_rcvd:", 12}, {"<qsl_sent:", 14}, {"<qsl_rcvd:", 15}};
+    for (const auto& [tag, column] : flags) {
+        if (FieldValue(r, tag) == "Y")
+            prefix[static_cast<std::size_t>(column) - 1] = "L.se.qr"[column - 9];
+    }
+    QCOMPARE(summary.displayPrefix(7, false), prefix);
+}
+
 void TestLogList::sameAsPlainAlgorithm_data()
 {
     QTest::addColumn<int>("records");
     QTest::addColumn<int>("disorderPercent");
-    QTest::newRow("keys as placed") << 3000 << 0;
-    // An entry whose own key differs from the key it was placed by (a value
-    // that imitates a tag can do that) makes the list fall back to scanning.
-    QTest::newRow("some entries with another own key") << 600 << 3;
+    QTest::addColumn<int>("contrivedPercent");
+    QTest::newRow("keys as placed") << 3000 << 0 << 0;
+    QTest::newRow("placed by keys unrelated to the dates") << 3000 << 3 << 0;
+    // A mode value that imitates a time tag lands in the display prefix, where
+    // the whole entry's "time_on:" finds it before the record's own field.
+    QTest::newRow("display prefix gives some entries another own key") << 3000 << 0 << 5;
 }
 
 void TestLogList::sameAsPlainAlgorithm()
 {
     QFETCH(int, records);
     QFETCH(int, disorderPercent);
+    QFETCH(int, contrivedPercent);
     QRandomGenerator random(4711);
     const char* calls[] = {"Q1AAA", "q1aaa", "Q1AAA/P", "QQ/Q1AAA", "QQ/Q1AAA/P", "Q2BB", "QQ/Q2B", "AB/CD", "AB", ""};
     LogList list;
     PlainList plain;
+    // Queries between placings too: the same-station groups are put in order
+    // only when asked for.
+    auto compareQueries = [&](int times) {
+        QCOMPARE(list.size(), plain.entries.size());
+        for (int q = 0; q < times; ++q) {
+            const long index = random.bounded(static_cast<int>(plain.entries.size()));
+            const std::string call = calls[random.bounded(10)];
+            long position = -7, plainPosition = -7;
+            QCOMPARE(Texts(list, list.sameCallEntries(call, index, position)), plain.sameCall(call, index, plainPosition));
+            QCOMPARE(position, plainPosition);
+            const std::string own = FieldValue(plain.entries[static_cast<std::size_t>(index)], "call:");
+            position = plainPosition = -7;
+            QCOMPARE(Texts(list, list.sameCallEntries(own, index, position)), plain.sameCall(own, index, plainPosition));
+            QCOMPARE(position, plainPosition);
+            QCOMPARE(list.searchBackward(call, index), plain.search(call, index));
+            QCOMPARE(list.searchBackward(own, index - 1), plain.search(own, index - 1));
+        }
+    };
+    int ownKeyDiffers = 0;
     for (int i = 0; i < records; ++i) {
         const QByteArray date = "202001" + QByteArray::number(10 + random.bounded(5));
         const QByteArray time = random.bounded(4) == 0 ? QByteArray() : QByteArray::number(1000 + random.bounded(3) * 100);
         const char* call = calls[random.bounded(10)];
         // A longer tag ending in "call:" before the call field is what the search tag finds.
-        const char* extra = random.bounded(5) == 0 ? "<contacted_call:4>ZZ9Z" : "";
+        QByteArray extra = random.bounded(5) == 0 ? "<contacted_call:4>ZZ9Z" : "";
+        if (random.bounded(100) < contrivedPercent)
+            extra += test::Field("mode", "time_on:3>" + QByteArray::number(100 + random.bounded(140)));
         std::string r = Record(QByteArray::number(100000 + i), call, date, time, extra);
         std::int32_t k = QsoTimeKey(r, "<qso_date:", "time_on:");
-        if (disorderPercent && random.bounded(100) < disorderPercent)
+        if (random.bounded(100) < disorderPercent)
             k += static_cast<std::int32_t>(random.bounded(3000)) - 1500;
         QCOMPARE(list.placedByScan(k), plain.scanned(k));
-        const std::string e = BuildDisplayPrefix(r, i, plain.scanned(k)) + r;
-        list.insert(e, k);
-        plain.insert(e, k);
+        const std::string prefix = BuildDisplayPrefix(r, i, plain.scanned(k));
+        list.insert(prefix, r, k);
+        plain.insert(prefix + r, k);
+        if (OwnKey(prefix + r) != k)
+            ++ownKeyDiffers;
+        if (i % 500 == 499)
+            compareQueries(20);
     }
-    QCOMPARE(list.size(), plain.entries.size());
+    if (disorderPercent || contrivedPercent)
+        QVERIFY(ownKeyDiffers > records / 100);
     for (std::size_t i = 0; i < list.size(); ++i)
-        QCOMPARE(list.at(i).text, plain.entries[i]);
-    for (int q = 0; q < 200; ++q) {
-        const long index = random.bounded(records);
-        const std::string call = calls[random.bounded(10)];
-        long position = -7, plainPosition = -7;
-        QCOMPARE(Texts(list.sameCallEntries(call, index, position)), plain.sameCall(call, index, plainPosition));
-        QCOMPARE(position, plainPosition);
-        const std::string own = FieldValue(plain.entries[static_cast<std::size_t>(index)], "call:");
-        position = plainPosition = -7;
-        QCOMPARE(Texts(list.sameCallEntries(own, index, position)), plain.sameCall(own, index, plainPosition));
-        QCOMPARE(position, plainPosition);
-        QCOMPARE(list.searchBackward(call, index), plain.search(call, index));
-        QCOMPARE(list.searchBackward(own, index - 1), plain.search(own, index - 1));
+        QCOMPARE(std::string(list.textAt(i)), plain.entries[i]);
+    compareQueries(200);
+}
+
+void TestLogList::placementFollowsTheRecordKey()
+{
+    // The display prefix of the first entry shows the mode "time_on:3>123",
+    // so the whole entry reads 12:03 as its time; it was placed as 10:00.
+    const std::string first = Record("100001", "Q1A", "20200101", "1000", test::Field("mode", "time_on:3>123").constData());
+    const std::string second = Record("100002", "Q1B", "20200101", "1100");
+    LogList list;
+    const std::int32_t k1 = QsoTimeKey(first, "<qso_date:", "time_on:");
+    const std::string prefix1 = BuildDisplayPrefix(first, 2, list.placedByScan(k1));
+    QVERIFY(OwnKey(prefix1 + first) != k1);
+    list.insert(prefix1, first, k1);
+    const std::int32_t k2 = QsoTimeKey(second, "<qso_date:", "time_on:");
+    QVERIFY(!list.placedByScan(k2));
+    list.insert(BuildDisplayPrefix(second, 3, false), second, k2);
+    QCOMPARE(std::string(list.record(list.idAt(0))), first);
+    QCOMPARE(std::string(list.record(list.idAt(1))), second);
+
+    // A call that puts a broken time tag into the prefix: the whole entry
+    // gives no key, and the entry is refused with the conversion error.
+    const std::string broken = "<app_qrzlog_logid:6>100003<qso_date:8>20200102<time_on:4>1000<call:11>time_on:2>x<eor>";
+    const std::int32_t k3 = QsoTimeKey(broken, "<qso_date:", "time_on:");
+    const std::string prefix3 = BuildDisplayPrefix(broken, 4, list.placedByScan(k3));
+    QVERIFY_THROWS_EXCEPTION(ConversionError, list.insert(prefix3, broken, k3));
+    QCOMPARE(list.size(), std::size_t(2));
+    QVERIFY(list.logIdIsNew(broken));
+}
+
+void TestLogList::orderAtScale_data()
+{
+    QTest::addColumn<QString>("arrival");
+    QTest::newRow("ascending") << "ascending";
+    QTest::newRow("descending") << "descending";
+    QTest::newRow("shuffled") << "shuffled";
+    QTest::newRow("few distinct keys") << "few";
+    QTest::newRow("ascending runs in descending order") << "runs";
+}
+
+// Enough entries for several levels of the tree: the order is that of a
+// stable sort by key, and index and entry find each other.
+void TestLogList::orderAtScale()
+{
+    QFETCH(QString, arrival);
+    constexpr int kEntries = 60000;
+    QRandomGenerator random(99);
+    EntryOrder order;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> expected;
+    std::int32_t maxKey = 0;
+    for (int i = 0; i < kEntries; ++i) {
+        std::int32_t key = i;
+        if (arrival == "descending")
+            key = kEntries - i;
+        else if (arrival == "shuffled")
+            key = static_cast<std::int32_t>(random.bounded(1000000)) - 500000;
+        else if (arrival == "few")
+            key = static_cast<std::int32_t>(random.bounded(3));
+        else if (arrival == "runs")
+            key = (kEntries - i / 500 * 500) * 10 + i % 500;
+        order.insert(static_cast<std::uint32_t>(i), key);
+        maxKey = i == 0 ? key : std::max(maxKey, key);
+        QCOMPARE(order.lastKey(), maxKey);
+        expected.emplace_back(key, static_cast<std::uint32_t>(i));
+        if (i % 20000 != 19999 && i + 1 != kEntries)
+            continue;
+        std::vector<std::pair<std::int32_t, std::uint32_t>> sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(order.size(), sorted.size());
+        for (std::size_t n = 0; n < sorted.size(); ++n) {
+            if (order.at(n) != sorted[n].second)
+                QFAIL(qPrintable(QStringLiteral("entry %1 at index %2, expected %3").arg(order.at(n)).arg(n).arg(sorted[n].second)));
+        }
+        for (int q = 0; q < 2000; ++q) {
+            const std::size_t n = random.bounded(static_cast<quint32>(sorted.size()));
+            QCOMPARE(order.at(n), sorted[n].second);
+            QCOMPARE(order.indexOf(sorted[n].second, sorted[n].first), n);
+        }
     }
 }
 

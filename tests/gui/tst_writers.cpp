@@ -4,6 +4,7 @@
 #include "form1fixture.h"
 
 #include <QCheckBox>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -26,6 +27,25 @@ QByteArray Joined(const QByteArray& record)
 {
     return QByteArray(record).replace("\n", "") + "<eor>";
 }
+
+// What a walk over the main list moves.
+struct WindowState {
+    QList<int> selected; // main list, same-station list
+    QList<QByteArray> lines2;
+    QMap<QString, QString> edits;
+    QByteArray selectedRecord;
+
+    static WindowState of(const Form1Fixture& f)
+    {
+        WindowState state;
+        state.selected = {f.selectedRow(), f.selectedRow("ListBox2")};
+        state.lines2 = f.entries("ListBox2");
+        for (const QLineEdit* edit : f.form.findChildren<QLineEdit*>())
+            state.edits.insert(edit->objectName(), edit->text());
+        state.selectedRecord = QByteArray::fromStdString(f.form.selectedRecord());
+        return state;
+    }
+};
 
 QStringList FilesIn(const QString& folder)
 {
@@ -50,6 +70,7 @@ private slots:
     void replacedFileKeepsItsMode();
     void faultsLoseNothing_data();
     void faultsLoseNothing();
+    void fullDiskStopsTheProducer();
 
 private:
     QString write(const QList<QByteArray>& records, const char* name = "log.adi")
@@ -285,8 +306,17 @@ void TestWriters::faultsLoseNothing()
     QList<QByteArray> records;
     // About 60 kB: more than the full file system holds.
     for (int i = 0; i < 50; ++i)
-        records << Rec(i, "Q1A", "20200101", "JO01", Field("comment", QByteArray(1000, 'c')));
+        records << Rec(i, "Q1A", "202001" + QByteArray::number(10 + i % 20), "JO01",
+                       Field("comment", QByteArray::number(i) + QByteArray(1000, 'c')));
     f.readFile(write(records));
+    // A state that no step of the walk passes through: the main list on one
+    // QSO, the detail panel on another one of the same station.
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    f.clickRow(31);
+    f.clickRow(5, "ListBox2");
+    WindowState before = WindowState::of(f);
+    QCOMPARE(before.selected, (QList<int>{31, 5}));
 
     QTemporaryDir outDir;
     const QString folder = outDir.path() + "/out";
@@ -332,11 +362,44 @@ void TestWriters::faultsLoseNothing()
         QCOMPARE(ReadAll(out), QByteArray("previous"));
     if (fault != "backup" && fault != "missing")
         QCOMPARE(ReadAll(out + ".bak"), QByteArray("older backup"));
+    // The window shows what it showed before: nothing was written.
+    WindowState after = WindowState::of(f);
+    // The ADIF writer shows the chosen name before it writes.
+    QCOMPARE(after.edits.take(QStringLiteral("EdFwrite")), button == "BtFwrite" ? out : QString());
+    before.edits.remove(QStringLiteral("EdFwrite"));
+    QCOMPARE(after.selected, before.selected);
+    QCOMPARE(after.lines2, before.lines2);
+    QCOMPARE(after.edits, before.edits);
+    QCOMPARE(after.selectedRecord, before.selectedRecord);
     // An unwritten list stays marked as such.
     QVERIFY(f.enabled("BtFwrite"));
     QCOMPARE(f.text("LwOK"), button == "BtFwrite" ? QString() : QStringLiteral("_"));
     f.click("BtClearLists");
     QCOMPARE(f.dialogs.questions.size(), 1);
+}
+
+// A list larger than the write buffer is not walked to its end once the disk
+// is full, and leaves no temporary file behind.
+void TestWriters::fullDiskStopsTheProducer()
+{
+    QTemporaryDir outDir;
+    const QString folder = outDir.path() + "/out";
+    QDir().mkpath(folder);
+    const QString unavailable = MakeFolderFull(folder);
+    const auto undo = qScopeGuard([&] { UndoFolderFull(folder); });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const std::string line(1000, 'x');
+    int pieces = 0;
+    const SaveResult result = SaveFile(QFile::encodeName(folder + "/list.txt").toStdString(), [&](const ByteSink& put) {
+        for (int i = 0; i < 100000; ++i) {
+            ++pieces;
+            put(line);
+        }
+    });
+    QCOMPARE(result.stage, SaveResult::Stage::Write);
+    QVERIFY2(pieces < 10000, qPrintable(QString::number(pieces)));
+    QCOMPARE(FilesIn(folder), QStringList());
 }
 
 QTEST_MAIN(TestWriters)
