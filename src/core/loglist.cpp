@@ -63,17 +63,21 @@ struct LogList::Entry {
 struct LogList::Group {
     mutable std::vector<EntryId> members;
     mutable bool sorted = true;
-    std::int32_t lastKey = 0; // of the member appended last
+    std::int32_t greatestKey = 0; // of the members
 
     // listSorted: the list is in ascending order of key and entry number.
     void add(EntryId id, std::int32_t key, bool listSorted)
     {
-        // In a list sorted by key, a later entry of an equal key comes later.
-        // In any other list only the positions tell.
-        if (!members.empty() && (!listSorted || key < lastKey))
+        // In a list sorted by key, a later entry of an equal key comes later,
+        // so a member of the greatest key goes to the end, whether the
+        // members were put in order before or not. In any other list only the
+        // positions tell.
+        if (members.empty())
+            greatestKey = key;
+        else if (!listSorted || key < greatestKey)
             sorted = false;
         members.push_back(id);
-        lastKey = key;
+        greatestKey = std::max(greatestKey, key);
     }
 };
 
@@ -402,7 +406,7 @@ void LogList::setSearchApart(std::uint32_t stem)
     // Until now every entry of the stem had it for both values.
     s.bySearchCall.members = s.byListCall.members;
     s.bySearchCall.sorted = s.byListCall.sorted;
-    s.bySearchCall.lastKey = s.byListCall.lastKey;
+    s.bySearchCall.greatestKey = s.byListCall.greatestKey;
 }
 
 void LogList::clear()

@@ -359,8 +359,10 @@ void TestLogList::sameAsPlainAlgorithm()
         }
         list.insert(prefix, r, k);
         plain.insert(prefix + r, k);
-        if (i % 250 == 249) {
-            compareQueries(20);
+        // After every placing for a while: a group put in order by a query
+        // must notice the next member that does not go to its end.
+        if (i < 400 || i % 250 == 249) {
+            compareQueries(i < 400 ? 2 : 20);
             if (QTest::currentTestFailed())
                 return;
         }
