@@ -89,6 +89,22 @@ std::vector<std::string> Texts(const LogList& list, const std::vector<EntryId>& 
     return texts;
 }
 
+// Every index holds the expected entry; entries at random indexes find their
+// index again.
+void CompareOrder(const EntryOrder& order, const std::vector<std::uint32_t>& expected, QRandomGenerator& random)
+{
+    QCOMPARE(order.size(), expected.size());
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        if (order.at(n) != expected[n])
+            QFAIL(qPrintable(QStringLiteral("entry %1 at index %2, expected %3").arg(order.at(n)).arg(n).arg(expected[n])));
+    }
+    for (int q = 0; q < 2000; ++q) {
+        const std::size_t n = random.bounded(static_cast<quint32>(expected.size()));
+        QCOMPARE(order.at(n), expected[n]);
+        QCOMPARE(order.indexOf(expected[n]), n);
+    }
+}
+
 } // namespace
 
 class TestLogList : public QObject {
@@ -452,16 +468,12 @@ void TestLogList::orderAtScale()
         QVERIFY(order.sortedByKey());
         std::vector<std::pair<std::int32_t, std::uint32_t>> sorted = expected;
         std::sort(sorted.begin(), sorted.end());
-        QCOMPARE(order.size(), sorted.size());
-        for (std::size_t n = 0; n < sorted.size(); ++n) {
-            if (order.at(n) != sorted[n].second)
-                QFAIL(qPrintable(QStringLiteral("entry %1 at index %2, expected %3").arg(order.at(n)).arg(n).arg(sorted[n].second)));
-        }
-        for (int q = 0; q < 2000; ++q) {
-            const std::size_t n = random.bounded(static_cast<quint32>(sorted.size()));
-            QCOMPARE(order.at(n), sorted[n].second);
-            QCOMPARE(order.indexOf(sorted[n].second), n);
-        }
+        std::vector<std::uint32_t> entries;
+        for (const auto& [key, entry] : sorted)
+            entries.push_back(entry);
+        CompareOrder(order, entries, random);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -511,16 +523,10 @@ void TestLogList::orderByOwnKeys()
         order.place(static_cast<std::uint32_t>(i), own, key);
         if (i % 5000 != 4999)
             continue;
-        QCOMPARE(order.size(), plain.size());
         QCOMPARE(order.lastKey(), plainKeys.back());
-        for (std::size_t n = 0; n < plain.size(); ++n) {
-            if (order.at(n) != plain[n])
-                QFAIL(qPrintable(QStringLiteral("entry %1 at index %2, expected %3").arg(order.at(n)).arg(n).arg(plain[n])));
-        }
-        for (int q = 0; q < 2000; ++q) {
-            const std::size_t n = random.bounded(static_cast<quint32>(plain.size()));
-            QCOMPARE(order.indexOf(plain[n]), n);
-        }
+        CompareOrder(order, plain, random);
+        if (QTest::currentTestFailed())
+            return;
     }
     QVERIFY(!order.sortedByKey());
 }
