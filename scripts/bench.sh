@@ -23,6 +23,9 @@ $bench generate "$work" 10000
 $bench generate "$work" 100000
 $bench generate "$work" 1000000
 $bench station "$work"
+# The files just written would otherwise go to disk during the first reads
+# and slow them down.
+sync
 for size in 100k 1000k; do
   for order in ascending descending shuffled contrived; do
     echo "== read $size, $order"
