@@ -145,6 +145,9 @@ private slots:
 
 private:
     std::unique_ptr<TForm2> shownWindow();
+    // A shown window on the given settings file, holding the example QSO,
+    // with a first line and a QSL line composed.
+    std::unique_ptr<TForm2> windowWithComposedLines(const QByteArray& settings);
     void click(TForm2& form, const char* name);
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -171,6 +174,19 @@ std::unique_ptr<TForm2> TestQslWindow::shownWindow()
     form->showWindow();
     if (!QTest::qWaitForWindowExposed(form.get()) || !QTest::qWaitForWindowActive(form.get()))
         return nullptr;
+    return form;
+}
+
+std::unique_ptr<TForm2> TestQslWindow::windowWithComposedLines(const QByteArray& settings)
+{
+    if (!WriteAll(kQslDefaultsFile, settings))
+        return nullptr;
+    auto form = shownWindow();
+    if (!form)
+        return nullptr;
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    click(*form, "BtQSL");
     return form;
 }
 
@@ -444,16 +460,13 @@ void TestQslWindow::settingsKeepEveryCharacter()
                             "N0CALL\r\n"
                             "pw\xC2\xA0x\r\n"
                             "Town\r\n";
-    QVERIFY(WriteAll(kQslDefaultsFile, file));
     {
         FakeDialogs dialogs;
-        auto form = shownWindow();
+        auto form = windowWithComposedLines(file);
         QVERIFY(form);
         QCOMPARE(Find<QPlainTextEdit>(form.get(), "Memo0")->document()->blockCount(), 7);
-        form->FillQslWindow(ExampleRecord().toStdString());
-        QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoB")->document()->blockCount(), 5);
-        click(*form, "Bt1st");
-        click(*form, "BtQSL");
+        // Five card lines and the two composed lines.
+        QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoB")->document()->blockCount(), 7);
         QCOMPARE(dialogs.errors, QStringList());
         QCOMPARE(form->storedLines().size(), std::size_t(2));
         QCOMPARE(form->storedLines()[0],
@@ -892,13 +905,9 @@ void TestQslWindow::linesFileFaults()
 
 void TestQslWindow::doubleClickEncodesStoredLine()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
     FakeDialogs dialogs;
-    auto form = shownWindow();
+    auto form = windowWithComposedLines(kSettings);
     QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    click(*form, "BtQSL");
     auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
     const QStringList composed = Lines(memoC);
     auto* list = Find<ListBox>(form.get(), "ListBox1");
@@ -976,13 +985,9 @@ void TestQslWindow::doubleClickWithoutSelection()
 // button double-clicks.
 void TestQslWindow::storedLineStaysSelected()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
     FakeDialogs dialogs;
-    auto form = shownWindow();
+    auto form = windowWithComposedLines(kSettings);
     QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    click(*form, "BtQSL");
     auto* list = Find<ListBox>(form.get(), "ListBox1");
     auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
     QCOMPARE(list->itemIndex(), 1);
