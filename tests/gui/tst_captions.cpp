@@ -114,6 +114,11 @@ QList<QRect> Painted(QWidget* control)
     return painted;
 }
 
+QString Span(const QRect& rect)
+{
+    return QStringLiteral("x %1 to %2, y %3 to %4").arg(rect.left()).arg(rect.right()).arg(rect.top()).arg(rect.bottom());
+}
+
 QString FontOf(const QWidget* control)
 {
     const QFontInfo info(control->font());
@@ -239,17 +244,8 @@ void TestCaptions::captionFits()
         text = CaptionOf(control);
     const QRect box = CaptionBox(control, text);
     const QRect room = CaptionRoom(control);
-    QVERIFY2(room.contains(box),
-             qPrintable(QStringLiteral("\"%1\" in %2 needs %3 x %4 at (%5, %6); the control has %7 x %8 at (%9, %10)")
-                            .arg(text, FontOf(control))
-                            .arg(box.width())
-                            .arg(box.height())
-                            .arg(box.x())
-                            .arg(box.y())
-                            .arg(room.width())
-                            .arg(room.height())
-                            .arg(room.x())
-                            .arg(room.y())));
+    QVERIFY2(room.contains(box), qPrintable(QStringLiteral("\"%1\" in %2 takes %3; the control has %4")
+                                                .arg(text, FontOf(control), Span(box), Span(room))));
 
     // A control that the window shows at all shows its whole caption: the
     // parent does not cut it off, and no neighbour paints over it.
@@ -258,32 +254,16 @@ void TestCaptions::captionFits()
         return; // out of sight until the window is made wider
     const QRect inParent = box.translated(control->pos());
     QVERIFY2(parent->rect().contains(inParent),
-             qPrintable(QStringLiteral("\"%1\" at x %2 to %3, y %4 to %5 is cut off by %6, %7 x %8")
-                            .arg(text)
-                            .arg(inParent.left())
-                            .arg(inParent.right())
-                            .arg(inParent.top())
-                            .arg(inParent.bottom())
-                            .arg(parent->objectName())
-                            .arg(parent->width())
-                            .arg(parent->height())));
+             qPrintable(QStringLiteral("\"%1\" at %2 is cut off by %3, %4")
+                            .arg(text, Span(inParent), parent->objectName(), Span(parent->rect()))));
     for (QObject* object : parent->children()) {
         auto* sibling = qobject_cast<QWidget*>(object);
         if (!sibling || sibling == control || !sibling->isVisibleTo(control->window()))
             continue;
         for (const QRect& painted : Painted(sibling))
-            QVERIFY2(!painted.intersects(inParent),
-                     qPrintable(QStringLiteral("\"%1\" at x %2 to %3, y %4 to %5 runs into %6 at x %7 to %8, y %9 to %10")
-                                    .arg(text)
-                                    .arg(inParent.left())
-                                    .arg(inParent.right())
-                                    .arg(inParent.top())
-                                    .arg(inParent.bottom())
-                                    .arg(Describe(sibling))
-                                    .arg(painted.left())
-                                    .arg(painted.right())
-                                    .arg(painted.top())
-                                    .arg(painted.bottom())));
+            QVERIFY2(!painted.intersects(inParent), qPrintable(QStringLiteral("\"%1\" at %2 runs into %3 at %4")
+                                                                   .arg(text, Span(inParent), Describe(sibling),
+                                                                        Span(painted))));
     }
 }
 
