@@ -96,8 +96,9 @@ void TForm1::buildFilePanel()
     BtRead = MakeButton(Panel1, "BtRead", QStringLiteral("read"), QRect(514, 4, 48, 24));
     BtRead->setEnabled(false);
     BtRead->setToolTip(QStringLiteral("Read the chosen file into the list.\nIf disabled: select a file with [filename]\nor change a filter."));
+    // In the window's own face, as the other captions: "      read" in the
+    // fixed-pitch face would not fit the room right of the read button.
     LbRead = MakeLabel(Panel1, "LbRead", QStringLiteral("      read"), QPoint(566, 8), 62);
-    LbRead->setFont(FixedFont(QStringLiteral("Lucida Console"), 12));
 }
 
 void TForm1::buildFilterControls()
@@ -128,7 +129,10 @@ void TForm1::buildFilterControls()
                         QStringLiteral("QSO date until (including)\nfull  YYYYMMDD needed.\npse press (enter) on change"), true);
     EdFvon->setPlaceholderText(QStringLiteral("YYYYMMDD"));
     EdFtil->setPlaceholderText(QStringLiteral("YYYYMMDD"));
-    MakeLabel(Panel1, "Lbftime", QStringLiteral("<qso_date:"), QPoint(416, 56));
+    // EdFtil reaches a few pixels into this label; its caption starts clear of it.
+    QLabel* dateLabel = MakeLabel(Panel1, "Lbftime", QStringLiteral("<qso_date:"), QPoint(416, 56));
+    dateLabel->setIndent(EdFtil->geometry().right() + 1 - dateLabel->x());
+    dateLabel->adjustSize();
 }
 
 void TForm1::buildConfirmationGroups()

@@ -92,6 +92,9 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
 {
     auto* box = Make<QCheckBox>(parent, name, geometry);
     box->setText(caption);
+    // The boxes stand close together, some overlapping the next; a caption
+    // near its own box leaves a gap before the next one.
+    box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
     return box;
 }
 
@@ -300,6 +303,9 @@ void TForm2::buildControls()
     MemoA->setMaximumHeight(96);
     MemoA->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MemoA->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The label's five lines fill the memo; the document's usual margin of
+    // 4 pixels above and below them would leave no room for the fifth.
+    MemoA->document()->setDocumentMargin(1);
 
     Memo0 = MakeMemo(this, "Memo0", QRect(352, 24, 200, 72));
     SetColours(Memo0, kNavy, QColor());

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -145,6 +146,9 @@ private slots:
 
 private:
     std::unique_ptr<TForm2> shownWindow();
+    // A shown window on the given settings file, holding the example QSO,
+    // with a first line and a QSL line composed.
+    std::unique_ptr<TForm2> windowWithComposedLines(const QByteArray& settings);
     void click(TForm2& form, const char* name);
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -171,6 +175,19 @@ std::unique_ptr<TForm2> TestQslWindow::shownWindow()
     form->showWindow();
     if (!QTest::qWaitForWindowExposed(form.get()) || !QTest::qWaitForWindowActive(form.get()))
         return nullptr;
+    return form;
+}
+
+std::unique_ptr<TForm2> TestQslWindow::windowWithComposedLines(const QByteArray& settings)
+{
+    if (!WriteAll(kQslDefaultsFile, settings))
+        return nullptr;
+    auto form = shownWindow();
+    if (!form)
+        return nullptr;
+    form->FillQslWindow(ExampleRecord().toStdString());
+    click(*form, "Bt1st");
+    click(*form, "BtQSL");
     return form;
 }
 
@@ -280,17 +297,20 @@ void TestQslWindow::fontsAndColours()
     TForm2 form;
     const struct {
         const char* name;
+        const char* family;
         int pixelSize;
-    } fonts[] = {{"Form2", 17}, {"EdMailadr", 13}, {"MemoB", 12}, {"ListBox1", 11}, {"MemoA", 17}, {"MemoC", 17}};
+    } fonts[] = {{"Form2", "Consolas", 17},         {"EdMailadr", "Courier New", 13}, {"MemoB", "Lucida Console", 12},
+                 {"ListBox1", "Lucida Console", 11}, {"MemoA", "Consolas", 17},       {"MemoC", "Consolas", 17}};
     for (const auto& font : fonts) {
         QWidget* widget = font.name == QByteArray("Form2") ? &form : Find<QWidget>(&form, font.name);
-        QCOMPARE(widget->font().pixelSize(), font.pixelSize);
+        QCOMPARE(widget->font().family(), QString::fromLatin1(font.family));
         QVERIFY2(widget->font().fixedPitch(), font.name);
+        // A substitute for a face that is not installed may come smaller.
+        if (QFontDatabase::hasFamily(QString::fromLatin1(font.family)))
+            QCOMPARE(widget->font().pixelSize(), font.pixelSize);
+        else
+            QVERIFY2(widget->font().pixelSize() <= font.pixelSize, font.name);
     }
-    QCOMPARE(form.font().family(), QStringLiteral("Consolas"));
-    QCOMPARE(Find<QWidget>(&form, "EdMailadr")->font().family(), QStringLiteral("Courier New"));
-    QCOMPARE(Find<QWidget>(&form, "MemoB")->font().family(), QStringLiteral("Lucida Console"));
-    QCOMPARE(Find<QWidget>(&form, "ListBox1")->font().family(), QStringLiteral("Lucida Console"));
 
     const QColor navy(0x00, 0x00, 0x80);
     QCOMPARE(Find<QWidget>(&form, "Memo0")->palette().color(QPalette::Text), navy);
@@ -444,16 +464,13 @@ void TestQslWindow::settingsKeepEveryCharacter()
                             "N0CALL\r\n"
                             "pw\xC2\xA0x\r\n"
                             "Town\r\n";
-    QVERIFY(WriteAll(kQslDefaultsFile, file));
     {
         FakeDialogs dialogs;
-        auto form = shownWindow();
+        auto form = windowWithComposedLines(file);
         QVERIFY(form);
         QCOMPARE(Find<QPlainTextEdit>(form.get(), "Memo0")->document()->blockCount(), 7);
-        form->FillQslWindow(ExampleRecord().toStdString());
-        QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoB")->document()->blockCount(), 5);
-        click(*form, "Bt1st");
-        click(*form, "BtQSL");
+        // Five card lines and the two composed lines.
+        QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoB")->document()->blockCount(), 7);
         QCOMPARE(dialogs.errors, QStringList());
         QCOMPARE(form->storedLines().size(), std::size_t(2));
         QCOMPARE(form->storedLines()[0],
@@ -892,13 +909,9 @@ void TestQslWindow::linesFileFaults()
 
 void TestQslWindow::doubleClickEncodesStoredLine()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
     FakeDialogs dialogs;
-    auto form = shownWindow();
+    auto form = windowWithComposedLines(kSettings);
     QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    click(*form, "BtQSL");
     auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
     const QStringList composed = Lines(memoC);
     auto* list = Find<ListBox>(form.get(), "ListBox1");
@@ -976,13 +989,9 @@ void TestQslWindow::doubleClickWithoutSelection()
 // button double-clicks.
 void TestQslWindow::storedLineStaysSelected()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
     FakeDialogs dialogs;
-    auto form = shownWindow();
+    auto form = windowWithComposedLines(kSettings);
     QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    click(*form, "BtQSL");
     auto* list = Find<ListBox>(form.get(), "ListBox1");
     auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
     QCOMPARE(list->itemIndex(), 1);
