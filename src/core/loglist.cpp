@@ -427,10 +427,7 @@ const std::vector<EntryId>& LogList::members(const Group& group) const
         return group.members;
     std::vector<EntryId>& m = group.members;
     if (order_.sortedByKey()) {
-        std::sort(m.begin(), m.end(), [this](EntryId a, EntryId b) {
-            const std::int32_t keyA = entry(a).key, keyB = entry(b).key;
-            return keyA != keyB ? keyA < keyB : a < b;
-        });
+        std::sort(m.begin(), m.end(), [this](EntryId a, EntryId b) { return inKeyOrder(a, b); });
     } else {
         // No key gives the list order: the positions do.
         std::vector<std::pair<std::size_t, EntryId>> placed;
@@ -450,11 +447,27 @@ const LogList::Group& LogList::searchGroup(const Stem& stem) const
     return stem.searchApart ? stem.bySearchCall : stem.byListCall;
 }
 
+bool LogList::inKeyOrder(EntryId a, EntryId b) const
+{
+    const std::int32_t keyA = entry(a).key, keyB = entry(b).key;
+    return keyA != keyB ? keyA < keyB : a < b;
+}
+
 std::size_t LogList::membersBefore(const std::vector<EntryId>& members, std::size_t index) const
 {
-    return static_cast<std::size_t>(std::partition_point(members.begin(), members.end(),
-                                                         [&](EntryId id) { return indexOf(id) < index; })
-                                    - members.begin());
+    if (index >= size())
+        return members.size();
+    std::vector<EntryId>::const_iterator at;
+    if (order_.sortedByKey()) {
+        // Key and entry number tell the order without a walk of the tree.
+        const EntryId limit = idAt(index);
+        at = std::partition_point(members.begin(), members.end(),
+                                  [&](EntryId id) { return inKeyOrder(id, limit); });
+    } else {
+        at = std::partition_point(members.begin(), members.end(),
+                                  [&](EntryId id) { return indexOf(id) < index; });
+    }
+    return static_cast<std::size_t>(at - members.begin());
 }
 
 std::vector<EntryId> LogList::sameCallEntries(std::string_view call, long index, long& position) const

@@ -118,6 +118,8 @@ private:
     const Group& searchGroup(const Stem& stem) const;
     // Gives the stem a search group of its own, from the entries listed so far.
     void setSearchApart(std::uint32_t stem);
+    // Whether a stands before b in a list that is in ascending key order.
+    bool inKeyOrder(EntryId a, EntryId b) const;
     // The number of members, in list order, that stand before index.
     std::size_t membersBefore(const std::vector<EntryId>& members, std::size_t index) const;
 
