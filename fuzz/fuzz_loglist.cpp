@@ -1,7 +1,7 @@
 // The log list and both writers against a plain vector of entries: the
-// duplicate test and the placing by a backward scan over every entry, the
-// same-station list and the call search as linear scans, and the two files
-// written entry by entry.
+// duplicate test and the placing by a backward scan over the keys of the
+// whole entries (display prefix included), the same-station list and the
+// call search as linear scans, and the two files written entry by entry.
 //
 // Input: an optional first line "#" followed by options: 'f' numbered pages,
 // 's' no same-station lines, and a number, the times each record is read
@@ -71,14 +71,27 @@ std::string PlainPrefix(std::string_view r, std::int64_t recordNo, bool scanned)
     return prefix;
 }
 
-// Scan from the last entry towards the first; insert after the first entry
-// whose key is at most k.
+bool PlainScanned(const PlainList& list, std::int32_t k)
+{
+    return !list.empty() && list.back().key >= k;
+}
+
+// Append when the whole key of the last entry is less than k; else scan from
+// the last entry towards the first and insert directly after the first entry
+// whose whole key is at most k, or at the front when there is none.
 void PlainInsert(PlainList& list, PlainEntry entry, std::int32_t k)
 {
-    std::size_t index = list.size();
-    while (index > 0 && list[index - 1].key > k)
-        --index;
-    list.insert(list.begin() + std::ptrdiff_t(index), std::move(entry));
+    if (!PlainScanned(list, k)) {
+        list.push_back(std::move(entry));
+        return;
+    }
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (list[i].key <= k) {
+            list.insert(list.begin() + std::ptrdiff_t(i + 1), std::move(entry));
+            return;
+        }
+    }
+    list.insert(list.begin(), std::move(entry));
 }
 
 std::vector<std::string> PlainSameCall(const PlainList& list, std::string_view call, long index, long& position)
@@ -145,10 +158,11 @@ std::string PlainTextList(const PlainList& list, bool pages, bool mult, int& wri
 // The text list as the window writes it, through the real list.
 std::string RealTextList(const morvel::LogList& list, bool pages, bool mult, int& written)
 {
-    morvel::TextListComposer composer(pages);
+    std::string file;
+    morvel::TextListComposer composer(pages, [&file](std::string_view piece) { file.append(piece); });
     for (std::size_t i = 0; i < list.size(); ++i) {
         composer.pageCheck();
-        const std::string& entry = list.at(i).text;
+        const std::string_view entry = list.textAt(i);
         composer.addQsoLine(entry);
         if (!mult)
             continue;
@@ -158,11 +172,11 @@ std::string RealTextList(const morvel::LogList& list, bool pages, bool mult, int
             continue;
         for (std::size_t j = 0; j < same.size(); ++j) {
             composer.pageCheck();
-            composer.addSameCallLine(same[j]->text, long(j) == position);
+            composer.addSameCallLine(list.text(same[j]), long(j) == position);
         }
     }
-    written = composer.linesWritten();
-    return composer.text();
+    written = int(composer.linesWritten());
+    return file;
 }
 
 void CompareQueries(const morvel::LogList& list, const PlainList& expected, const std::string& extraCall)
@@ -170,7 +184,8 @@ void CompareQueries(const morvel::LogList& list, const PlainList& expected, cons
     FUZZ_CHECK(list.size() == expected.size());
     std::uint64_t bytes = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        FUZZ_CHECK(list.at(i).text == expected[i].text);
+        FUZZ_CHECK(list.textAt(i) == expected[i].text);
+        FUZZ_CHECK(list.indexOf(list.idAt(i)) == i);
         bytes += expected[i].text.size() - 55 + 2;
     }
     FUZZ_CHECK(std::uint64_t(list.sizeKb()) == bytes / 1024);
@@ -190,7 +205,7 @@ void CompareQueries(const morvel::LogList& list, const PlainList& expected, cons
             const std::vector<std::string> lines = PlainSameCall(expected, call, index, expectedPosition);
             FUZZ_CHECK(same.size() == lines.size());
             for (std::size_t j = 0; j < lines.size(); ++j)
-                FUZZ_CHECK(same[j]->text == lines[j]);
+                FUZZ_CHECK(list.text(same[j]) == lines[j]);
             FUZZ_CHECK(position == expectedPosition);
         }
         // The user pressing Enter again and again, from past the end down.
@@ -246,16 +261,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue; // the read ends here with the error; the list stays as it is
             }
             const bool scanned = list.placedByScan(k);
-            FUZZ_CHECK(scanned == (!expected.empty() && expected.back().key >= k));
-            const std::string text = morvel::BuildDisplayPrefix(record, recordNo, scanned) + record;
-            FUZZ_CHECK(text.compare(0, 55, PlainPrefix(record, recordNo, scanned)) == 0);
+            FUZZ_CHECK(scanned == PlainScanned(expected, k));
+            const std::string prefix = morvel::BuildDisplayPrefix(record, recordNo, scanned);
+            const std::string text = prefix + record;
+            FUZZ_CHECK(prefix == PlainPrefix(record, recordNo, scanned));
 
             // The whole entry's key, which later placing compares against, may
             // fail where the record's did not: then nothing is placed.
             const std::string wholeKey = plain::Outcome([&] { return plain::QsoTimeKey(text, "<qso_date:", "time_on:"); });
             const std::size_t before = list.size();
             const std::string inserted = plain::Outcome([&] {
-                list.insert(text, k);
+                list.insert(prefix, record, k);
                 return morvel::QsoTimeKey(text, "<qso_date:", "time_on:");
             });
             FUZZ_CHECK(inserted == wholeKey);
@@ -265,6 +281,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             PlainInsert(expected, MakeEntry(text), k);
             FUZZ_CHECK(list.size() == expected.size());
+            // Queries between placings as well: the same-station groups are
+            // put in order when asked for, and placing goes on after that.
+            const std::size_t n = expected.size();
+            if ((n & (n - 1)) == 0)
+                CompareQueries(list, expected, records[0]);
         }
     }
 

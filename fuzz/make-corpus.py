@@ -168,6 +168,19 @@ def main():
     shifted = b"0101017<mode:13><qso_date:8>20201017<app_qrzlog_logid:6>123456<call:5>Q1AAA<time_on:4>1200<eor>"
     write(loglist, "prefix-changes-the-key", b"#\n" + b"\n".join([small(r) for r in body["m0nom"][200:203]] + [shifted]
                                                                + [small(r) for r in body["m0nom"][203:206]]))
+    # Values that imitate a time or date tag in the mode, call and band
+    # columns, each after the record's own time, mixed with plain records read
+    # in descending order three times; the last one's time is broken.
+    contrived = [
+        b"<app_qrzlog_logid:6>200001<qso_date:8>20180419<time_on:4>2020<mode:13>time_on:3>123<call:5>Q1AAA<eor>",
+        b"<app_qrzlog_logid:6>200002<qso_date:8>20180419<time_on:4>2021<call:14>time_on:4>2359<eor>",
+        b"<app_qrzlog_logid:6>200003<qso_date:8>20180419<time_on:4>2022<call:5>Q1AAA<band:14>time_on:4>0000<eor>",
+        b"<app_qrzlog_logid:6>200004<qso_date:8>20180419<time_on:4>2023<call:20><qso_date:8>20190105<eor>",
+        b"<app_qrzlog_logid:6>200005<qso_date:8>20180419<time_on:4>2024<call:11>time_on:2>x<eor>",
+    ]
+    plain = [small(r) for r in reversed(body["m0nom"][12:17])]
+    mixed = [r for pair in zip(plain, contrived) for r in pair]
+    write(loglist, "prefix-keys-mixed", b"#3\n" + b"\n".join(mixed))
 
     eqsl = target / "eqsl"
     memo = b"N0CALL QSL|RIG: x|Tnx|unused|N0CALL|secret|Springfield"

@@ -23,6 +23,9 @@ $bench generate "$work" 10000
 $bench generate "$work" 100000
 $bench generate "$work" 1000000
 $bench station "$work"
+# The files just written would otherwise go to disk during the first reads
+# and slow them down.
+sync
 for size in 100k 1000k; do
   for order in ascending descending shuffled contrived; do
     echo "== read $size, $order"
@@ -38,8 +41,14 @@ for mode in quiet every; do
 done
 echo "== browse 1000k shuffled"
 $bench browse "$work/log1000k_shuffled.adi"
+# A list that is in the order of no key: the same-station groups are put in
+# list order by the entries' positions.
+echo "== browse 1000k contrived"
+$bench browse "$work/log1000k_contrived.adi"
 echo "== write 100k shuffled"
 $bench write "$work/log100k_shuffled.adi" "$work"
+echo "== write 100k contrived"
+$bench write "$work/log100k_contrived.adi" "$work"
 echo "== write one station with 5,000 QSOs among 20,000"
 $bench write "$work/station5000.adi" "$work"
 echo "== labels of 10k listed QSOs to PDF: QSO labels, then address labels"

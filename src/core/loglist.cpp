@@ -52,7 +52,7 @@ bool AnyStartsWithin(std::string_view text, std::size_t n, std::initializer_list
 struct LogList::Entry {
     const char* data;
     std::size_t length;
-    std::int32_t key;          // the key the entry was placed by
+    std::int32_t key;          // QsoTimeKey of the whole entry
     std::uint32_t listStem;    // stem of the "<call:" value
     std::uint32_t searchStem;  // stem of the "call:" value
 };
@@ -63,26 +63,33 @@ struct LogList::Entry {
 struct LogList::Group {
     mutable std::vector<EntryId> members;
     mutable bool sorted = true;
-    std::int32_t lastKey = 0; // of the member appended last
+    std::int32_t greatestKey = 0; // of the members
 
-    void add(EntryId id, std::int32_t key)
+    // listSorted: the list is in ascending order of key and entry number.
+    void add(EntryId id, std::int32_t key, bool listSorted)
     {
-        // A later entry of an equal key comes later in the list.
-        if (!members.empty() && key < lastKey)
+        // In a list sorted by key, a later entry of an equal key comes later,
+        // so a member of the greatest key goes to the end, whether the
+        // members were put in order before or not. In any other list only the
+        // positions tell.
+        if (members.empty())
+            greatestKey = key;
+        else if (!listSorted || key < greatestKey)
             sorted = false;
         members.push_back(id);
-        lastKey = key;
+        greatestKey = std::max(greatestKey, key);
     }
 };
 
 // The "<call:" and the "call:" value of an entry are nearly always the same
 // field; then the call search compares the same stem as the same-station list,
-// and one group serves both. Entries for which they differ are kept apart.
+// and one group serves both. A stem that an entry has for one value and not
+// for the other gets a search group of its own.
 struct LogList::Stem {
-    std::string text;        // short enough to stand in the object itself, mostly
-    Group byListCall;        // entries whose "<call:" value has this stem
-    Group searchOnly;        // entries whose "call:" value has it and "<call:" value not
-    bool listHasOthers = false; // an entry of byListCall has another "call:" stem
+    std::string text;         // short enough to stand in the object itself, mostly
+    Group byListCall;         // entries whose "<call:" value has this stem
+    Group bySearchCall;       // entries whose "call:" value has it, when searchApart
+    bool searchApart = false;
 };
 
 // Bytes in large blocks that never move, handed out front to back.
@@ -311,13 +318,7 @@ std::string_view LogList::searchCallStem(EntryId id) const
 
 std::size_t LogList::indexOf(EntryId id) const
 {
-    return order_.indexOf(static_cast<std::uint32_t>(id), entry(id).key);
-}
-
-bool LogList::before(EntryId a, EntryId b) const
-{
-    const std::int32_t keyA = entry(a).key, keyB = entry(b).key;
-    return keyA != keyB ? keyA < keyB : a < b;
+    return order_.indexOf(static_cast<std::uint32_t>(id));
 }
 
 bool LogList::logIdIsNew(std::string_view record) const
@@ -359,12 +360,11 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
     std::memcpy(data, prefix.data(), prefix.size());
     std::memcpy(data + prefix.size(), record.data(), record.size());
     const std::string_view text(data, length);
-    // The entry's own key, from its whole text, can differ from the record's
-    // only when the display prefix holds a date or time tag. The position
-    // follows the key the record was placed by, but an entry whose own text
-    // gives no key is refused as it always was.
-    if (AnyStartsWithin(text, prefix.size(), {kDateTag, kTimeTag}))
-        QsoTimeKey(text, kDateTag, kTimeTag);
+    // The entry's key, from its whole text, can differ from the record's only
+    // when a date or time tag starts in the display prefix. An entry whose
+    // whole text gives no key is refused before anything is listed.
+    const std::int32_t own =
+        AnyStartsWithin(text, prefix.size(), {kDateTag, kTimeTag}) ? QsoTimeKey(text, kDateTag, kTimeTag) : k;
 
     if (entryCount_ % kEntryChunk == 0)
         entryChunks_.emplace_back(static_cast<Entry*>(AllocateLargeBlock(kEntryChunk * sizeof(Entry))));
@@ -373,7 +373,7 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
     Entry& e = entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
     e.data = data;
     e.length = length;
-    e.key = k;
+    e.key = own;
     const std::string_view listCall = FieldView(text, "<call:");
     const std::string_view searchCall = FieldView(text, "call:");
     e.listStem = stemNumber(CallStem(listCall));
@@ -382,16 +382,31 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
         ? e.listStem
         : stemNumber(CallStem(searchCall));
 
-    order_.insert(n, k);
+    order_.place(n, own, k);
     recordBytes_ += length - std::min(length, kPrefixLength) + 2;
     const std::string_view logId = FieldView(text, kLogIdTag);
     if (!logId.empty())
         ids_->add(Hash(logId), n);
-    stems_[e.listStem].byListCall.add(id, k);
+    const bool sorted = order_.sortedByKey();
     if (e.searchStem != e.listStem) {
-        stems_[e.listStem].listHasOthers = true;
-        stems_[e.searchStem].searchOnly.add(id, k);
+        setSearchApart(e.listStem);
+        setSearchApart(e.searchStem);
     }
+    stems_[e.listStem].byListCall.add(id, own, sorted);
+    if (stems_[e.searchStem].searchApart)
+        stems_[e.searchStem].bySearchCall.add(id, own, sorted);
+}
+
+void LogList::setSearchApart(std::uint32_t stem)
+{
+    Stem& s = stems_[stem];
+    if (s.searchApart)
+        return;
+    s.searchApart = true;
+    // Until now every entry of the stem had it for both values.
+    s.bySearchCall.members = s.byListCall.members;
+    s.bySearchCall.sorted = s.byListCall.sorted;
+    s.bySearchCall.greatestKey = s.byListCall.greatestKey;
 }
 
 void LogList::clear()
@@ -408,35 +423,51 @@ void LogList::clear()
 
 const std::vector<EntryId>& LogList::members(const Group& group) const
 {
-    if (!group.sorted) {
-        std::sort(group.members.begin(), group.members.end(), [this](EntryId a, EntryId b) { return before(a, b); });
-        group.sorted = true;
+    if (group.sorted)
+        return group.members;
+    std::vector<EntryId>& m = group.members;
+    if (order_.sortedByKey()) {
+        std::sort(m.begin(), m.end(), [this](EntryId a, EntryId b) { return inKeyOrder(a, b); });
+    } else {
+        // No key gives the list order: the positions do.
+        std::vector<std::pair<std::size_t, EntryId>> placed;
+        placed.reserve(m.size());
+        for (const EntryId id : m)
+            placed.emplace_back(indexOf(id), id);
+        std::sort(placed.begin(), placed.end());
+        for (std::size_t i = 0; i < m.size(); ++i)
+            m[i] = placed[i].second;
     }
-    return group.members;
+    group.sorted = true;
+    return m;
 }
 
-const std::vector<EntryId>& LogList::searchMembers(const Stem& stem, std::vector<EntryId>& scratch) const
+const LogList::Group& LogList::searchGroup(const Stem& stem) const
 {
-    const std::vector<EntryId>& list = members(stem.byListCall);
-    if (!stem.listHasOthers && stem.searchOnly.members.empty())
-        return list;
-    const std::vector<EntryId>& only = members(stem.searchOnly);
-    scratch.clear();
-    const auto sameSearchStem = [&](EntryId id) { return entry(id).searchStem == entry(id).listStem; };
-    auto a = list.begin();
-    auto b = only.begin();
-    const auto order = [this](EntryId x, EntryId y) { return before(x, y); };
-    while (a != list.end() || b != only.end()) {
-        if (a != list.end() && !sameSearchStem(*a)) {
-            ++a;
-            continue;
-        }
-        if (b == only.end() || (a != list.end() && order(*a, *b)))
-            scratch.push_back(*a++);
-        else
-            scratch.push_back(*b++);
+    return stem.searchApart ? stem.bySearchCall : stem.byListCall;
+}
+
+bool LogList::inKeyOrder(EntryId a, EntryId b) const
+{
+    const std::int32_t keyA = entry(a).key, keyB = entry(b).key;
+    return keyA != keyB ? keyA < keyB : a < b;
+}
+
+std::size_t LogList::membersBefore(const std::vector<EntryId>& members, std::size_t index) const
+{
+    if (index >= size())
+        return members.size();
+    std::vector<EntryId>::const_iterator at;
+    if (order_.sortedByKey()) {
+        // Key and entry number tell the order without a walk of the tree.
+        const EntryId limit = idAt(index);
+        at = std::partition_point(members.begin(), members.end(),
+                                  [&](EntryId id) { return inKeyOrder(id, limit); });
+    } else {
+        at = std::partition_point(members.begin(), members.end(),
+                                  [&](EntryId id) { return indexOf(id) < index; });
     }
-    return scratch;
+    return static_cast<std::size_t>(at - members.begin());
 }
 
 std::vector<EntryId> LogList::sameCallEntries(std::string_view call, long index, long& position) const
@@ -447,13 +478,9 @@ std::vector<EntryId> LogList::sameCallEntries(std::string_view call, long index,
     if (stem == kNone)
         return {};
     const std::vector<EntryId>& group = members(stems_[stem].byListCall);
-    if (index >= 0 && static_cast<std::size_t>(index) < size()) {
-        const EntryId target = idAt(static_cast<std::size_t>(index));
-        const auto at = std::lower_bound(group.begin(), group.end(), target,
-                                         [this](EntryId a, EntryId b) { return before(a, b); });
-        if (at != group.end() && *at == target)
-            position = static_cast<long>(at - group.begin());
-    }
+    if (index >= 0 && static_cast<std::size_t>(index) < size()
+        && entry(idAt(static_cast<std::size_t>(index))).listStem == stem)
+        position = static_cast<long>(membersBefore(group, static_cast<std::size_t>(index)));
     return group;
 }
 
@@ -465,14 +492,11 @@ long LogList::searchBackward(std::string_view call, long start) const
     const std::uint32_t stem = findStem(CallStem(call));
     if (stem == kNone)
         return -1;
-    std::vector<EntryId> scratch;
-    const std::vector<EntryId>& group = searchMembers(stems_[stem], scratch);
-    const EntryId limit = idAt(static_cast<std::size_t>(start));
-    const auto after = std::upper_bound(group.begin(), group.end(), limit,
-                                        [this](EntryId a, EntryId b) { return before(a, b); });
-    if (after == group.begin())
+    const std::vector<EntryId>& group = members(searchGroup(stems_[stem]));
+    const std::size_t before = membersBefore(group, static_cast<std::size_t>(start) + 1);
+    if (before == 0)
         return -1;
-    return static_cast<long>(indexOf(*(after - 1)));
+    return static_cast<long>(indexOf(group[before - 1]));
 }
 
 } // namespace morvel

@@ -1,14 +1,16 @@
 #pragma once
-// The list of log entries: display prefix + record text, in ascending order
-// of the key each record was placed by; entries of equal key in the order in
-// which they were placed.
+// The list of log entries: display prefix + record text. A record goes
+// directly after the last entry whose key, taken from the entry's whole text,
+// is at most the record's own key; at the front when there is none. Nearly
+// always an entry's key is its record's, and then the list is in ascending
+// key order with entries of equal key in the order in which they were placed.
 //
 // A log can hold a million entries, so an entry costs no allocation of its
 // own: its bytes are appended to large blocks that never move, and what the
-// list needs to know of it (where its bytes are, the key it was placed by,
-// the two call stems that the same-station list and the call search compare)
-// is a small fixed record in a flat table. An entry is named by its EntryId,
-// which stays valid until clear(). Entries never change once listed.
+// list needs to know of it (where its bytes are, its key, the two call stems
+// that the same-station list and the call search compare) is a small fixed
+// record in a flat table. An entry is named by its EntryId, which stays valid
+// until clear(). Entries never change once listed.
 
 #include "entryorder.h"
 #include "largeblocks.h"
@@ -80,11 +82,11 @@ public:
     // by the backward scan and carries the "S" mark.
     bool placedByScan(std::int32_t k) const;
 
-    // Places the entry prefix + record after the last entry whose key is at
-    // most k. Throws ConversionError, and lists nothing, when the whole
-    // entry's own key cannot be taken.
+    // Places the entry prefix + record directly after the last entry whose
+    // key is at most k, the record's key QsoTimeKey(record, "<qso_date:",
+    // "time_on:"). Throws ConversionError, and lists nothing, when the whole
+    // entry's key cannot be taken.
     void insert(std::string_view prefix, std::string_view record, std::int32_t k);
-    void insert(std::string_view entry, std::int32_t k) { insert({}, entry, k); }
 
     void clear();
 
@@ -110,11 +112,16 @@ private:
     // The number of a stem, added when it is new.
     std::uint32_t stemNumber(std::string_view stem);
     std::uint32_t findStem(std::string_view stem) const;
+    // The members of a group in list order.
     const std::vector<EntryId>& members(const Group& group) const;
-    // The entries whose "call:" value has the stem, in list order: the stem's
-    // own group, or a merge into scratch.
-    const std::vector<EntryId>& searchMembers(const Stem& stem, std::vector<EntryId>& scratch) const;
-    bool before(EntryId a, EntryId b) const;
+    // The entries whose "call:" value has the stem.
+    const Group& searchGroup(const Stem& stem) const;
+    // Gives the stem a search group of its own, from the entries listed so far.
+    void setSearchApart(std::uint32_t stem);
+    // Whether a stands before b in a list that is in ascending key order.
+    bool inKeyOrder(EntryId a, EntryId b) const;
+    // The number of members, in list order, that stand before index.
+    std::size_t membersBefore(const std::vector<EntryId>& members, std::size_t index) const;
 
     std::unique_ptr<Arena> arena_;
     std::vector<std::unique_ptr<Entry[], LargeBlockDeleter>> entryChunks_;

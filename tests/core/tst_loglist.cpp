@@ -11,33 +11,51 @@ using namespace morvel;
 
 namespace {
 
+// The call after date and time, so that a call that imitates a tag changes
+// the display prefix, not the record's own date and time.
 std::string Record(const char* id, const char* call, const char* date, const char* time, const char* extra = "")
 {
-    QByteArray r = test::Field("app_qrzlog_logid", id) + test::Field("call", call);
+    QByteArray r = test::Field("app_qrzlog_logid", id);
     if (*date)
         r += test::Field("qso_date", date);
     if (*time)
         r += test::Field("time_on", time);
-    return (r + extra + "<eor>").toStdString();
+    return (r + test::Field("call", call) + extra + "<eor>").toStdString();
 }
 
-// The list as the plain algorithm keeps it: every comparison is made with the
-// key an entry was placed by, every query scans the whole list.
+std::int32_t WholeKey(std::string_view entry)
+{
+    return QsoTimeKey(entry, "<qso_date:", "time_on:");
+}
+
+// The list as the plain algorithm keeps it: the key of an entry is taken from
+// its whole text (display prefix included), every query scans the whole list.
+// Entries never change, so each one's key is taken once.
 struct PlainList {
     std::vector<std::string> entries;
-    std::vector<std::int32_t> keys; // the key each entry was placed by
+    std::vector<std::int32_t> keys; // WholeKey of each entry
 
-    bool scanned(std::int32_t k) const { return !keys.empty() && keys.back() >= k; }
+    bool scanned(std::int32_t k) const { return !entries.empty() && keys.back() >= k; }
 
+    // Appended when the key of the last entry is less than k; else the scan
+    // from the last entry towards the first puts it directly after the first
+    // entry whose key is at most k, or at the front when there is none.
     void insert(const std::string& e, std::int32_t k)
     {
-        std::size_t at = entries.size();
-        if (scanned(k)) {
-            while (at > 0 && keys[at - 1] > k)
-                --at;
+        const std::int32_t key = WholeKey(e);
+        std::size_t at = 0;
+        if (!scanned(k)) {
+            at = entries.size();
+        } else {
+            for (std::size_t i = entries.size(); i-- > 0;) {
+                if (keys[i] <= k) {
+                    at = i + 1;
+                    break;
+                }
+            }
         }
         entries.insert(entries.begin() + static_cast<long>(at), e);
-        keys.insert(keys.begin() + static_cast<long>(at), k);
+        keys.insert(keys.begin() + static_cast<long>(at), key);
     }
 
     std::vector<std::string> sameCall(const std::string& call, long index, long& position) const
@@ -71,9 +89,20 @@ std::vector<std::string> Texts(const LogList& list, const std::vector<EntryId>& 
     return texts;
 }
 
-std::int32_t OwnKey(std::string_view entry)
+// Every index holds the expected entry; entries at random indexes find their
+// index again.
+void CompareOrder(const EntryOrder& order, const std::vector<std::uint32_t>& expected, QRandomGenerator& random)
 {
-    return QsoTimeKey(entry, "<qso_date:", "time_on:");
+    QCOMPARE(order.size(), expected.size());
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        if (order.at(n) != expected[n])
+            QFAIL(qPrintable(QStringLiteral("entry %1 at index %2, expected %3").arg(order.at(n)).arg(n).arg(expected[n])));
+    }
+    for (int q = 0; q < 2000; ++q) {
+        const std::size_t n = random.bounded(static_cast<quint32>(expected.size()));
+        QCOMPARE(order.at(n), expected[n]);
+        QCOMPARE(order.indexOf(expected[n]), n);
+    }
 }
 
 } // namespace
@@ -92,9 +121,11 @@ private slots:
     void summaryAsFieldAccess();
     void sameAsPlainAlgorithm_data();
     void sameAsPlainAlgorithm();
-    void placementFollowsTheRecordKey();
+    void wholeEntryKeyDecides();
     void orderAtScale_data();
     void orderAtScale();
+    void orderByOwnKeys_data();
+    void orderByOwnKeys();
 };
 
 void TestLogList::placement_data()
@@ -126,7 +157,7 @@ void TestLogList::placement()
         const std::string r = Record(QByteArray::number(100000 + i), "N0CALL", date, time);
         const std::int32_t k = QsoTimeKey(r, "<qso_date:", "time_on:");
         marks += list.placedByScan(k) ? 'S' : '.';
-        list.insert(std::to_string(i) + r, k);
+        list.insert(std::to_string(i), r, k);
         plain.insert(std::to_string(i) + r, k);
     }
     QCOMPARE(marks, scanMarks);
@@ -140,9 +171,8 @@ void TestLogList::duplicateTest()
 {
     LogList list;
     QVERIFY(list.logIdIsNew("no id at all"));
-    list.insert(BuildDisplayPrefix(Record("123456", "N0CALL", "20200101", "1000"), 2, false)
-                    + Record("123456", "N0CALL", "20200101", "1000"),
-                0);
+    const std::string first = Record("123456", "N0CALL", "20200101", "1000");
+    list.insert(BuildDisplayPrefix(first, 2, false), first, WholeKey(first));
     QVERIFY(!list.logIdIsNew(Record("123456", "N1CALL", "20200101", "1000")));
     QVERIFY(list.logIdIsNew(Record("1234567", "N1CALL", "20200101", "1000")));
     QVERIFY(!list.logIdIsNew("<call:6>N0CALL<eor>"));
@@ -156,7 +186,7 @@ void TestLogList::sizeInKilobytes()
     QCOMPARE(list.sizeKb(), 0);
     // A record text of 1022 bytes plus 2 for its line end is one kilobyte.
     const std::string record(1022, 'x');
-    list.insert(std::string(kPrefixLength, ' ') + record, -1);
+    list.insert(std::string(kPrefixLength, ' '), record, kNoDate);
     QCOMPARE(list.sizeKb(), 1);
 }
 
@@ -243,21 +273,25 @@ void TestLogList::summaryAsFieldAccess()
 
 void TestLogList::sameAsPlainAlgorithm_data()
 {
-    QTest::addColumn<int>("records");
-    QTest::addColumn<int>("disorderPercent");
+    QTest::addColumn<QString>("arrival");
     QTest::addColumn<int>("contrivedPercent");
-    QTest::newRow("keys as placed") << 3000 << 0 << 0;
-    QTest::newRow("placed by keys unrelated to the dates") << 3000 << 3 << 0;
-    // A mode value that imitates a time tag lands in the display prefix, where
-    // the whole entry's "time_on:" finds it before the record's own field.
-    QTest::newRow("display prefix gives some entries another own key") << 3000 << 0 << 5;
+    QTest::newRow("shuffled") << "shuffled" << 0;
+    QTest::newRow("ascending") << "ascending" << 0;
+    // Values that imitate a date or time tag land in the display prefix,
+    // where the whole entry's tags find them before the record's own fields:
+    // such entries have another key than the one they were placed by.
+    QTest::newRow("some contrived among shuffled") << "shuffled" << 5;
+    QTest::newRow("some contrived among ascending") << "ascending" << 5;
+    QTest::newRow("some contrived among descending") << "descending" << 5;
+    QTest::newRow("mostly contrived, shuffled") << "shuffled" << 70;
+    QTest::newRow("mostly contrived, descending") << "descending" << 70;
 }
 
 void TestLogList::sameAsPlainAlgorithm()
 {
-    QFETCH(int, records);
-    QFETCH(int, disorderPercent);
+    QFETCH(QString, arrival);
     QFETCH(int, contrivedPercent);
+    constexpr int kRecords = 3000;
     QRandomGenerator random(4711);
     const char* calls[] = {"Q1AAA", "q1aaa", "Q1AAA/P", "QQ/Q1AAA", "QQ/Q1AAA/P", "Q2BB", "QQ/Q2B", "AB/CD", "AB", ""};
     LogList list;
@@ -268,6 +302,8 @@ void TestLogList::sameAsPlainAlgorithm()
         QCOMPARE(list.size(), plain.entries.size());
         for (int q = 0; q < times; ++q) {
             const long index = random.bounded(static_cast<int>(plain.entries.size()));
+            QCOMPARE(std::string(list.textAt(static_cast<std::size_t>(index))), plain.entries[static_cast<std::size_t>(index)]);
+            QCOMPARE(list.indexOf(list.idAt(static_cast<std::size_t>(index))), static_cast<std::size_t>(index));
             const std::string call = calls[random.bounded(10)];
             long position = -7, plainPosition = -7;
             QCOMPARE(Texts(list, list.sameCallEntries(call, index, position)), plain.sameCall(call, index, plainPosition));
@@ -280,56 +316,112 @@ void TestLogList::sameAsPlainAlgorithm()
             QCOMPARE(list.searchBackward(own, index - 1), plain.search(own, index - 1));
         }
     };
-    int ownKeyDiffers = 0;
-    for (int i = 0; i < records; ++i) {
-        const QByteArray date = "202001" + QByteArray::number(10 + random.bounded(5));
-        const QByteArray time = random.bounded(4) == 0 ? QByteArray() : QByteArray::number(1000 + random.bounded(3) * 100);
-        const char* call = calls[random.bounded(10)];
+    int keyDiffers = 0, refused = 0;
+    for (int i = 0; i < kRecords; ++i) {
+        // Minutes from 2020-01-10 00:00, with equal minutes now and then.
+        int minute = static_cast<int>(random.bounded(300)) * 30;
+        if (arrival == "ascending")
+            minute = i / 2 * 7;
+        else if (arrival == "descending")
+            minute = (kRecords - i) / 2 * 7;
+        const QByteArray date = "202001" + QByteArray::number(10 + minute / 1440);
+        QByteArray time = QByteArray::number(minute % 1440 / 60 * 100 + minute % 60).rightJustified(4, '0');
+        if (random.bounded(4) == 0)
+            time.clear();
+        QByteArray call = calls[random.bounded(10)];
         // A longer tag ending in "call:" before the call field is what the search tag finds.
         QByteArray extra = random.bounded(5) == 0 ? "<contacted_call:4>ZZ9Z" : "";
-        if (random.bounded(100) < contrivedPercent)
-            extra += test::Field("mode", "time_on:3>" + QByteArray::number(100 + random.bounded(140)));
-        std::string r = Record(QByteArray::number(100000 + i), call, date, time, extra);
-        std::int32_t k = QsoTimeKey(r, "<qso_date:", "time_on:");
-        if (random.bounded(100) < disorderPercent)
-            k += static_cast<std::int32_t>(random.bounded(3000)) - 1500;
+        bool withDate = true;
+        if (static_cast<int>(random.bounded(100)) < contrivedPercent) {
+            switch (random.bounded(5)) {
+            case 0: // the mode column reads 10:00 to 23:09
+                extra += test::Field("mode", "time_on:3>" + QByteArray::number(100 + random.bounded(140)));
+                break;
+            case 1: // the call column reads the hour 22 and the first digits of the date
+                call = "time_on:4>2359";
+                break;
+            case 2: // the band column reads midnight when no mode overwrites it
+                extra += test::Field("band", "time_on:4>0000");
+                break;
+            case 3: // the call column holds a date tag that the date column cuts
+                call = "<qso_date:8>20190105";
+                withDate = random.bounded(2) == 0;
+                break;
+            default: // a broken time in the call column, now and then; the
+                     // record's own time comes first
+                call = random.bounded(4) == 0 ? "time_on:2>x" : "time_on:4>0815";
+                if (time.isEmpty())
+                    time = "0000";
+                break;
+            }
+        }
+        const std::string r = Record(QByteArray::number(100000 + i), call, withDate ? date : "", time, extra);
+        const std::int32_t k = WholeKey(r);
         QCOMPARE(list.placedByScan(k), plain.scanned(k));
         const std::string prefix = BuildDisplayPrefix(r, i, plain.scanned(k));
+        bool broken = false;
+        try {
+            keyDiffers += WholeKey(prefix + r) != k;
+        } catch (const ConversionError&) {
+            broken = true;
+        }
+        if (broken) {
+            // The entry is refused and the list stays as it was.
+            QVERIFY_THROWS_EXCEPTION(ConversionError, list.insert(prefix, r, k));
+            QCOMPARE(list.size(), plain.entries.size());
+            QVERIFY(list.logIdIsNew(r));
+            ++refused;
+            continue;
+        }
         list.insert(prefix, r, k);
         plain.insert(prefix + r, k);
-        if (OwnKey(prefix + r) != k)
-            ++ownKeyDiffers;
-        if (i % 500 == 499)
-            compareQueries(20);
+        // After every placing for a while: a group put in order by a query
+        // must notice the next member that does not go to its end.
+        if (i < 400 || i % 250 == 249) {
+            compareQueries(i < 400 ? 2 : 20);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
-    if (disorderPercent || contrivedPercent)
-        QVERIFY(ownKeyDiffers > records / 100);
+    if (contrivedPercent) {
+        QVERIFY(keyDiffers > kRecords * contrivedPercent / 400);
+        QVERIFY(refused > 0);
+    }
+    QCOMPARE(list.size(), plain.entries.size());
     for (std::size_t i = 0; i < list.size(); ++i)
         QCOMPARE(std::string(list.textAt(i)), plain.entries[i]);
     compareQueries(200);
 }
 
-void TestLogList::placementFollowsTheRecordKey()
+void TestLogList::wholeEntryKeyDecides()
 {
     // The display prefix of the first entry shows the mode "time_on:3>123",
-    // so the whole entry reads 12:03 as its time; it was placed as 10:00.
+    // so the whole entry reads 12:03 as its time; its record says 10:00.
     const std::string first = Record("100001", "Q1A", "20200101", "1000", test::Field("mode", "time_on:3>123").constData());
     const std::string second = Record("100002", "Q1B", "20200101", "1100");
     LogList list;
-    const std::int32_t k1 = QsoTimeKey(first, "<qso_date:", "time_on:");
-    const std::string prefix1 = BuildDisplayPrefix(first, 2, list.placedByScan(k1));
-    QVERIFY(OwnKey(prefix1 + first) != k1);
+    const std::int32_t k1 = WholeKey(first);
+    QVERIFY(!list.placedByScan(k1));
+    const std::string prefix1 = BuildDisplayPrefix(first, 2, false);
+    QCOMPARE(WholeKey(prefix1 + first), k1 + 123);
     list.insert(prefix1, first, k1);
-    const std::int32_t k2 = QsoTimeKey(second, "<qso_date:", "time_on:");
-    QVERIFY(!list.placedByScan(k2));
-    list.insert(BuildDisplayPrefix(second, 3, false), second, k2);
-    QCOMPARE(std::string(list.record(list.idAt(0))), first);
-    QCOMPARE(std::string(list.record(list.idAt(1))), second);
+    // 11:00 is less than 12:03: the second record goes through the scan,
+    // which finds no entry of a key at most 11:00, so it goes to the front.
+    const std::int32_t k2 = WholeKey(second);
+    QVERIFY(list.placedByScan(k2));
+    list.insert(BuildDisplayPrefix(second, 3, true), second, k2);
+    QCOMPARE(std::string(list.record(list.idAt(0))), second);
+    QCOMPARE(std::string(list.record(list.idAt(1))), first);
+    QCOMPARE(list.indexOf(list.idAt(1)), std::size_t(1));
+    long position = -1;
+    QCOMPARE(Texts(list, list.sameCallEntries("Q1A", 1, position)), std::vector<std::string>{std::string(list.textAt(1))});
+    QCOMPARE(position, 0L);
+    QCOMPARE(list.searchBackward("Q1B", 1), 0L);
 
     // A call that puts a broken time tag into the prefix: the whole entry
     // gives no key, and the entry is refused with the conversion error.
     const std::string broken = "<app_qrzlog_logid:6>100003<qso_date:8>20200102<time_on:4>1000<call:11>time_on:2>x<eor>";
-    const std::int32_t k3 = QsoTimeKey(broken, "<qso_date:", "time_on:");
+    const std::int32_t k3 = WholeKey(broken);
     const std::string prefix3 = BuildDisplayPrefix(broken, 4, list.placedByScan(k3));
     QVERIFY_THROWS_EXCEPTION(ConversionError, list.insert(prefix3, broken, k3));
     QCOMPARE(list.size(), std::size_t(2));
@@ -346,8 +438,9 @@ void TestLogList::orderAtScale_data()
     QTest::newRow("ascending runs in descending order") << "runs";
 }
 
-// Enough entries for several levels of the tree: the order is that of a
-// stable sort by key, and index and entry find each other.
+// Enough entries for several levels of the tree, each placed by its own key:
+// the order is that of a stable sort by key, and index and entry find each
+// other.
 void TestLogList::orderAtScale()
 {
     QFETCH(QString, arrival);
@@ -366,25 +459,76 @@ void TestLogList::orderAtScale()
             key = static_cast<std::int32_t>(random.bounded(3));
         else if (arrival == "runs")
             key = (kEntries - i / 500 * 500) * 10 + i % 500;
-        order.insert(static_cast<std::uint32_t>(i), key);
+        order.place(static_cast<std::uint32_t>(i), key, key);
         maxKey = i == 0 ? key : std::max(maxKey, key);
         QCOMPARE(order.lastKey(), maxKey);
         expected.emplace_back(key, static_cast<std::uint32_t>(i));
         if (i % 20000 != 19999 && i + 1 != kEntries)
             continue;
+        QVERIFY(order.sortedByKey());
         std::vector<std::pair<std::int32_t, std::uint32_t>> sorted = expected;
         std::sort(sorted.begin(), sorted.end());
-        QCOMPARE(order.size(), sorted.size());
-        for (std::size_t n = 0; n < sorted.size(); ++n) {
-            if (order.at(n) != sorted[n].second)
-                QFAIL(qPrintable(QStringLiteral("entry %1 at index %2, expected %3").arg(order.at(n)).arg(n).arg(sorted[n].second)));
-        }
-        for (int q = 0; q < 2000; ++q) {
-            const std::size_t n = random.bounded(static_cast<quint32>(sorted.size()));
-            QCOMPARE(order.at(n), sorted[n].second);
-            QCOMPARE(order.indexOf(sorted[n].second, sorted[n].first), n);
-        }
+        std::vector<std::uint32_t> entries;
+        for (const auto& [key, entry] : sorted)
+            entries.push_back(entry);
+        CompareOrder(order, entries, random);
+        if (QTest::currentTestFailed())
+            return;
     }
+}
+
+void TestLogList::orderByOwnKeys_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("a few own keys differ, shuffled") << "few differ";
+    QTest::newRow("own keys unrelated to the placing keys") << "unrelated";
+    QTest::newRow("own keys below every placing key: all appended") << "below";
+    QTest::newRow("own keys above every placing key: all to the front") << "above";
+    QTest::newRow("ascending placing keys, own keys now and then far off") << "ascending";
+    QTest::newRow("descending placing keys, own keys now and then far off") << "descending";
+}
+
+// Entries whose own keys differ from the keys they are placed by, against the
+// plain backward scan over the own keys, with enough entries for the inner
+// nodes to split.
+void TestLogList::orderByOwnKeys()
+{
+    QFETCH(QString, pattern);
+    constexpr int kEntries = 20000;
+    QRandomGenerator random(7);
+    EntryOrder order;
+    std::vector<std::uint32_t> plain;
+    std::vector<std::int32_t> plainKeys;
+    for (int i = 0; i < kEntries; ++i) {
+        auto key = static_cast<std::int32_t>(random.bounded(100000));
+        std::int32_t own = key;
+        if (pattern == "few differ" && random.bounded(100) == 0)
+            own = key + static_cast<std::int32_t>(random.bounded(20000)) - 10000;
+        else if (pattern == "unrelated")
+            own = static_cast<std::int32_t>(random.bounded(100000));
+        else if (pattern == "below")
+            own = -1 - static_cast<std::int32_t>(random.bounded(3));
+        else if (pattern == "above")
+            own = 100000 + static_cast<std::int32_t>(random.bounded(3));
+        if (pattern == "ascending" || pattern == "descending") {
+            key = pattern == "ascending" ? i * 3 : (kEntries - i) * 3;
+            own = random.bounded(20) == 0 ? static_cast<std::int32_t>(random.bounded(3 * kEntries)) : key;
+        }
+        QCOMPARE(order.size() > 0 && order.lastKey() >= key, !plainKeys.empty() && plainKeys.back() >= key);
+        std::size_t at = plain.size();
+        while (at > 0 && plainKeys[at - 1] > key)
+            --at;
+        plain.insert(plain.begin() + static_cast<long>(at), static_cast<std::uint32_t>(i));
+        plainKeys.insert(plainKeys.begin() + static_cast<long>(at), own);
+        order.place(static_cast<std::uint32_t>(i), own, key);
+        if (i % 5000 != 4999)
+            continue;
+        QCOMPARE(order.lastKey(), plainKeys.back());
+        CompareOrder(order, plain, random);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(!order.sortedByKey());
 }
 
 QTEST_APPLESS_MAIN(TestLogList)
