@@ -15,13 +15,13 @@
 
 #include "fakedialogs.h"
 #include "fields.h"
-#include "labeldialog.h"
-#include "listbox.h"
+#include "labels/labeldialog.h"
+#include "widgets/listbox.h"
 #include "recordfilter.h"
 #include "recordreader.h"
 #include "savefile.h"
-#include "tform1.h"
-#include "tform2.h"
+#include "mainwindow/tform1.h"
+#include "qslwindow/tform2.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,9 +13,9 @@
 
 #include "dialogs.h"
 #include "fields.h"
-#include "listbox.h"
-#include "tform1.h"
-#include "tform2.h"
+#include "widgets/listbox.h"
+#include "mainwindow/tform1.h"
+#include "qslwindow/tform2.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "commandline.h"
 #include "endonsignal.h"
-#include "tform1.h"
-#include "tform2.h"
+#include "mainwindow/tform1.h"
+#include "qslwindow/tform2.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -3,7 +3,7 @@
 // answer them without blocking. The real implementation uses Qt's standard
 // dialogs; Dialogs::setInstance() swaps in another one.
 
-#include "showntext.h"
+#include "widgets/showntext.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "filenames.h"
 
-#include "showntext.h"
+#include "widgets/showntext.h"
 
 #include <QFile>
 #include <QStringList>

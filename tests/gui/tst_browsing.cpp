@@ -1,7 +1,7 @@
 // Detail panel, same-station list, call search and clearing, through the real main window.
 
 #include "form1fixture.h"
-#include "listbox.h"
+#include "widgets/listbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

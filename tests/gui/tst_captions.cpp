@@ -4,10 +4,10 @@
 // placeholder, and the address memo shows its five lines.
 
 #include "fakedialogs.h"
-#include "labeldialog.h"
+#include "labels/labeldialog.h"
 #include "testhelpers.h"
-#include "tform1.h"
-#include "tform2.h"
+#include "mainwindow/tform1.h"
+#include "qslwindow/tform2.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

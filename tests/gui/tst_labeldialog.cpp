@@ -3,8 +3,8 @@
 
 #include "faults.h"
 #include "form1fixture.h"
-#include "labeldialog.h"
-#include "tform2.h"
+#include "labels/labeldialog.h"
+#include "qslwindow/tform2.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // Handing a QSO from the main window to the QSL window: "adr" and a right click.
 
 #include "form1fixture.h"
-#include "listbox.h"
+#include "widgets/listbox.h"
 #include "settle.h"
-#include "tform2.h"
+#include "qslwindow/tform2.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "eqsl.h"
 #include "fakedialogs.h"
-#include "listbox.h"
+#include "widgets/listbox.h"
 #include "testhelpers.h"
-#include "tform2.h"
+#include "qslwindow/tform2.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

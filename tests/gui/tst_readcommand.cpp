@@ -1,7 +1,7 @@
 // The read command through the real main window.
 
 #include "form1fixture.h"
-#include "listbox.h"
+#include "widgets/listbox.h"
 
 #include <QLabel>
 #include <QRadioButton>

@@ -1,11 +1,11 @@
 #pragma once
 // A main window under test, with its dialogs answered by FakeDialogs.
 
-#include "entrymodels.h"
+#include "mainwindow/entrymodels.h"
 #include "fields.h"
 #include "fakedialogs.h"
 #include "testhelpers.h"
-#include "tform1.h"
+#include "mainwindow/tform1.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>

@@ -1,14 +1,14 @@
 // Output: the ADIF file writer and the text list writer.
 
-#include "tform1.h"
+#include "mainwindow/tform1.h"
 
-#include "entrymodels.h"
+#include "mainwindow/entrymodels.h"
 #include "fields.h"
 #include "filenames.h"
-#include "listbox.h"
+#include "widgets/listbox.h"
 #include "listwriters.h"
 #include "savemessages.h"
-#include "startfolders.h"
+#include "mainwindow/startfolders.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

@@ -1,18 +1,18 @@
 // The QSL window: its controls, the settings file, the card text and the
 // collection of composed eQSL lines.
 
-#include "tform2.h"
+#include "qslwindow/tform2.h"
 
-#include "controls.h"
+#include "widgets/controls.h"
 #include "dialogs.h"
 #include "eqsl.h"
-#include "fonts.h"
-#include "listbox.h"
+#include "widgets/fonts.h"
+#include "widgets/listbox.h"
 #include "qslcard.h"
 #include "readfile.h"
 #include "savefile.h"
 #include "savemessages.h"
-#include "showntext.h"
+#include "widgets/showntext.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "labelpainter.h"
+#include "labels/labelpainter.h"
 
-#include "showntext.h"
+#include "widgets/showntext.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "showntext.h"
+#include "widgets/showntext.h"
 
 #include "utf8.h"
 

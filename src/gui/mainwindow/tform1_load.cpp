@@ -1,13 +1,13 @@
 // Log loading: the file choice and the read command.
 
-#include "tform1.h"
+#include "mainwindow/tform1.h"
 
-#include "entrymodels.h"
+#include "mainwindow/entrymodels.h"
 #include "fields.h"
 #include "filenames.h"
-#include "listbox.h"
-#include "showntext.h"
-#include "startfolders.h"
+#include "widgets/listbox.h"
+#include "widgets/showntext.h"
+#include "mainwindow/startfolders.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "labeldialog.h"
+#include "labels/labeldialog.h"
 
 #include "dialogs.h"
 #include "filenames.h"
-#include "labelpainter.h"
+#include "labels/labelpainter.h"
 #include "savefile.h"
 #include "savemessages.h"
 

@@ -1,12 +1,12 @@
 // The main window's construction, layout rules and wiring.
 
-#include "tform1.h"
+#include "mainwindow/tform1.h"
 
-#include "controls.h"
-#include "entrymodels.h"
+#include "widgets/controls.h"
+#include "mainwindow/entrymodels.h"
 #include "fields.h"
-#include "fonts.h"
-#include "listbox.h"
+#include "widgets/fonts.h"
+#include "widgets/listbox.h"
 
 #include <QCheckBox>
 #include <QFrame>

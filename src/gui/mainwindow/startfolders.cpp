@@ -1,4 +1,4 @@
-#include "startfolders.h"
+#include "mainwindow/startfolders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 // Browsing: the detail panel, the same-station list, the call search,
 // clearing the lists and handing a QSO to the QSL window.
 
-#include "tform1.h"
+#include "mainwindow/tform1.h"
 
-#include "entrymodels.h"
+#include "mainwindow/entrymodels.h"
 #include "fields.h"
-#include "listbox.h"
+#include "widgets/listbox.h"
 #include "samecall.h"
-#include "showntext.h"
-#include "tform2.h"
+#include "widgets/showntext.h"
+#include "qslwindow/tform2.h"
 
 #include <QLabel>
 #include <QLineEdit>

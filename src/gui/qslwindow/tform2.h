@@ -9,7 +9,7 @@
 // Both files hold the eQSL password in plain text, so both are written for
 // the owner only. Lines are composed and kept as bytes; memo text is UTF-8.
 
-#include "labeldialog.h"
+#include "labels/labeldialog.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 // Selection: the filter controls arm the read; their settings feed the record filter.
 
-#include "tform1.h"
+#include "mainwindow/tform1.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "entrymodels.h"
+#include "mainwindow/entrymodels.h"
 
-#include "showntext.h"
+#include "widgets/showntext.h"
 
 #include <QByteArray>
 
