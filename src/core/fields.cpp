@@ -3,6 +3,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace morvel {
@@ -152,6 +153,38 @@ std::string_view FieldView(std::string_view text, std::string_view tag)
 std::string FieldValue(std::string_view text, std::string_view tag)
 {
     return std::string(FieldView(text, tag));
+}
+
+void FindFirstTags(std::string_view text, const std::string_view* tags, std::size_t count, std::size_t* at)
+{
+    std::fill(at, at + count, std::string_view::npos);
+    std::size_t missing = count;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* colon = begin; missing > 0; ++colon) {
+        colon = static_cast<const char*>(std::memchr(colon, ':', static_cast<std::size_t>(end - colon)));
+        if (!colon)
+            break;
+        const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
+        if (tagEnd < 2)
+            continue;
+        // Most colons end a tag of another field; the byte before the colon
+        // rules out nearly all of the wanted ones at once.
+        const char last = colon[-1];
+        for (std::size_t t = 0; t < count; ++t) {
+            const std::string_view tag = tags[t];
+            if (at[t] != std::string_view::npos || tag.size() < 2 || tag[tag.size() - 2] != last || tagEnd < tag.size())
+                continue;
+            const char* from = colon + 1 - tag.size();
+            std::size_t i = 0;
+            while (i + 2 < tag.size() && from[i] == tag[i])
+                ++i;
+            if (i + 2 == tag.size()) {
+                at[t] = tagEnd - tag.size();
+                --missing;
+            }
+        }
+    }
 }
 
 std::string Number5(std::int64_t n)

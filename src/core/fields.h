@@ -36,6 +36,11 @@ std::string UpperAscii(std::string_view text);
 std::string_view FieldView(std::string_view text, std::string_view tag);
 std::string FieldValue(std::string_view text, std::string_view tag);
 
+// Where each of count tags, every one ending in ':', first stands in text,
+// found in one pass over the text; npos for a tag that does not occur.
+// FieldView(text.substr(at[i]), tags[i]) is then FieldView(text, tags[i]).
+void FindFirstTags(std::string_view text, const std::string_view* tags, std::size_t count, std::size_t* at);
+
 // Right-aligned in 5 characters; a wider number keeps all its characters.
 std::string Number5(std::int64_t n);
 

@@ -204,34 +204,7 @@ static_assert(kTagCount == RecordSummary::kTags);
 
 RecordSummary::RecordSummary(std::string_view record) : record_(record)
 {
-    std::fill(std::begin(at_), std::end(at_), std::string_view::npos);
-    unsigned missing = kTagCount;
-    const char* const begin = record.data();
-    const char* const end = begin + record.size();
-    for (const char* colon = begin; missing > 0; ++colon) {
-        colon = static_cast<const char*>(std::memchr(colon, ':', static_cast<std::size_t>(end - colon)));
-        if (!colon)
-            break;
-        const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
-        if (tagEnd < 2)
-            continue;
-        // Most colons end a tag of another field; the byte before the colon
-        // rules out nearly all of ours at once.
-        const char last = colon[-1];
-        for (unsigned t = 0; t < kTagCount; ++t) {
-            const std::string_view tag = kSummaryTags[t];
-            if (at_[t] != std::string_view::npos || tag[tag.size() - 2] != last || tagEnd < tag.size())
-                continue;
-            const char* from = colon + 1 - tag.size();
-            std::size_t i = 0;
-            while (i + 2 < tag.size() && from[i] == tag[i])
-                ++i;
-            if (i + 2 == tag.size()) {
-                at_[t] = tagEnd - tag.size();
-                --missing;
-            }
-        }
-    }
+    FindFirstTags(record, kSummaryTags, kTagCount, at_);
 }
 
 std::string_view RecordSummary::value(unsigned tag) const

@@ -47,6 +47,8 @@ void TestFields::fieldValue_data()
     QTest::newRow("<mode: finds the mode field") << QByteArray("<submode:3>USB<mode:3>SSB") << QByteArray("<mode:") << QByteArray("SSB");
     QTest::newRow("tag at the very end") << QByteArray("x<call:") << QByteArray("<call:") << QByteArray();
     QTest::newRow("huge length") << QByteArray("<call:99999999999999999999999>AB") << QByteArray("<call:") << QByteArray("AB");
+    QTest::newRow("tag inside an earlier value") << QByteArray("<comment:12>x<band:3>40m<band:3>20m") << QByteArray("<band:")
+                                                 << QByteArray("40m");
 }
 
 void TestFields::fieldValue()
@@ -55,6 +57,14 @@ void TestFields::fieldValue()
     QFETCH(QByteArray, tag);
     QFETCH(QByteArray, value);
     QCOMPARE(FieldValue(text.toStdString(), tag.toStdString()), value.toStdString());
+
+    // One pass that looks for this tag and another finds the same place.
+    const std::string whole = text.toStdString();
+    const std::string_view tags[2] = {"<qso_date:", std::string_view(tag.constData(), static_cast<std::size_t>(tag.size()))};
+    std::size_t at[2];
+    FindFirstTags(whole, tags, 2, at);
+    QCOMPARE(at[0], std::string_view::npos);
+    QCOMPARE(at[1] == std::string_view::npos ? std::string() : FieldValue(whole.substr(at[1]), tags[1]), value.toStdString());
 }
 
 void TestFields::fieldValueCutsAt255()

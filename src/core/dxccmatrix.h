@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The DXCC × band matrix of a logbook: for every DXCC entity and every band,
+// how many QSOs the log holds and how that slot is confirmed.
+//
+// It is taken from the whole file, never from the main list: every record
+// that the read command would admit (a log id of six bytes or more, each id
+// once) counts, whatever the filters say, so that a confirmation by a QSO
+// outside the list still counts. Values are found with the windows' rules
+// (FieldView, lengths as the file means them). A view picks a mode class and
+// the confirmation kinds that count; the DXCC award counts LoTW and paper.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace morvel {
+
+// CW; phone (SSB, USB, LSB, AM, FM, DIGITALVOICE and the image modes SSTV,
+// FAX, ATV); every other mode, an empty one too, is digital.
+enum class ModeClass { All, Cw, Phone, Digital };
+// The class of a <mode: value, in any letter case: Cw, Phone or Digital.
+ModeClass ModeClassOf(std::string_view mode);
+
+// Confirmation kinds as bits: a value Y or V of lotw_qsl_rcvd, qsl_rcvd,
+// eqsl_qsl_rcvd.
+enum ConfirmKind : unsigned { kConfirmLotw = 1u, kConfirmPaper = 2u, kConfirmEqsl = 4u };
+constexpr unsigned kAwardConfirmations = kConfirmLotw | kConfirmPaper;
+
+struct DxccView {
+    ModeClass modeClass = ModeClass::All;
+    unsigned kinds = kAwardConfirmations;
+};
+
+// The band as its column names it: the value in lower case.
+std::string BandColumnName(std::string_view band);
+// The place of a band (lower case) among ADIF's bands from the longest wave
+// to the shortest; an unknown band comes after all of them.
+int BandRank(std::string_view band);
+
+struct DxccCell {
+    std::int64_t qsos = 0;
+    unsigned confirmations = 0; // ConfirmKind bits of the slot's QSOs
+};
+
+// "L", "Q", "E" in that order for the kinds the cell holds; "W" for a cell
+// worked without any of them; empty for a cell not worked.
+std::string CellLetters(const DxccCell& cell);
+
+class DxccMatrix {
+public:
+    DxccMatrix();
+
+    // Takes one record text as the reader gives it; the header and records
+    // the read command would not admit are passed over.
+    void add(std::string_view record);
+
+    // Records admitted, and those of them left out of the matrix for want of
+    // an entity number (none, not a number, or 0) or of a band.
+    std::int64_t admitted() const { return admitted_; }
+    std::int64_t withoutEntity() const { return withoutEntity_; }
+    std::int64_t withoutBand() const { return withoutBand_; }
+
+    std::size_t entityCount() const { return entities_.size(); }
+    std::uint32_t entityNumber(std::size_t entity) const { return entities_[entity].number; }
+    // The most frequent spelling of <country: among the entity's records;
+    // of equally frequent ones, the one met first.
+    std::string entityName(std::size_t entity) const;
+
+    // Bands in the order met; bandOrder() gives the column order.
+    std::size_t bandCount() const { return bands_.size(); }
+    const std::string& band(std::size_t band) const { return bands_[band]; }
+    std::vector<std::size_t> bandOrder() const;
+
+    // The slot's QSOs of one mode class, or of all.
+    DxccCell cell(std::size_t entity, std::size_t band, ModeClass modeClass) const;
+
+    // The entity and band of a record; false when it has no entity number or
+    // no band, or when the matrix has no QSO in that slot.
+    bool slotOf(std::string_view record, std::size_t& entity, std::size_t& band) const;
+    // Whether the record is a QSO of the slot in the mode class (or any).
+    bool inSlot(std::string_view record, std::size_t entity, std::size_t band, ModeClass modeClass) const;
+    // Whether the record lies in a slot that the view's kinds confirm.
+    bool slotConfirmed(std::string_view record, const DxccView& view) const;
+
+private:
+    struct Entity {
+        std::uint32_t number = 0;
+        std::vector<std::pair<std::string, std::int64_t>> spellings;
+        std::vector<DxccCell> cells; // band × the three mode classes
+    };
+
+    std::size_t bandIndex(std::string_view band) const;
+    std::size_t addBand(std::string_view band);
+
+    std::vector<Entity> entities_;
+    std::unordered_map<std::uint32_t, std::size_t> entityIndex_;
+    std::vector<std::string> bands_;
+    std::unordered_set<std::string> logIds_;
+    std::int64_t admitted_ = 0;
+    std::int64_t withoutEntity_ = 0;
+    std::int64_t withoutBand_ = 0;
+};
+
+// What a view shows: a row for each entity worked in it (by entity number),
+// a column for each band worked in it (in band order), and the totals.
+struct DxccTable {
+    struct Row {
+        std::size_t entity = 0;
+        std::uint32_t number = 0;
+        std::string name;
+        int bandsConfirmed = 0;
+        std::vector<DxccCell> cells; // one per column; only the view's kinds
+    };
+    std::vector<std::size_t> bandIndexes;
+    std::vector<std::string> bands;
+    std::vector<Row> rows;
+    std::vector<int> entitiesWorked;    // per column
+    std::vector<int> entitiesConfirmed; // per column
+    int totalWorked = 0;     // entities with a QSO on any band
+    int totalConfirmed = 0;  // entities confirmed on any band
+    int slotsWorked = 0;
+    int slotsConfirmed = 0;
+};
+
+DxccTable MakeDxccTable(const DxccMatrix& matrix, const DxccView& view);
+
+// The table as CSV (RFC 4180, CRLF line ends): "dxcc,name," and the bands,
+// then one line per row in the order given: number, name, and each band's
+// letters, or W, or nothing where not worked.
+std::string DxccCsv(const DxccTable& table, const std::vector<std::size_t>& rowOrder);
+
+// The matrix of a whole file. False with the system's reason when the file
+// cannot be opened or read.
+bool ReadDxccMatrix(const std::string& path, DxccMatrix& matrix, std::string& reason);
+
+} // namespace morvel
