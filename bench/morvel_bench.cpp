@@ -10,9 +10,12 @@
 //   morvel_bench write FILE DIR        both writers, with their memory
 //   morvel_bench labels FILE OUT.pdf [address] [outlines]
 //                                      label sheets of the listed QSOs as PDF
+//   morvel_bench dxcc FILE             the DXCC × band matrix against the
+//                                      plain line pass, median of 3 each
 //
 // Each prints "name value unit" lines.
 
+#include "dxccmatrix.h"
 #include "fakedialogs.h"
 #include "fields.h"
 #include "labels/labeldialog.h"
@@ -40,6 +43,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -441,6 +445,40 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     return dialogs.errors.isEmpty() ? 0 : 1;
 }
 
+double Median3(const std::function<double()>& run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i)
+        times.push_back(run());
+    std::sort(times.begin(), times.end());
+    return times[1];
+}
+
+int Dxcc(const QString& path)
+{
+    const std::string file = QFile::encodeName(path).toStdString();
+    Report("file size", static_cast<double>(QFile(path).size()) / (1 << 20), "MB");
+    const double plainMs = Median3([&] { return PlainPassMs(file); });
+    Report("plain line pass, median of 3", plainMs, "ms");
+    DxccMatrix last;
+    const double matrixMs = Median3([&] {
+        QElapsedTimer clock;
+        clock.start();
+        DxccMatrix matrix;
+        std::string reason;
+        if (!ReadDxccMatrix(file, matrix, reason))
+            std::printf("error: %s\n", reason.c_str());
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        last = std::move(matrix);
+        return ms;
+    });
+    Report("DXCC matrix, median of 3", matrixMs, "ms");
+    Report("matrix / plain line pass", matrixMs / plainMs, "x");
+    Report("QSOs in the matrix", static_cast<double>(last.admitted()), "");
+    Report("entities", static_cast<double>(last.entityCount()), "");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -450,6 +488,8 @@ int main(int argc, char* argv[])
         return Generate(argv[2], std::stoi(argv[3]));
     if (command == "station" && argc >= 3)
         return GenerateStation(argv[2]);
+    if (command == "dxcc" && argc >= 3)
+        return Dxcc(QString::fromLocal8Bit(argv[2]));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -467,6 +507,6 @@ int main(int argc, char* argv[])
     }
     std::fprintf(stderr,
                  "usage: morvel_bench generate DIR COUNT | station DIR | read FILE [quiet|every|baseline]"
-                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines]\n");
+                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] | dxcc FILE\n");
     return 2;
 }

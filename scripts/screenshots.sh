@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's pictures of the two windows (docs/*.png) from a real
+# Makes the README's pictures of the windows (docs/*.png) from a real
 # logbook download, by default the QRZ download among the shared fixtures.
 # The tool replaces personal fields with made-up values before the windows
 # show them. Usage: scripts/screenshots.sh [DOWNLOAD.adi]
@@ -10,4 +10,4 @@ scripts/setup.sh --program fonts-dejavu-core
 cmake --build build --target morvel_screenshots
 mkdir -p docs
 QT_QPA_PLATFORM=offscreen build/tools/morvel_screenshots "$download" docs
-echo "written: docs/main-window.png docs/qsl-window.png"
+echo "written: docs/main-window.png docs/qsl-window.png docs/dxcc-window.png"

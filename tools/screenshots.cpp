@@ -1,6 +1,6 @@
 // Makes the README's pictures from the real windows: reads a logbook download
 // through the main window, selects a QSO, opens the QSL window for it and
-// composes eQSL lines, then saves each window as a PNG.
+// composes eQSL lines, opens the DXCC window, then saves each window as a PNG.
 //
 // Real downloads hold other amateurs' names, towns, addresses and e-mail
 // addresses. Before the window sees a record, every field that is not on the
@@ -12,6 +12,7 @@
 // Usage: morvel_screenshots DOWNLOAD.adi OUTPUT_FOLDER   (offscreen platform)
 
 #include "dialogs.h"
+#include "dxccwindow/dxccwindow.h"
 #include "fields.h"
 #include "widgets/listbox.h"
 #include "mainwindow/tform1.h"
@@ -225,8 +226,11 @@ int main(int argc, char* argv[])
         form1.findChild<QPushButton*>(QStringLiteral("BtDetail"))->click();
         form2.findChild<QPushButton*>(QStringLiteral("Bt1st"))->click();
         form2.findChild<QPushButton*>(QStringLiteral("BtQSL"))->click();
+        form1.findChild<QPushButton*>(QStringLiteral("BtDxcc"))->click();
         if (!Save(form1, output.filePath(QStringLiteral("main-window.png")))
-            || !Save(form2, output.filePath(QStringLiteral("qsl-window.png"))) || dialogs.failed)
+            || !Save(form2, output.filePath(QStringLiteral("qsl-window.png")))
+            || !form1.dxccWindow() || !Save(*form1.dxccWindow(), output.filePath(QStringLiteral("dxcc-window.png")))
+            || dialogs.failed)
             status = 1;
     }
     Dialogs::setInstance(nullptr);

@@ -133,6 +133,10 @@ void TForm1::buildFilterControls()
     QLabel* dateLabel = MakeLabel(Panel1, "Lbftime", QStringLiteral("<qso_date:"), QPoint(416, 56));
     dateLabel->setIndent(EdFtil->geometry().right() + 1 - dateLabel->x());
     dateLabel->adjustSize();
+    // In the free room right of the filters.
+    BtDxcc = MakeButton(Panel1, "BtDxcc", QStringLiteral("dxcc"), QRect(572, 32, 52, 24));
+    BtDxcc->setToolTip(QStringLiteral("DXCC entities and bands of the chosen file:\nwhich are worked, which confirmed,\n"
+                                      "so which cards are worth sending."));
 }
 
 void TForm1::buildConfirmationGroups()
@@ -313,6 +317,7 @@ void TForm1::connectHandlers()
     connect(ListBox2, &ListBox::doubleClick, this, guarded(&TForm1::ListBox2DblClick));
     connect(BtClearLists, &QPushButton::clicked, this, guarded(&TForm1::BtClearListsClick));
     connect(BtDetail, &QPushButton::clicked, this, guarded(&TForm1::BtDetailClick));
+    connect(BtDxcc, &QPushButton::clicked, this, guarded(&TForm1::BtDxccClick));
     connect(BtFwrite, &QPushButton::clicked, this, guarded(&TForm1::BtFwriteClick));
     connect(BtFwtext, &QPushButton::clicked, this, guarded(&TForm1::BtFwtextClick));
 }

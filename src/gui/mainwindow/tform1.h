@@ -30,6 +30,7 @@ class QRadioButton;
 
 namespace morvel {
 
+class DxccWindow;
 class EntryVectorModel;
 class ListBox;
 class LogListModel;
@@ -58,6 +59,9 @@ public:
     bool reading() const { return reading_; }
     const std::string& selectedRecord() const { return selectedRecord_; }
     const LogList& logList() const { return log_; }
+
+    // The DXCC window, once "dxcc" has opened it.
+    DxccWindow* dxccWindow() const { return dxccWindow_; }
 
     // Routines that several commands share.
     void ShowDetail(std::string_view entry);
@@ -98,6 +102,10 @@ private:
     void EScallKeyDown(int key);
     void BtClearListsClick();
     void BtDetailClick();
+    // DXCC and bands.
+    void BtDxccClick();
+    void selectListed(std::size_t index);
+    void listChanged();
     // Output.
     void BtFwriteClick();
     void BtFwtextClick();
@@ -139,6 +147,8 @@ private:
     QLabel* Lbok1 = nullptr;
     QPushButton* BtRead = nullptr;
     QLabel* LbRead = nullptr;
+    QPushButton* BtDxcc = nullptr;
+    DxccWindow* dxccWindow_ = nullptr;
     QLineEdit* EdFmode = nullptr;
     QLineEdit* EdFband = nullptr;
     QLineEdit* EdFcont = nullptr;

@@ -127,6 +127,7 @@ void TForm1::BtClearListsClick()
     LwOK->setText(QString());
     BtRead->setEnabled(false);
     Lbok1->setText(QStringLiteral("L  "));
+    listChanged();
 }
 
 void TForm1::ListBox1MouseDown(Qt::MouseButton button)

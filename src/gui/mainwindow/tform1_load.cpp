@@ -137,6 +137,7 @@ void TForm1::BtReadClick()
         readArmed_ = false;
         BtRead->setEnabled(false);
         ListBox1Click();
+        listChanged();
     };
     try {
         readAll();

@@ -1,0 +1,344 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dxccwindow/dxccwindow.h"
+
+#include "dialogs.h"
+#include "dxccwindow/dxccmodel.h"
+#include "filenames.h"
+#include "savefile.h"
+#include "savemessages.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace morvel {
+
+namespace {
+
+constexpr int kOpeningRows = 20;
+
+template <typename Widget>
+Widget* Named(QWidget* parent, const char* name)
+{
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QCheckBox* KindBox(QWidget* parent, const char* name, const QString& caption, bool checked, const QString& hint)
+{
+    auto* box = Named<QCheckBox>(parent, name);
+    box->setText(caption);
+    box->setChecked(checked);
+    box->setToolTip(hint);
+    return box;
+}
+
+// Every column as wide as its widest text. Qt would give every header room
+// for a sort indicator, which only the first three columns show; the band
+// columns get just their text and a margin.
+void FitColumns(QTableView* table)
+{
+    table->resizeColumnsToContents();
+    const QAbstractItemModel* model = table->model();
+    const QFontMetrics header(table->horizontalHeader()->font());
+    const QFontMetrics cells(table->font());
+    for (int column = DxccModel::kFirstBandColumn; column < model->columnCount(); ++column) {
+        int width = cells.horizontalAdvance(QStringLiteral("LQE"));
+        for (const QString& line : model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n')))
+            width = std::max(width, header.horizontalAdvance(line));
+        table->setColumnWidth(column, width + 2 * header.horizontalAdvance(QLatin1Char('x')));
+    }
+}
+
+// A table view as the window shows it: no row numbers, rows one line high.
+void SetUpTable(QTableView* table)
+{
+    table->verticalHeader()->hide();
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setWordWrap(false);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table->horizontalHeader()->setSectionsClickable(true);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+}
+
+} // namespace
+
+DxccWindow::DxccWindow(const LogList& list, QWidget* parent) : QWidget(parent, Qt::Window), list_(list)
+{
+    setObjectName(QStringLiteral("DxccWindow"));
+    setWindowTitle(QStringLiteral("DXCC and bands"));
+    buildControls();
+    connectHandlers();
+}
+
+void DxccWindow::buildControls()
+{
+    CbModeClass = Named<QComboBox>(this, "CbModeClass");
+    CbModeClass->addItems({QStringLiteral("all"), QStringLiteral("CW"), QStringLiteral("phone"), QStringLiteral("digital")});
+    CbModeClass->setToolTip(QStringLiteral("Phone: SSB, USB, LSB, AM, FM, DIGITALVOICE and the image modes SSTV, FAX, ATV.\n"
+                                           "Digital: every other mode but CW."));
+    CbLotw = KindBox(this, "CbLotw", QStringLiteral("LoTW"), true, QStringLiteral("A LoTW confirmation counts (L)"));
+    CbPaper = KindBox(this, "CbPaper", QStringLiteral("paper"), true, QStringLiteral("A paper QSL card counts (Q)"));
+    CbEqsl = KindBox(this, "CbEqsl", QStringLiteral("eQSL"), false,
+                     QStringLiteral("An eQSL counts (E); the DXCC award does not count eQSL"));
+    BtDxccCsv = Named<QPushButton>(this, "BtDxccCsv");
+    BtDxccCsv->setText(QStringLiteral("CSV\u2026"));
+    BtDxccCsv->setToolTip(QStringLiteral("Saves the table as shown as a CSV file"));
+    BtDxccPicture = Named<QPushButton>(this, "BtDxccPicture");
+    BtDxccPicture->setText(QStringLiteral("picture\u2026"));
+    BtDxccPicture->setToolTip(QStringLiteral("Saves the whole table as a PNG picture"));
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("modes:"), this));
+    controls->addWidget(CbModeClass);
+    controls->addSpacing(12);
+    controls->addWidget(new QLabel(QStringLiteral("confirmed by:"), this));
+    controls->addWidget(CbLotw);
+    controls->addWidget(CbPaper);
+    controls->addWidget(CbEqsl);
+    controls->addStretch();
+    controls->addWidget(BtDxccCsv);
+    controls->addWidget(BtDxccPicture);
+
+    LbDxccFile = Named<QLabel>(this, "LbDxccFile");
+    LbDxccFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    model_ = new DxccModel(this);
+    TvDxcc = Named<QTableView>(this, "TvDxcc");
+    TvDxcc->setModel(model_);
+    SetUpTable(TvDxcc);
+    TvDxcc->horizontalHeader()->setSortIndicatorShown(true);
+    TvDxcc->horizontalHeader()->setSortIndicator(DxccModel::kNumberColumn, Qt::AscendingOrder);
+    TvDxcc->setToolTip(QString());
+    LbDxccTotals = Named<QLabel>(this, "LbDxccTotals");
+    LbDxccList = Named<QLabel>(this, "LbDxccList");
+    LbDxccList->setToolTip(QStringLiteral("QSOs of the main list whose entity-band slot is confirmed; "
+                                          "\"needed only\" labels leave them out"));
+    LbDxccNote = Named<QLabel>(this, "LbDxccNote");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(LbDxccFile);
+    layout->addWidget(TvDxcc, 1);
+    layout->addWidget(LbDxccTotals);
+    layout->addWidget(LbDxccList);
+    layout->addWidget(LbDxccNote);
+}
+
+void DxccWindow::connectHandlers()
+{
+    auto guarded = [this](void (DxccWindow::*handler)()) {
+        return [this, handler] { RunGuarded(this, [&] { (this->*handler)(); }); };
+    };
+    connect(CbModeClass, &QComboBox::currentIndexChanged, this, guarded(&DxccWindow::ViewChange));
+    for (QCheckBox* box : {CbLotw, CbPaper, CbEqsl})
+        connect(box, &QCheckBox::toggled, this, guarded(&DxccWindow::ViewChange));
+    connect(TvDxcc->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunGuarded(this, [&] { HeaderClick(column); }); });
+    connect(TvDxcc, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { RunGuarded(this, [&] { TableDblClick(index); }); });
+    connect(BtDxccCsv, &QPushButton::clicked, this, guarded(&DxccWindow::BtDxccCsvClick));
+    connect(BtDxccPicture, &QPushButton::clicked, this, guarded(&DxccWindow::BtDxccPictureClick));
+}
+
+DxccView DxccWindow::view() const
+{
+    DxccView view;
+    view.modeClass = static_cast<ModeClass>(std::max(0, CbModeClass->currentIndex()));
+    view.kinds = (CbLotw->isChecked() ? kConfirmLotw : 0u) | (CbPaper->isChecked() ? kConfirmPaper : 0u)
+        | (CbEqsl->isChecked() ? kConfirmEqsl : 0u);
+    return view;
+}
+
+void DxccWindow::setMatrix(DxccMatrix matrix, const std::string& fileName)
+{
+    const bool first = !hasMatrix_;
+    matrix_ = std::move(matrix);
+    fileName_ = fileName;
+    hasMatrix_ = true;
+    LbDxccFile->setText(ShownFileName(fileName));
+    LbDxccNote->clear();
+    ViewChange();
+    if (first)
+        resize(openingSize());
+}
+
+void DxccWindow::ViewChange()
+{
+    model_->setTable(MakeDxccTable(matrix_, view()));
+    FitColumns(TvDxcc);
+    showTotals();
+    listCounted_ = false;
+    if (isVisible())
+        countList();
+}
+
+void DxccWindow::showTotals()
+{
+    const DxccTable& table = model_->table();
+    QString text = QStringLiteral("%1 QSOs: %2 entities worked, %3 confirmed; %4 entity-band slots worked, %5 confirmed, %6 unconfirmed")
+                       .arg(QString::number(matrix_.admitted()), QString::number(table.totalWorked),
+                            QString::number(table.totalConfirmed), QString::number(table.slotsWorked),
+                            QString::number(table.slotsConfirmed),
+                            QString::number(table.slotsWorked - table.slotsConfirmed));
+    if (matrix_.withoutEntity() > 0)
+        text += QStringLiteral("; %1 without a DXCC entity left out").arg(matrix_.withoutEntity());
+    if (matrix_.withoutBand() > 0)
+        text += QStringLiteral("; %1 without a band left out").arg(matrix_.withoutBand());
+    LbDxccTotals->setText(text);
+}
+
+void DxccWindow::listChanged()
+{
+    listCounted_ = false;
+    if (isVisible())
+        countList();
+}
+
+void DxccWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!listCounted_)
+        countList();
+}
+
+void DxccWindow::countList()
+{
+    const DxccView shown = view();
+    std::size_t confirmed = 0;
+    for (std::size_t i = 0; i < list_.size(); ++i)
+        confirmed += matrix_.slotConfirmed(list_.record(list_.idAt(i)), shown);
+    LbDxccList->setText(QStringLiteral("main list: %1 QSOs; %2 in slots already confirmed, %3 in slots still unconfirmed")
+                            .arg(QString::number(list_.size()), QString::number(confirmed),
+                                 QString::number(list_.size() - confirmed)));
+    listCounted_ = true;
+}
+
+void DxccWindow::HeaderClick(int column)
+{
+    QHeaderView* header = TvDxcc->horizontalHeader();
+    if (column > DxccModel::kBandsColumn) {
+        // Band columns keep the rows as they are.
+        header->setSortIndicator(model_->sortColumn(), model_->sortOrder());
+        return;
+    }
+    // A first click on the bands column puts the most confirmed first.
+    Qt::SortOrder order = column == DxccModel::kBandsColumn ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (column == model_->sortColumn())
+        order = model_->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    model_->sort(column, order);
+    header->setSortIndicator(column, order);
+}
+
+void DxccWindow::TableDblClick(const QModelIndex& index)
+{
+    if (!index.isValid() || index.column() < DxccModel::kFirstBandColumn)
+        return;
+    const DxccTable::Row& row = model_->rowAt(index.row());
+    const auto column = static_cast<std::size_t>(index.column() - DxccModel::kFirstBandColumn);
+    const std::size_t band = model_->table().bandIndexes[column];
+    const ModeClass modeClass = view().modeClass;
+    // The list is in ascending date-and-time order: the last QSO of the slot
+    // is its most recent.
+    for (std::size_t i = list_.size(); i-- > 0;) {
+        if (matrix_.inSlot(list_.record(list_.idAt(i)), row.entity, band, modeClass)) {
+            LbDxccNote->clear();
+            if (select_)
+                select_(i);
+            return;
+        }
+    }
+    LbDxccNote->setText(QStringLiteral("The main list holds no QSO of %1 (%2) on %3.")
+                            .arg(model_->data(model_->index(index.row(), DxccModel::kNameColumn), Qt::DisplayRole).toString(),
+                                 QString::number(row.number), QString::fromStdString(model_->table().bands[column])));
+}
+
+bool DxccWindow::save(const QString& title, QString& lastName, const QString& filter, const QString& suffix,
+                      const std::string& bytes)
+{
+    const QString folder = QFileInfo(ShownFileName(fileName_)).absolutePath();
+    const QString name = Dialogs::instance().saveFileName(this, {title, lastName, filter, suffix, folder});
+    if (name.isEmpty())
+        return false;
+    lastName = QFileInfo(name).fileName();
+    const std::string path = FileNameBytes(name);
+    const SaveResult saved = SaveFile(path, bytes);
+    if (!saved.ok()) {
+        Dialogs::instance().errorReport(this, SaveErrorText(ShownFileName(path), saved));
+        return false;
+    }
+    LbDxccNote->setText(QStringLiteral("Saved as %1.").arg(ShownFileName(path)));
+    return true;
+}
+
+void DxccWindow::BtDxccCsvClick()
+{
+    save(QStringLiteral("Save the DXCC table as CSV"), lastCsv_, QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"),
+         DxccCsv(model_->table(), model_->rowOrder()));
+}
+
+void DxccWindow::BtDxccPictureClick()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture().save(&buffer, "PNG")) {
+        Dialogs::instance().errorReport(this, QStringLiteral("Cannot make the picture of the table."));
+        return;
+    }
+    save(QStringLiteral("Save the DXCC table as a picture"), lastPicture_, QStringLiteral("PNG pictures (*.png)"),
+         QStringLiteral("png"), png.toStdString());
+}
+
+QImage DxccWindow::picture() const
+{
+    // A view of its own, as large as the whole table, drawn off screen.
+    QTableView whole;
+    whole.setFont(TvDxcc->font());
+    whole.setModel(model_);
+    SetUpTable(&whole);
+    whole.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole.horizontalHeader()->setSortIndicatorShown(false);
+    for (int column = 0; column < model_->columnCount(); ++column)
+        whole.setColumnWidth(column, TvDxcc->columnWidth(column));
+    const int frame = 2 * whole.frameWidth();
+    const QSize size(whole.horizontalHeader()->length() + frame,
+                     whole.horizontalHeader()->sizeHint().height() + whole.verticalHeader()->length() + frame);
+    whole.resize(size);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    whole.render(&image);
+    return image;
+}
+
+QSize DxccWindow::openingSize() const
+{
+    const int frame = 2 * TvDxcc->frameWidth();
+    const int tableWidth = TvDxcc->horizontalHeader()->length() + frame + TvDxcc->verticalScrollBar()->sizeHint().width();
+    const int tableHeight = TvDxcc->horizontalHeader()->sizeHint().height()
+        + kOpeningRows * TvDxcc->verticalHeader()->defaultSectionSize() + frame;
+    const QMargins margins = layout()->contentsMargins();
+    const int others = layout()->sizeHint().height() - TvDxcc->sizeHint().height();
+    QSize size(std::max(tableWidth + margins.left() + margins.right(), layout()->sizeHint().width()), tableHeight + others);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    return size;
+}
+
+} // namespace morvel

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// DXCC and bands: the matrix of the chosen file in a window of its own.
+
+#include "mainwindow/tform1.h"
+
+#include "dxccmatrix.h"
+#include "dxccwindow/dxccwindow.h"
+#include "filenames.h"
+#include "widgets/listbox.h"
+
+#include <QPushButton>
+
+namespace morvel {
+
+void TForm1::BtDxccClick()
+{
+    if (inFileName_.empty()) {
+        Dialogs::instance().message(this, QStringLiteral("No file is chosen: choose one with [filename]."));
+        return;
+    }
+    // The whole file counts, whatever the filters and the list hold.
+    DxccMatrix matrix;
+    std::string reason;
+    if (!ReadDxccMatrix(inFileName_, matrix, reason)) {
+        Dialogs::instance().errorReport(this, QStringLiteral("Cannot read file \"%1\": %2.")
+                                                  .arg(ShownFileName(inFileName_), QString::fromLocal8Bit(reason.c_str())));
+        return;
+    }
+    if (!dxccWindow_) {
+        dxccWindow_ = new DxccWindow(log_, this);
+        dxccWindow_->setEntrySelector([this](std::size_t index) { selectListed(index); });
+    }
+    dxccWindow_->setMatrix(std::move(matrix), inFileName_);
+    dxccWindow_->show();
+    dxccWindow_->raise();
+    dxccWindow_->activateWindow();
+}
+
+void TForm1::selectListed(std::size_t index)
+{
+    // The detail panel and the same-station list follow the selection, as
+    // after a click; selecting the line that is selected already shows it again.
+    const int line = static_cast<int>(index);
+    if (ListBox1->itemIndex() == line)
+        ListBox1Click();
+    else
+        ListBox1->setItemIndex(line);
+}
+
+void TForm1::listChanged()
+{
+    if (dxccWindow_)
+        dxccWindow_->listChanged();
+}
+
+} // namespace morvel
