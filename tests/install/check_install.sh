@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs into a temporary prefix and checks what a desktop needs to offer
 # Morvel: program, menu entry, icons, AppStream data and the ADIF file type.
 # The validators, the MIME database and the Debian package are checked where
