@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QSL window: its controls, the settings file, the card text and the
 // collection of composed eQSL lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The QSL window: address label, QSL card text and eQSL upload lines for one
 // QSO handed over by the main window.
