@@ -294,17 +294,17 @@ void TForm2::BteQSLClick()
 std::string TForm2::ComposeEqslLine()
 {
     EqslInput input;
-    input.mode = QslLineMode;
+    input.kind = QslLineMode == 0 ? EqslLineKind::First : EqslLineKind::Qsl;
     input.record = CurrentQso;
     input.settings = Memo0->lines();
     input.cardLine5 = MemoB->line(5);
-    input.ctest = Ctest->isChecked();
-    input.cnb = Cnb->isChecked();
-    input.cnm = Cnm->isChecked();
-    input.clotw = Clotw->isChecked();
-    input.cwatt = Cwatt->isChecked();
+    input.toOwnCall = Ctest->isChecked();
+    input.newBand = Cnb->isChecked();
+    input.newMode = Cnm->isChecked();
+    input.viaLotw = Clotw->isChecked();
+    input.withPower = Cwatt->isChecked();
     EqslLine line = morvel::ComposeEqslLine(input);
-    if (line.ctestConsumed)
+    if (line.ownCallUsed)
         Ctest->setChecked(false);
     return std::move(line.text);
 }
