@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plain::Input input(data, size);
     const std::string switches = input.line();
     morvel::EqslInput in;
-    in.kind = switches.find('1') != std::string::npos ? EqslLineKind::Qsl : EqslLineKind::First;
+    in.kind = switches.find('1') != std::string::npos ? morvel::EqslLineKind::Qsl : morvel::EqslLineKind::First;
     in.toOwnCall = switches.find('t') != std::string::npos;
     in.newBand = switches.find('b') != std::string::npos;
     in.newMode = switches.find('m') != std::string::npos;
@@ -147,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.record = std::string(input.rest());
 
     const morvel::EqslLine line = morvel::ComposeEqslLine(in);
-    FUZZ_CHECK(line.text == (in.kind == EqslLineKind::First ? PlainFirstLine(in) : PlainQslLine(in)));
-    FUZZ_CHECK(line.ownCallUsed == (in.kind == EqslLineKind::Qsl && in.toOwnCall));
+    FUZZ_CHECK(line.text == (in.kind == morvel::EqslLineKind::First ? PlainFirstLine(in) : PlainQslLine(in)));
+    FUZZ_CHECK(line.ownCallUsed == (in.kind == morvel::EqslLineKind::Qsl && in.toOwnCall));
     CheckEncoded(line.text, morvel::EncodeEqslLine(line.text));
     // A stored line, whatever it holds, is encoded by the same rule.
     const std::string_view raw(reinterpret_cast<const char*>(data), size);
