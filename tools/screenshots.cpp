@@ -13,6 +13,7 @@
 // Usage: morvel_screenshots DOWNLOAD.adi OUTPUT_FOLDER   (offscreen platform)
 
 #include "dialogs.h"
+#include "eqsl.h"
 #include "fields.h"
 #include "widgets/listbox.h"
 #include "mainwindow/tform1.h"
@@ -201,7 +202,7 @@ int main(int argc, char* argv[])
     const QString download = work.filePath(QStringLiteral("logbook.adi"));
     if (!WriteFile(download, QByteArray::fromStdString(AnonymizedDownload(input.readAll().toStdString())))
         || !WriteFile(work.filePath(QString::fromLatin1(kQslDefaultsFile)),
-                      TForm2::BuiltInSettings().join(QStringLiteral("\r\n")).toUtf8() + "\r\n")) {
+                      QByteArray::fromStdString(JoinTextLines(BuiltInQslSettings())))) {
         std::fprintf(stderr, "cannot write in %s\n", qPrintable(work.path()));
         return 1;
     }
