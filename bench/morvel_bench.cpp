@@ -13,6 +13,8 @@
 //                                      label sheets of the listed QSOs as PDF
 //   morvel_bench dxcc FILE             the DXCC × band matrix against the
 //                                      plain line pass, median of 3 each
+//   morvel_bench dxccwindow FILE       opening the DXCC window, with the file
+//                                      only chosen and with it read
 //
 // Each prints "name value unit" lines.
 
@@ -486,6 +488,30 @@ int Dxcc(const QString& path)
     return 0;
 }
 
+// From the click on "dxcc" until the window is on screen with its table and
+// the count of the main list.
+int DxccWindowOpening(const QString& path)
+{
+    for (const bool read : {false, true}) {
+        Window w;
+        if (read)
+            ReadThroughWindow(w.form, w.dialogs, path);
+        else
+            w.form.chooseInputFile(path);
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        w.get<QPushButton>("BtDxcc")->click();
+        QApplication::processEvents();
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        Report(read ? "DXCC window, file read (list counted)" : "DXCC window, file chosen", ms, "ms");
+        Report("  listed entries", static_cast<double>(w.form.logList().size()), "");
+        if (!w.dialogs.errors.isEmpty())
+            std::printf("error: %s\n", qPrintable(w.dialogs.errors.first()));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -506,6 +532,8 @@ int main(int argc, char* argv[])
         return Browse(QString::fromLocal8Bit(argv[2]));
     if (command == "write" && argc >= 4)
         return Write(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (command == "dxccwindow" && argc >= 3)
+        return DxccWindowOpening(QString::fromLocal8Bit(argv[2]));
     if (command == "labels" && argc >= 4) {
         QStringList extra;
         for (int i = 4; i < argc; ++i)
@@ -514,6 +542,7 @@ int main(int argc, char* argv[])
     }
     std::fprintf(stderr,
                  "usage: morvel_bench generate DIR COUNT | station DIR | read FILE [quiet|every|baseline]"
-                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] | dxcc FILE\n");
+                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] | dxcc FILE"
+                 " | dxccwindow FILE\n");
     return 2;
 }

@@ -46,20 +46,30 @@ QCheckBox* KindBox(QWidget* parent, const char* name, const QString& caption, bo
     return box;
 }
 
-// Every column as wide as its widest text. Qt would give every header room
-// for a sort indicator, which only the first three columns show; the band
-// columns get just their text and a margin.
+// Every column as wide as its widest text, measured here rather than by
+// asking every cell for its size, which takes long for hundreds of rows.
+// The header gives the first three columns room for the sort indicator;
+// the band columns, which do not sort, get their text and a margin.
 void FitColumns(QTableView* table)
 {
-    table->resizeColumnsToContents();
     const QAbstractItemModel* model = table->model();
-    const QFontMetrics header(table->horizontalHeader()->font());
-    const QFontMetrics cells(table->font());
-    for (int column = DxccModel::kFirstBandColumn; column < model->columnCount(); ++column) {
-        int width = cells.horizontalAdvance(QStringLiteral("LQE"));
-        for (const QString& line : model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n')))
-            width = std::max(width, header.horizontalAdvance(line));
-        table->setColumnWidth(column, width + 2 * header.horizontalAdvance(QLatin1Char('x')));
+    QHeaderView* header = table->horizontalHeader();
+    const QFontMetrics headerFont(header->font());
+    const QFontMetrics cellFont(table->font());
+    const int margin = 2 * headerFont.horizontalAdvance(QLatin1Char('x'));
+    for (int column = 0; column < model->columnCount(); ++column) {
+        int width = 0;
+        if (column < DxccModel::kFirstBandColumn) {
+            for (int row = 0; row < model->rowCount(); ++row)
+                width = std::max(width, cellFont.horizontalAdvance(model->index(row, column).data().toString()));
+            width = std::max(width + margin, header->sectionSizeHint(column));
+        } else {
+            width = cellFont.horizontalAdvance(QStringLiteral("LQE"));
+            for (const QString& line : model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().split(QLatin1Char('\n')))
+                width = std::max(width, headerFont.horizontalAdvance(line));
+            width += margin;
+        }
+        table->setColumnWidth(column, width);
     }
 }
 
@@ -221,8 +231,10 @@ void DxccWindow::countList()
 {
     const DxccView shown = view();
     std::size_t confirmed = 0;
-    for (std::size_t i = 0; i < list_.size(); ++i)
-        confirmed += matrix_.slotConfirmed(list_.record(list_.idAt(i)), shown);
+    // Entries are numbered 0 .. size-1 in the order of placing; the order of
+    // the list does not matter for a count.
+    for (std::uint32_t id = 0; id < list_.size(); ++id)
+        confirmed += matrix_.slotConfirmed(list_.record(EntryId{id}), shown);
     LbDxccList->setText(QStringLiteral("main list: %1 QSOs; %2 in slots already confirmed, %3 in slots still unconfirmed")
                             .arg(QString::number(list_.size()), QString::number(confirmed),
                                  QString::number(list_.size() - confirmed)));
