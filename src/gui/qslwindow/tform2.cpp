@@ -6,6 +6,7 @@
 #include "widgets/controls.h"
 #include "dialogs.h"
 #include "eqsl.h"
+#include "fields.h"
 #include "widgets/fonts.h"
 #include "widgets/listbox.h"
 #include "qslcard.h"
@@ -445,6 +446,9 @@ void TForm2::FillQslWindow(const std::string& record)
 
     SetMemoLines(MemoA, FromBytes(AddressLabelLines(record)));
     CaretToStart(MemoA);
+    // What the station asks of cards, where it moves none of the controls.
+    const std::string qslVia = FieldValue(record, "<qsl_via:");
+    MemoA->setToolTip(qslVia.empty() ? QString() : QStringLiteral("qsl_via: %1").arg(FromBytes(qslVia)));
     EdMailadr->setText(FromBytes(MailAddress(record)));
 
     const QStringList settings = MemoLines(Memo0);
