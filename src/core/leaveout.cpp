@@ -43,6 +43,12 @@ LeaveOutReason StationWishReason(LabelKind kind, CardRoute route)
             }};
 }
 
+LeaveOutReason SlotConfirmedReason(std::shared_ptr<const DxccMatrix> matrix, const DxccView& view)
+{
+    return {"slot confirmed",
+            [matrix = std::move(matrix), view](std::string_view entry) { return matrix->slotConfirmed(entry, view); }};
+}
+
 std::vector<LeaveOutReason> LeaveOutReasons(const LabelOptions& options)
 {
     std::vector<LeaveOutReason> reasons;

@@ -7,10 +7,12 @@
 // are one per station: a station keeps its label, with all its QSOs, while
 // any of its QSOs is kept.
 
+#include "dxccmatrix.h"
 #include "labels.h"
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,10 @@ std::vector<LeaveOutReason> LeaveOutReasons(const LabelOptions& options);
 // QSOs whose station does not take the cards the labels are for: no paper
 // card at all, or on QSO labels by the bureau, no bureau card.
 LeaveOutReason StationWishReason(LabelKind kind, CardRoute route);
+
+// QSOs whose DXCC entity-band slot the view of the matrix confirms: a card
+// for them brings no new confirmation. A QSO without an entity is kept.
+LeaveOutReason SlotConfirmedReason(std::shared_ptr<const DxccMatrix> matrix, const DxccView& view);
 
 struct LeftOutQso {
     std::size_t entry = 0;  // index into the listed entries

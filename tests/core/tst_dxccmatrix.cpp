@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dxccmatrix.h"
 #include "fields.h"
+#include "leaveout.h"
 #include "recordfilter.h"
 #include "recordreader.h"
 #include "testhelpers.h"
@@ -216,6 +217,7 @@ private slots:
     void sortedRowsInCsv();
     void slotOfRecord_data();
     void slotOfRecord();
+    void slotConfirmedLeavesOutAfterTheStationsWish();
     void readFile();
     void readFileFails();
     void realDownloads_data();
@@ -444,6 +446,44 @@ void TestDxccMatrix::slotOfRecord()
     std::size_t entity = 0, band = 0;
     QVERIFY(matrix.slotOf(Qso("1", "1", "20m", "").toStdString(), entity, band));
     QCOMPARE(matrix.inSlot(text, entity, band, ModeClass::Cw), inCwSlot);
+}
+
+void TestDxccMatrix::slotConfirmedLeavesOutAfterTheStationsWish()
+{
+    auto matrix = std::make_shared<DxccMatrix>(MatrixOf({Qso("100001", "1", "20m", "CW", Lotw("Y")),
+                                                         Qso("100002", "2", "20m", "SSB", Paper("Y"))}));
+    const QByteArray prefix(55, ' ');
+    // Whole log entries, as the label sheets take them from the main list.
+    const QList<QByteArray> entries{
+        prefix + Qso("200001", "1", "20m", "SSB"),
+        prefix + Qso("200002", "1", "20m", "CW", Field("qsl_via", "NO QSL")),
+        prefix + Qso("200003", "1", "40m", "CW"),
+        prefix + Qso("200004", QByteArray(), "20m", "CW"),
+        prefix + Qso("200005", "2", "20m", "CW"),
+    };
+    std::vector<std::string> texts;
+    for (const QByteArray& entry : entries)
+        texts.push_back(entry.toStdString());
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    struct Case {
+        DxccView view;
+        std::vector<std::size_t> kept;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {{}, {2, 3}, "5 QSOs listed, 3 left out (the station's wish: 1, slot confirmed: 2), 2 on labels"},
+        {{ModeClass::Cw, kAwardConfirmations}, {2, 3, 4},
+         "5 QSOs listed, 2 left out (the station's wish: 1, slot confirmed: 1), 3 on labels"},
+        {{ModeClass::All, kConfirmLotw}, {2, 3, 4},
+         "5 QSOs listed, 2 left out (the station's wish: 1, slot confirmed: 1), 3 on labels"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<LeaveOutReason> reasons{StationWishReason(LabelKind::Qso, CardRoute::Bureau),
+                                                  SlotConfirmedReason(matrix, c.view)};
+        const LabelSelection selection = SelectForLabels(views, reasons, LabelKind::Qso);
+        QCOMPARE(selection.kept, c.kept);
+        QCOMPARE(SelectionCounts(selection, reasons), std::string(c.counts));
+    }
 }
 
 void TestDxccMatrix::readFile()

@@ -4,6 +4,8 @@
 #include "dxccwindow/dxccmodel.h"
 #include "dxccwindow/dxccwindow.h"
 #include "form1fixture.h"
+#include "labels/labeldialog.h"
+#include "qslwindow/tform2.h"
 #include "widgets/listbox.h"
 
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QImage>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -150,7 +153,10 @@ private slots:
     void failedSaveLeavesTheFile();
     void pictureOfTheWholeTable();
     void opensShowingAllBandsAndAbout20Entities();
+    void realDownloadNeedsTheIssueFigures_data();
     void realDownloadNeedsTheIssueFigures();
+    void labelsForUnconfirmedSlotsOnly();
+    void neededOnlyWithoutAReadableFile();
 
 private:
     QString write(const QList<QByteArray>& records)
@@ -166,6 +172,11 @@ private:
 void TestDxccWindow::init()
 {
     QVERIFY(dir_.isValid());
+    // The QSL window keeps its files in the working folder, the label
+    // dialog its settings with QSettings: both stay in the test's folder.
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
+    QFile::remove(dir_.filePath(QStringLiteral("config/Morvel/Morvel.conf")));
 }
 
 void TestDxccWindow::opensForTheChosenFile()
@@ -508,17 +519,131 @@ void TestDxccWindow::opensShowingAllBandsAndAbout20Entities()
     QVERIFY(table->viewport()->height() / table->verticalHeader()->defaultSectionSize() > rows);
 }
 
+namespace {
+
+// The main window with the QSL window beside it, whose "lbl" opens the label sheets.
+struct Desk : Form1Fixture {
+    TForm2 qsl;
+    Desk()
+    {
+        form.setQslWindow(&qsl);
+        form.show();
+    }
+    LabelDialog* labels()
+    {
+        QTest::mouseClick(qsl.findChild<QPushButton*>(QStringLiteral("BtLabels")), Qt::LeftButton);
+        return qsl.findChild<LabelDialog*>(QStringLiteral("LabelDialog"));
+    }
+    // The dialog as the user finds it on coming back from the main window.
+    QString counts(LabelDialog* dialog)
+    {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(dialog, &activate);
+        return dialog->findChild<QLabel*>(QStringLiteral("LbCounts"))->text();
+    }
+};
+
+} // namespace
+
+void TestDxccWindow::labelsForUnconfirmedSlotsOnly()
+{
+    // VE1AA, in the slot its own LoTW confirmation fills, takes no cards.
+    QList<QByteArray> log = Log();
+    log[0] += Field("qsl_via", "NO QSL") + "\n";
+    Desk d;
+    d.readFile(write(log));
+    LabelDialog* dialog = d.labels();
+    QVERIFY(dialog);
+    auto* needed = dialog->findChild<QCheckBox*>(QStringLiteral("CbNeeded"));
+    QVERIFY(needed);
+    QCOMPARE(needed->text(), QStringLiteral("only QSOs of unconfirmed DXCC band slots"));
+    QVERIFY(!needed->isChecked());
+    QCOMPARE(d.counts(dialog), QStringLiteral("7 QSOs listed, 1 left out (the station's wish: 1), 6 on labels"));
+
+    // All modes, LoTW and paper while the DXCC window has not been opened:
+    // VE2BB (Canada, 20m) and K1AA (USA, 20m) lie in confirmed slots.
+    needed->setChecked(true);
+    QCOMPARE(d.counts(dialog),
+             QStringLiteral("7 QSOs listed, 3 left out (the station's wish: 1, slot confirmed: 2), 4 on labels"));
+    d.dialogs.saveNames.push_back(dir_.filePath(QStringLiteral("needed.pdf")));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BtPdf")), Qt::LeftButton);
+    QCOMPARE(d.dialogs.errors, QStringList());
+    // VE3CC, W1BB and DL1AA with both QSOs.
+    QVERIFY2(d.dialogs.messages.last().contains(QLatin1String("\n3 label(s)")), qPrintable(d.dialogs.messages.last()));
+
+    // The DXCC window's view: in CW, only VE1AA's slot is confirmed, and
+    // the window counts the same QSOs of the main list.
+    d.click("BtDxcc");
+    DxccWindow* window = d.form.dxccWindow();
+    window->findChild<QComboBox*>(QStringLiteral("CbModeClass"))->setCurrentIndex(1);
+    QCOMPARE(d.counts(dialog),
+             QStringLiteral("7 QSOs listed, 2 left out (the station's wish: 1, slot confirmed: 1), 5 on labels"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("LbDxccList"))->text(),
+             QStringLiteral("main list: 7 QSOs; 2 in slots already confirmed, 5 in slots still unconfirmed"));
+    window->findChild<QCheckBox*>(QStringLiteral("CbEqsl"))->setChecked(true);
+    window->findChild<QComboBox*>(QStringLiteral("CbModeClass"))->setCurrentIndex(0);
+    QCOMPARE(d.counts(dialog),
+             QStringLiteral("7 QSOs listed, 4 left out (the station's wish: 1, slot confirmed: 3), 3 on labels"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("LbDxccList"))->text(),
+             QStringLiteral("main list: 7 QSOs; 4 in slots already confirmed, 3 in slots still unconfirmed"));
+
+    // The matrix is that of the file named when the labels are made: here
+    // one that confirms nothing.
+    QList<QByteArray> unconfirmed;
+    for (int i = 1; i <= 7; ++i)
+        unconfirmed << Qso(i, "Q1AA", "20200101", "1", "Canada", "20m", "CW");
+    d.chooseFile(write(unconfirmed));
+    QCOMPARE(d.counts(dialog), QStringLiteral("7 QSOs listed, 1 left out (the station's wish: 1), 6 on labels"));
+}
+
+void TestDxccWindow::neededOnlyWithoutAReadableFile()
+{
+    Desk d;
+    d.readFile(write(Log()));
+    LabelDialog* dialog = d.labels();
+    dialog->findChild<QCheckBox*>(QStringLiteral("CbNeeded"))->setChecked(true);
+    const QString missing = dir_.filePath(QStringLiteral("gone.adi"));
+    d.chooseFile(missing);
+    const QString problem = QStringLiteral("Cannot read file \"%1\": No such file or directory.").arg(missing);
+    QCOMPARE(d.counts(dialog), QStringLiteral("7 QSOs listed, 0 left out, 7 on labels; \"needed only\": %1").arg(problem));
+    // Nothing is printed as if every QSO were needed.
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BtPdf")), Qt::LeftButton);
+    QCOMPARE(d.dialogs.errors, QStringList{problem});
+    QCOMPARE(d.dialogs.fileDialogs.size(), 2); // the two file choices, no save dialog
+}
+
+void TestDxccWindow::realDownloadNeedsTheIssueFigures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("labels");
+    QTest::newRow("m0nom") << QStringLiteral("qrz_m0nom_p.204681.20210116183312.adi")
+                           << QStringLiteral("main list: 4543 QSOs; 3210 in slots already confirmed, 1333 in slots still unconfirmed")
+                           << QStringLiteral("4543 QSOs listed, 3210 left out (slot confirmed: 3210), 1333 on labels");
+    // One of the 33 has no DXCC entity: no slot confirms it.
+    QTest::newRow("iu4pra") << QStringLiteral("qrz_iu4pra_sample_log.adi")
+                            << QStringLiteral("main list: 200 QSOs; 167 in slots already confirmed, 33 in slots still unconfirmed")
+                            << QStringLiteral("200 QSOs listed, 167 left out (slot confirmed: 167), 33 on labels");
+}
+
+// Paper QSL not received, against the slots that neither LoTW nor a card confirms.
 void TestDxccWindow::realDownloadNeedsTheIssueFigures()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, window);
+    QFETCH(QString, labels);
     const QString dir = RealFixturesDir();
     if (dir.isEmpty())
         QSKIP("the real downloads are not here");
-    Form1Fixture f;
-    f.get<QRadioButton>("RBqsl_rcvdN")->setChecked(true);
-    f.readFile(dir + QStringLiteral("/qrz_m0nom_p.204681.20210116183312.adi"));
-    f.click("BtDxcc");
-    QCOMPARE(f.form.dxccWindow()->findChild<QLabel*>(QStringLiteral("LbDxccList"))->text(),
-             QStringLiteral("main list: 4543 QSOs; 3210 in slots already confirmed, 1333 in slots still unconfirmed"));
+    Desk d;
+    d.get<QRadioButton>("RBqsl_rcvdN")->setChecked(true);
+    d.readFile(dir + QLatin1Char('/') + file);
+    LabelDialog* dialog = d.labels();
+    dialog->findChild<QCheckBox*>(QStringLiteral("CbSkipRefused"))->setChecked(false);
+    dialog->findChild<QCheckBox*>(QStringLiteral("CbNeeded"))->setChecked(true);
+    QCOMPARE(d.counts(dialog), labels);
+    d.click("BtDxcc");
+    QCOMPARE(d.form.dxccWindow()->findChild<QLabel*>(QStringLiteral("LbDxccList"))->text(), window);
 }
 
 QTEST_MAIN(TestDxccWindow)

@@ -234,7 +234,7 @@ void DxccWindow::countList()
     // Entries are numbered 0 .. size-1 in the order of placing; the order of
     // the list does not matter for a count.
     for (std::uint32_t id = 0; id < list_.size(); ++id)
-        confirmed += matrix_.slotConfirmed(list_.record(EntryId{id}), shown);
+        confirmed += matrix_.slotConfirmed(list_.text(EntryId{id}), shown);
     LbDxccList->setText(QStringLiteral("main list: %1 QSOs; %2 in slots already confirmed, %3 in slots still unconfirmed")
                             .arg(QString::number(list_.size()), QString::number(confirmed),
                                  QString::number(list_.size() - confirmed)));
@@ -268,7 +268,7 @@ void DxccWindow::TableDblClick(const QModelIndex& index)
     // The list is in ascending date-and-time order: the last QSO of the slot
     // is its most recent.
     for (std::size_t i = list_.size(); i-- > 0;) {
-        if (matrix_.inSlot(list_.record(list_.idAt(i)), row.entity, band, modeClass)) {
+        if (matrix_.inSlot(list_.textAt(i), row.entity, band, modeClass)) {
             LbDxccNote->clear();
             if (select_)
                 select_(i);

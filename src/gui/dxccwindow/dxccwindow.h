@@ -8,7 +8,8 @@
 // the confirmation kinds chosen here make a DxccView; MakeDxccTable turns
 // matrix and view into the table that DxccModel shows and that the CSV and
 // the picture are made of. The window only reads the main list: it counts
-// the listed QSOs whose slot is confirmed, and a double click on a cell hands
+// the listed QSOs whose slot is confirmed (whole entries, as the label sheets
+// read them, so that both count the same), and a double click on a cell hands
 // the slot's most recent listed QSO to the main window, which selects it.
 
 #include "dxccmatrix.h"

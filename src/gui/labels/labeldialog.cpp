@@ -183,6 +183,12 @@ void LabelDialog::buildControls()
                                              "\"LOTW ONLY\"), or by the bureau no card for a station that takes "
                                              "direct cards only (\"NO BUREAU\", \"DIRECT ONLY\")"));
     form->addRow(QString(), CbSkipRefused);
+    CbNeeded = Named<QCheckBox>(this, "CbNeeded");
+    CbNeeded->setText(QStringLiteral("only QSOs of unconfirmed DXCC band slots"));
+    CbNeeded->setToolTip(QStringLiteral("Leaves out the QSOs whose DXCC entity is confirmed on their band, in the whole "
+                                        "file that the main window names, as the DXCC window counts (all modes, LoTW "
+                                        "and paper until that window is opened)"));
+    form->addRow(QString(), CbNeeded);
     LbCounts = Named<QLabel>(this, "LbCounts");
     BtLeftOut = Named<QPushButton>(this, "BtLeftOut");
     BtLeftOut->setText(QStringLiteral("stations left out\u2026"));
@@ -244,6 +250,7 @@ void LabelDialog::connectHandlers()
     connect(CbSort, &QComboBox::currentIndexChanged, this, save);
     connect(CbRoute, &QComboBox::currentIndexChanged, this, [this] { RuleChange(); });
     connect(CbSkipRefused, &QCheckBox::toggled, this, [this] { RuleChange(); });
+    connect(CbNeeded, &QCheckBox::toggled, this, [this] { RunGuarded(this, [this] { RuleChange(); }); });
     connect(BtLeftOut, &QPushButton::toggled, this, [this] { BtLeftOutClick(); });
     for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
@@ -357,15 +364,35 @@ bool LabelDialog::event(QEvent* event)
     return QDialog::event(event);
 }
 
+bool LabelDialog::leaveOutReasons(const LabelOptions& options, std::vector<LeaveOutReason>& reasons,
+                                  QString& problem) const
+{
+    reasons = LeaveOutReasons(options);
+    if (!CbNeeded->isChecked())
+        return true;
+    const NeededSlots needed = neededSlots_ ? neededSlots_() : NeededSlots{};
+    if (!needed.matrix) {
+        problem = needed.problem;
+        return false;
+    }
+    reasons.push_back(SlotConfirmedReason(needed.matrix, needed.view));
+    return true;
+}
+
 void LabelDialog::showSelection()
 {
     if (loading_)
         return;
     const std::vector<std::string_view> entries = entries_ ? entries_() : std::vector<std::string_view>();
     const LabelOptions options = this->options();
-    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options);
+    std::vector<LeaveOutReason> reasons;
+    QString problem;
+    const bool complete = leaveOutReasons(options, reasons, problem);
     const LabelSelection selection = SelectForLabels(entries, reasons, options.kind);
-    LbCounts->setText(ShownText(SelectionCounts(selection, reasons)));
+    QString counts = ShownText(SelectionCounts(selection, reasons));
+    if (!complete)
+        counts += QStringLiteral("; \"needed only\": %1").arg(problem);
+    LbCounts->setText(counts);
     BtLeftOut->setEnabled(!selection.leftOut.empty() || BtLeftOut->isChecked());
     if (!MemoLeftOut->isHidden()) {
         QStringList lines;
@@ -402,6 +429,7 @@ void LabelDialog::loadSettings()
     const int route = CbRoute->findText(settings->value(QStringLiteral("route")).toString());
     CbRoute->setCurrentIndex(std::max(0, route));
     CbSkipRefused->setChecked(settings->value(QStringLiteral("skipRefused"), true).toBool());
+    CbNeeded->setChecked(settings->value(QStringLiteral("neededOnly"), false).toBool());
     lastPdf_ = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
     loading_ = false;
 }
@@ -425,6 +453,7 @@ void LabelDialog::saveSettings() const
     settings->setValue(QStringLiteral("outlines"), CbOutline->isChecked());
     settings->setValue(QStringLiteral("route"), CbRoute->currentText());
     settings->setValue(QStringLiteral("skipRefused"), CbSkipRefused->isChecked());
+    settings->setValue(QStringLiteral("neededOnly"), CbNeeded->isChecked());
     settings->setValue(QStringLiteral("pdfFile"), lastPdf_);
 }
 
@@ -441,7 +470,12 @@ bool LabelDialog::layOut(LabelOptions& options, LabelRun& run)
         Dialogs::instance().message(this, QStringLiteral("The main window lists no QSOs: there is nothing to print."));
         return false;
     }
-    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options);
+    std::vector<LeaveOutReason> reasons;
+    QString unread;
+    if (!leaveOutReasons(options, reasons, unread)) {
+        Dialogs::instance().errorReport(this, unread);
+        return false;
+    }
     const LabelSelection selection = SelectForLabels(entries, reasons, options.kind);
     showSelection();
     if (selection.kept.empty()) {

@@ -7,6 +7,7 @@
 // each button asks for the main list's entries as they are at that moment.
 // Its settings are kept between runs.
 
+#include "dxccmatrix.h"
 #include "labels.h"
 #include "leaveout.h"
 
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,16 @@ namespace morvel {
 // The main list's entries in list order; valid until the list changes.
 using ListedEntries = std::function<std::vector<std::string_view>()>;
 
+// What "needed only" asks for when the labels are made: the DXCC matrix of
+// the file the main window names and the view to read it with; no matrix,
+// and why, when that file cannot be read.
+struct NeededSlots {
+    std::shared_ptr<const DxccMatrix> matrix;
+    DxccView view;
+    QString problem;
+};
+using NeededSlotsSource = std::function<NeededSlots()>;
+
 class LabelDialog : public QDialog {
     Q_OBJECT
 
@@ -41,6 +53,9 @@ public:
     LabelOptions options() const;
     LabelSheet sheet() const;
     bool outlines() const;
+
+    // Where "needed only" takes the DXCC matrix from.
+    void setNeededSlots(NeededSlotsSource source) { neededSlots_ = std::move(source); }
 
 protected:
     bool event(QEvent* event) override;
@@ -62,6 +77,9 @@ private:
     // The labels for the list as it is now; false, with a message, when
     // there is nothing to print or the sheet cannot take labels.
     bool layOut(LabelOptions& options, LabelRun& run);
+    // The reasons the controls ask for, "slot confirmed" last; false, with
+    // the problem, when "needed only" cannot read the file.
+    bool leaveOutReasons(const LabelOptions& options, std::vector<LeaveOutReason>& reasons, QString& problem) const;
     // The counts line and the stations left out, for the list as it is now.
     void showSelection();
     void showSheet(const LabelSheet& sheet);
@@ -70,6 +88,7 @@ private:
     std::array<QDoubleSpinBox*, 8> figureBoxes() const;
 
     ListedEntries entries_;
+    NeededSlotsSource neededSlots_;
     LabelSheet custom_;
     QString lastPdf_;
     bool loading_ = false;
@@ -95,6 +114,7 @@ private:
     QCheckBox* CbOutline = nullptr;
     QComboBox* CbRoute = nullptr;
     QCheckBox* CbSkipRefused = nullptr;
+    QCheckBox* CbNeeded = nullptr;
     QLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;
     QPlainTextEdit* MemoLeftOut = nullptr;

@@ -12,11 +12,13 @@
 // live in the core library.
 
 #include "dialogs.h"
+#include "labels/labeldialog.h"
 #include "loglist.h"
 #include "recordfilter.h"
 #include "recordreader.h"
 #include "savefile.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <array>
@@ -107,6 +109,8 @@ private:
     void BtDxccClick();
     void selectListed(std::size_t index);
     void listChanged();
+    // The matrix of the file named now, for "needed only" labels.
+    NeededSlots neededSlots();
     // Output.
     void BtFwriteClick();
     void BtFwtextClick();
@@ -150,6 +154,11 @@ private:
     QLabel* LbRead = nullptr;
     QPushButton* BtDxcc = nullptr;
     DxccWindow* dxccWindow_ = nullptr;
+    // The matrix "needed only" read last, and the file as it was then.
+    std::shared_ptr<const DxccMatrix> neededMatrix_;
+    std::string neededName_;
+    qint64 neededSize_ = -1;
+    QDateTime neededModified_;
     QLineEdit* EdFmode = nullptr;
     QLineEdit* EdFband = nullptr;
     QLineEdit* EdFcont = nullptr;

@@ -154,6 +154,7 @@ void TForm1::setQslWindow(TForm2* form2)
             entries.push_back(log_.textAt(i));
         return entries;
     });
+    form2_->setNeededSlots([this] { return neededSlots(); });
 }
 
 void TForm1::BtDetailClick()

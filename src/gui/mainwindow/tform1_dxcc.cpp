@@ -8,6 +8,8 @@
 #include "filenames.h"
 #include "widgets/listbox.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace morvel {
@@ -45,6 +47,38 @@ void TForm1::selectListed(std::size_t index)
         ListBox1Click();
     else
         ListBox1->setItemIndex(line);
+}
+
+NeededSlots TForm1::neededSlots()
+{
+    NeededSlots needed;
+    // The DXCC window's view once it has been opened; the award's until then.
+    if (dxccWindow_)
+        needed.view = dxccWindow_->view();
+    if (inFileName_.empty()) {
+        needed.problem = QStringLiteral("No file is chosen: choose one with [filename].");
+        return needed;
+    }
+    // The dialog asks each time it comes to the front; the file is read
+    // again only when it has changed.
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(inFileName_)));
+    if (!neededMatrix_ || neededName_ != inFileName_ || !file.exists() || neededSize_ != file.size()
+        || neededModified_ != file.lastModified()) {
+        auto matrix = std::make_shared<DxccMatrix>();
+        std::string reason;
+        neededMatrix_.reset();
+        if (!ReadDxccMatrix(inFileName_, *matrix, reason)) {
+            needed.problem = QStringLiteral("Cannot read file \"%1\": %2.")
+                                 .arg(ShownFileName(inFileName_), QString::fromLocal8Bit(reason.c_str()));
+            return needed;
+        }
+        neededMatrix_ = std::move(matrix);
+        neededName_ = inFileName_;
+        neededSize_ = file.size();
+        neededModified_ = file.lastModified();
+    }
+    needed.matrix = neededMatrix_;
+    return needed;
 }
 
 void TForm1::listChanged()

@@ -347,6 +347,7 @@ void TForm2::BtLabelsClick()
     if (!labelDialog_) {
         labelDialog_ = new LabelDialog(
             [this] { return listedEntries_ ? listedEntries_() : std::vector<std::string_view>(); }, this);
+        labelDialog_->setNeededSlots([this] { return neededSlots_ ? neededSlots_() : NeededSlots{}; });
     }
     labelDialog_->show();
     labelDialog_->raise();

@@ -46,6 +46,8 @@ public:
     void showWindow();
     // Where the label sheets take the main list's entries from.
     void setListedEntries(ListedEntries entries) { listedEntries_ = std::move(entries); }
+    // Where their "needed only" takes the DXCC matrix from.
+    void setNeededSlots(NeededSlotsSource source) { neededSlots_ = std::move(source); }
 
     int qslLineMode() const { return QslLineMode; }
     const std::string& currentQso() const { return CurrentQso; }
@@ -87,6 +89,7 @@ private:
     QslLinesModel* lines_ = nullptr;
     LabelDialog* labelDialog_ = nullptr;
     ListedEntries listedEntries_;
+    NeededSlotsSource neededSlots_;
 
     int QslLineMode = 0;
     std::string CurrentQso;
