@@ -10,5 +10,10 @@ download=${1:-../shared/fixtures/real/qrz_m0nom_p.204681.20210116183312.adi}
 scripts/setup.sh --program fonts-dejavu-core
 cmake --build build --target morvel_screenshots
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen build/tools/morvel_screenshots "$download" docs
+# The DXCC window opens as large as its table needs, within the screen; the
+# offscreen platform's screen of 800 x 600 would cut its bands off.
+screen=$(mktemp)
+trap 'rm -f "$screen"' EXIT
+echo '{"screens": [{"name": "shots", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96}]}' >"$screen"
+QT_QPA_PLATFORM="offscreen:configfile=$screen" build/tools/morvel_screenshots "$download" docs
 echo "written: docs/main-window.png docs/qsl-window.png docs/dxcc-window.png"

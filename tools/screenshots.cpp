@@ -24,8 +24,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -229,6 +231,9 @@ int main(int argc, char* argv[])
         form2.findChild<QPushButton*>(QStringLiteral("Bt1st"))->click();
         form2.findChild<QPushButton*>(QStringLiteral("BtQSL"))->click();
         form1.findChild<QPushButton*>(QStringLiteral("BtDxcc"))->click();
+        // The entities with the most bands confirmed first.
+        if (form1.dxccWindow())
+            emit form1.dxccWindow()->findChild<QTableView*>(QStringLiteral("TvDxcc"))->horizontalHeader()->sectionClicked(2);
         if (!Save(form1, output.filePath(QStringLiteral("main-window.png")))
             || !Save(form2, output.filePath(QStringLiteral("qsl-window.png")))
             || !form1.dxccWindow() || !Save(*form1.dxccWindow(), output.filePath(QStringLiteral("dxcc-window.png")))
