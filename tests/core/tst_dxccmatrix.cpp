@@ -201,6 +201,22 @@ std::vector<std::string> RecordsOf(const QString& path)
     return records;
 }
 
+// The path of a real download, or empty when this checkout has none.
+QString RealDownload(const QString& file)
+{
+    const QString dir = test::RealFixturesDir();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + file;
+}
+
+DxccMatrix MatrixOfFile(const QString& path)
+{
+    DxccMatrix matrix;
+    std::string reason;
+    if (!ReadDxccMatrix(QFile::encodeName(path).toStdString(), matrix, reason))
+        qFatal("cannot read %s: %s", qPrintable(path), reason.c_str());
+    return matrix;
+}
+
 } // namespace
 
 class TestDxccMatrix : public QObject {
@@ -525,13 +541,10 @@ void TestDxccMatrix::realDownloads_data()
 void TestDxccMatrix::realDownloads()
 {
     QFETCH(QString, file);
-    const QString dir = test::RealFixturesDir();
-    if (dir.isEmpty())
+    const QString path = RealDownload(file);
+    if (path.isEmpty())
         QSKIP("the real downloads are not here");
-    const QString path = dir + QLatin1Char('/') + file;
-    DxccMatrix matrix;
-    std::string reason;
-    QVERIFY(ReadDxccMatrix(QFile::encodeName(path).toStdString(), matrix, reason));
+    const DxccMatrix matrix = MatrixOfFile(path);
     const std::vector<std::string> records = RecordsOf(path);
     for (const ModeClass modeClass : {ModeClass::All, ModeClass::Cw, ModeClass::Phone, ModeClass::Digital}) {
         const PlainMatrix plain(records, {modeClass, kAllKinds});
@@ -559,13 +572,10 @@ void TestDxccMatrix::unconfirmedSlotsOfRealDownloads()
     QFETCH(int, listed);
     QFETCH(int, unconfirmedSlots);
     QFETCH(int, inUnconfirmedSlots);
-    const QString dir = test::RealFixturesDir();
-    if (dir.isEmpty())
+    const QString path = RealDownload(file);
+    if (path.isEmpty())
         QSKIP("the real downloads are not here");
-    const QString path = dir + QLatin1Char('/') + file;
-    DxccMatrix matrix;
-    std::string reason;
-    QVERIFY(ReadDxccMatrix(QFile::encodeName(path).toStdString(), matrix, reason));
+    const DxccMatrix matrix = MatrixOfFile(path);
     const DxccTable table = MakeDxccTable(matrix, {});
     QCOMPARE(table.slotsWorked - table.slotsConfirmed, unconfirmedSlots);
     FilterSettings paperNotReceived;

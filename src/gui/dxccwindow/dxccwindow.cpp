@@ -6,6 +6,7 @@
 #include "filenames.h"
 #include "savefile.h"
 #include "savemessages.h"
+#include "widgets/controls.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -28,14 +29,6 @@ namespace morvel {
 namespace {
 
 constexpr int kOpeningRows = 20;
-
-template <typename Widget>
-Widget* Named(QWidget* parent, const char* name)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QCheckBox* KindBox(QWidget* parent, const char* name, const QString& caption, bool checked, const QString& hint)
 {

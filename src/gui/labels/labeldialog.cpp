@@ -6,6 +6,7 @@
 #include "labels/labelpainter.h"
 #include "savefile.h"
 #include "savemessages.h"
+#include "widgets/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,14 +34,6 @@ const char* const kRouteNames[] = {"via the bureau", "direct"};
 constexpr int kMaxPerLabel = 6;
 constexpr double kMaxOffsetMm = 20.0;
 constexpr double kMaxPageMm = 1000.0;
-
-template <typename Widget>
-Widget* Named(QWidget* parent, const char* name)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QDoubleSpinBox* MillimetreBox(QWidget* parent, const char* name, double minimum, double maximum, int decimals)
 {
