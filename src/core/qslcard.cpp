@@ -1,5 +1,6 @@
 #include "qslcard.h"
 
+#include "ascii.h"
 #include "fields.h"
 
 namespace morvel {
@@ -12,11 +13,6 @@ std::string_view Chars(std::string_view value, std::size_t from, std::size_t cou
     if (from >= value.size())
         return {};
     return value.substr(from, count);
-}
-
-bool StartsWith(std::string_view text, std::string_view start)
-{
-    return text.substr(0, start.size()) == start;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "recordfilter.h"
 
+#include "ascii.h"
 #include "fields.h"
 
 namespace morvel {
@@ -11,11 +12,6 @@ bool FlagPasses(std::string_view record, FlagWanted wanted, std::string_view tag
     if (wanted == FlagWanted::Any)
         return true;
     return ConfirmFlagTest(record, wanted == FlagWanted::N, wanted == FlagWanted::Y, tag);
-}
-
-bool StartsWith(std::string_view text, std::string_view start)
-{
-    return text.substr(0, start.size()) == start;
 }
 
 } // namespace

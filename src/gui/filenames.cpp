@@ -1,7 +1,5 @@
 #include "filenames.h"
 
-#include "widgets/showntext.h"
-
 #include <QFile>
 #include <QStringList>
 
@@ -57,11 +55,6 @@ std::string FileNameBytes(const QString& name)
         path += bytes;
     }
     return path;
-}
-
-QString ShownFileName(const std::string& bytes)
-{
-    return ShownText(bytes);
 }
 
 } // namespace morvel
