@@ -151,6 +151,30 @@ MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_vie
     return result;
 }
 
+std::string SentMarkText(const SentMark* mark)
+{
+    if (!mark)
+        return "QSL card not marked as sent";
+    std::string text = "QSL card marked as sent";
+    const std::string& date = mark->date;
+    if (date.size() == 8)
+        text += " " + date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2);
+    else if (!date.empty())
+        text += " " + date;
+    // The routes of ADIF's qsl_sent_via.
+    if (mark->via == "B")
+        text += " via the bureau";
+    else if (mark->via == "D")
+        text += " direct";
+    else if (mark->via == "E")
+        text += " electronically";
+    else if (mark->via == "M")
+        text += " via a manager";
+    else if (!mark->via.empty())
+        text += ", route " + mark->via;
+    return text;
+}
+
 std::string UtcDateToday()
 {
     const std::time_t now = std::time(nullptr);

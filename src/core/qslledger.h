@@ -74,6 +74,11 @@ struct MarkResult {
 MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_view>& qsos, std::string_view date,
                       char via);
 
+// Whether, when and by which route a QSO's card was marked as sent, as the
+// QSL window tells it: "QSL card marked as sent 2026-12-16 via the bureau",
+// or "QSL card not marked as sent" for no mark.
+std::string SentMarkText(const SentMark* mark);
+
 // Today's date in UTC, YYYYMMDD.
 std::string UtcDateToday();
 

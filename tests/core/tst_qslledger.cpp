@@ -117,6 +117,8 @@ private slots:
     void twoWritersAtOnce();
     void readAgainOnlyWhenChanged();
     void todayInUtc();
+    void sentMarkText_data();
+    void sentMarkText();
 
 private:
     QString path(const QString& name = QString::fromLatin1(kQslLedgerFile)) const { return dir_->filePath(name); }
@@ -461,6 +463,37 @@ void TestQslLedger::todayInUtc()
     const QString today = QString::fromStdString(UtcDateToday());
     const QString after = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd"));
     QVERIFY2(today == before || today == after, qPrintable(today));
+}
+
+void TestQslLedger::sentMarkText_data()
+{
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<QByteArray>("via");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("no mark") << false << QByteArray() << QByteArray() << QByteArray("QSL card not marked as sent");
+    QTest::newRow("bureau") << true << QByteArray("20261216") << QByteArray("B")
+                            << QByteArray("QSL card marked as sent 2026-12-16 via the bureau");
+    QTest::newRow("direct") << true << QByteArray("20261216") << QByteArray("D")
+                            << QByteArray("QSL card marked as sent 2026-12-16 direct");
+    QTest::newRow("another program's route") << true << QByteArray("20200101") << QByteArray("E")
+                                             << QByteArray("QSL card marked as sent 2020-01-01 electronically");
+    QTest::newRow("a route ADIF does not know, as written") << true << QByteArray("20200101") << QByteArray("X")
+                                                            << QByteArray("QSL card marked as sent 2020-01-01, route X");
+    QTest::newRow("a date not of eight digits, as written") << true << QByteArray("2020") << QByteArray()
+                                                            << QByteArray("QSL card marked as sent 2020");
+    QTest::newRow("neither date nor route") << true << QByteArray() << QByteArray()
+                                            << QByteArray("QSL card marked as sent");
+}
+
+void TestQslLedger::sentMarkText()
+{
+    QFETCH(bool, marked);
+    QFETCH(QByteArray, date);
+    QFETCH(QByteArray, via);
+    QFETCH(QByteArray, text);
+    const SentMark mark{date.toStdString(), via.toStdString()};
+    QCOMPARE(SentMarkText(marked ? &mark : nullptr), text.toStdString());
 }
 
 QTEST_APPLESS_MAIN(TestQslLedger)

@@ -376,6 +376,7 @@ void TForm2::connectHandlers()
     // A double click of the left button anywhere in the list counts, as in
     // the list box it stands for; the handler itself looks at the selected line.
     ListBox1->viewport()->installEventFilter(this);
+    MemoA->viewport()->installEventFilter(this);
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
@@ -385,6 +386,9 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return true;
     }
+    // The card may have been marked since the QSO was shown.
+    if (watched == MemoA->viewport() && event->type() == QEvent::ToolTip && !CurrentQso.empty())
+        showSentMark();
     if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         RunGuarded(this, [this] { ListBox1DblClick(); });
@@ -445,11 +449,23 @@ void TForm2::FillQslWindow(const std::string& record)
 
     SetMemoLines(MemoA, FromBytes(AddressLabelLines(record)));
     CaretToStart(MemoA);
+    showSentMark();
     EdMailadr->setText(FromBytes(MailAddress(record)));
 
     const QStringList settings = MemoLines(Memo0);
     SetMemoLines(MemoB, FromBytes(CardLines(record, LineOf(settings, 1), LineOf(settings, 2), LineOf(settings, 3))));
     CaretToStart(MemoB);
+}
+
+void TForm2::showSentMark()
+{
+    std::string reason;
+    if (!ledger_.refresh(reason)) {
+        MemoA->setToolTip(QStringLiteral("Cannot read file \"%1\": %2.")
+                              .arg(ShownText(ledger_.path()), QString::fromLocal8Bit(reason.c_str())));
+        return;
+    }
+    MemoA->setToolTip(FromBytes(SentMarkText(ledger_.ledger().markOf(CurrentQso))));
 }
 
 void TForm2::showWindow()

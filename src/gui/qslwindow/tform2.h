@@ -8,8 +8,11 @@
 // browser, and in plain form to QSLlines.adif.txt, which ListBox1 shows.
 // Both files hold the eQSL password in plain text, so both are written for
 // the owner only. Lines are composed and kept as bytes; memo text is UTF-8.
+// The address label's tooltip tells whether the QSO's card was marked as
+// sent in the QSL ledger, QSLsent.adi, which lies beside the two files.
 
 #include "labels/labeldialog.h"
+#include "qslledger.h"
 
 #include <QWidget>
 
@@ -67,6 +70,9 @@ private:
     void ListBox1Click();
     void ListBox1DblClick();
     void BtLabelsClick();
+    // The address label's tooltip for CurrentQso, from the ledger as the
+    // file holds it now.
+    void showSentMark();
     // The plain line of the kind QslLineMode names, from the QSO, the
     // settings, card line 5 and the check boxes; may untick Ctest.
     std::string ComposeEqslLine();
@@ -88,6 +94,7 @@ private:
     QslLinesModel* lines_ = nullptr;
     LabelDialog* labelDialog_ = nullptr;
     ListedEntries listedEntries_;
+    QslLedgerFile ledger_{kQslLedgerFile};
 
     int QslLineMode = 0;
     std::string CurrentQso;
