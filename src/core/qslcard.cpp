@@ -56,7 +56,7 @@ std::string RstText(std::string_view record)
 
 std::array<std::string, 5> AddressLabelLines(std::string_view record)
 {
-    return {FieldValue(record, "<name:"), FieldValue(record, "call:"), std::string(),
+    return {FieldValue(record, "<name:"), FieldValue(record, "<call:"), std::string(),
             FieldValue(record, "<qth:"), FieldValue(record, "<country:")};
 }
 
@@ -75,9 +75,9 @@ std::array<std::string, 5> CardLines(std::string_view record, std::string_view s
     std::string when = "UTC ";
     when += DateText(record);
     when += ' ';
-    when += TimeText(record, "time_on:");
+    when += TimeText(record, "<time_on:");
     when += '-';
-    when += TimeText(record, "time_off:");
+    when += TimeText(record, "<time_off:");
     when += "  mode: ";
     when.append(FieldView(record, "<mode:"));
 
