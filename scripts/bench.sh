@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmark and measures reading, browsing and writing at 100,000 and
 # 1,000,000 QSOs, the label sheets of 10,000, and marking 10,000 QSOs as sent
 # and reading a ledger of 100,000. The generated files (about 3 GB, and a text

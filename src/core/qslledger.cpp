@@ -107,7 +107,7 @@ bool ReadQslLedger(const std::string& path, QslLedger& ledger, std::string& reas
     ledger.clear();
     std::string bytes;
     bool missing = false;
-    if (!ReadLockedFile(path, bytes, reason, &missing)) {
+    if (!platform::ReadLockedFile(path, bytes, reason, &missing)) {
         if (!missing)
             return false;
         reason.clear();
@@ -121,7 +121,7 @@ MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_vie
                       char via)
 {
     MarkResult result;
-    result.file = LockedAppend(path, [&](std::string_view held) {
+    result.file = platform::LockedAppend(path, [&](std::string_view held) {
         QslLedger ledger;
         ledger.addRecords(held);
         std::string added;
@@ -187,7 +187,7 @@ std::string UtcDateToday()
 
 bool QslLedgerFile::refresh(std::string& reason)
 {
-    const FileStamp stamp = StampOf(path_);
+    const platform::FileStamp stamp = platform::StampOf(path_);
     if (!read_ || stamp != stamp_) {
         stamp_ = stamp;
         read_ = true;

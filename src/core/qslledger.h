@@ -60,7 +60,7 @@ std::string LedgerRecord(std::string_view qso, std::string_view date, char via);
 bool ReadQslLedger(const std::string& path, QslLedger& ledger, std::string& reason);
 
 struct MarkResult {
-    LockedAppendResult file;   // how the append went
+    platform::LockedAppendResult file;   // how the append went
     std::size_t added = 0;     // records appended
     std::size_t held = 0;      // QSOs the ledger held already
     std::size_t withoutId = 0; // QSOs without a log id, which cannot be matched
@@ -98,7 +98,7 @@ public:
 private:
     std::string path_;
     QslLedger ledger_;
-    FileStamp stamp_;
+    platform::FileStamp stamp_;
     bool read_ = false;
     std::string failure_;
     int reads_ = 0;

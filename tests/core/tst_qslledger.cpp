@@ -21,11 +21,11 @@
 using namespace morvel;
 using namespace morvel::test;
 
-Q_DECLARE_METATYPE(LockedAppendResult::Stage)
+Q_DECLARE_METATYPE(platform::LockedAppendResult::Stage)
 
 namespace QTest {
 template <>
-inline char* toString(const LockedAppendResult::Stage& stage)
+inline char* toString(const platform::LockedAppendResult::Stage& stage)
 {
     static const char* const kNames[] = {"Done", "Open", "Read", "Write"};
     return qstrdup(kNames[static_cast<int>(stage)]);
@@ -256,7 +256,7 @@ void TestQslLedger::appending()
     if (before != "<missing>")
         QVERIFY(WriteAll(path(), before));
     const MarkResult result = Mark(path(), qsos);
-    QCOMPARE(result.file.stage, LockedAppendResult::Stage::Done);
+    QCOMPARE(result.file.stage, platform::LockedAppendResult::Stage::Done);
     QCOMPARE(State(path()), after);
     QTEST(int(result.added), "added");
     QTEST(int(result.held), "held");
@@ -308,7 +308,7 @@ void TestQslLedger::unreadableFileIsLeftAlone()
     });
     QVERIFY(!read);
     QCOMPARE(QString::fromLocal8Bit(readReason.c_str()), reason);
-    QCOMPARE(marked.file.stage, LockedAppendResult::Stage::Open);
+    QCOMPARE(marked.file.stage, platform::LockedAppendResult::Stage::Open);
     QCOMPARE(QString::fromLocal8Bit(marked.file.reason.c_str()), reason);
     QCOMPARE(int(marked.added), 0);
     if (kind == "folder")
@@ -323,11 +323,11 @@ void TestQslLedger::failedAppendKeepsTheFile_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("existing");
-    QTest::addColumn<LockedAppendResult::Stage>("stage");
-    QTest::newRow("disk full, the file grows no half record") << "full" << true << LockedAppendResult::Stage::Write;
-    QTest::newRow("disk full, a new file does not stay") << "full" << false << LockedAppendResult::Stage::Write;
-    QTest::newRow("a file nobody may change") << "immutable" << true << LockedAppendResult::Stage::Open;
-    QTest::newRow("a folder that takes no new file") << "folder" << false << LockedAppendResult::Stage::Open;
+    QTest::addColumn<platform::LockedAppendResult::Stage>("stage");
+    QTest::newRow("disk full, the file grows no half record") << "full" << true << platform::LockedAppendResult::Stage::Write;
+    QTest::newRow("disk full, a new file does not stay") << "full" << false << platform::LockedAppendResult::Stage::Write;
+    QTest::newRow("a file nobody may change") << "immutable" << true << platform::LockedAppendResult::Stage::Open;
+    QTest::newRow("a folder that takes no new file") << "folder" << false << platform::LockedAppendResult::Stage::Open;
 }
 
 void TestQslLedger::failedAppendKeepsTheFile()

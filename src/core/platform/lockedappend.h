@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace morvel {
+namespace morvel::platform {
 
 struct LockedAppendResult {
     enum class Stage {
@@ -55,4 +55,4 @@ struct FileStamp {
 
 FileStamp StampOf(const std::string& path);
 
-} // namespace morvel
+} // namespace morvel::platform

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace morvel {
+namespace morvel::platform {
 
 namespace {
 
@@ -205,4 +205,4 @@ FileStamp StampOf(const std::string& path)
     return stamp;
 }
 
-} // namespace morvel
+} // namespace morvel::platform
