@@ -62,7 +62,7 @@ bool ReadQslLedger(const std::string& path, QslLedger& ledger, std::string& reas
 struct MarkResult {
     platform::LockedAppendResult file;   // how the append went
     std::size_t added = 0;     // records appended
-    std::size_t held = 0;      // QSOs the ledger held already
+    std::size_t held = 0;      // QSOs the ledger held already, or named twice
     std::size_t withoutId = 0; // QSOs without a log id, which cannot be matched
 };
 

@@ -271,7 +271,7 @@ void TestQslLedger::unreadableFileIsLeftAlone_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("a folder of that name") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
     // Never opened for real: the read would wait for a writer for ever.
-    QTest::newRow("a named pipe") << "pipe" << QString::fromLocal8Bit(std::strerror(EINVAL));
+    QTest::newRow("a named pipe") << "pipe" << QStringLiteral("Not a regular file");
     QTest::newRow("a file nobody may read") << "unreadable" << QString::fromLocal8Bit(std::strerror(EACCES));
 }
 

@@ -14,9 +14,18 @@ namespace {
 
 using Stage = LockedAppendResult::Stage;
 
+// An error of our own beside errno's: the name leads to a named pipe, a
+// device or another kind of file that is not a regular one.
+constexpr int kNotRegular = -1;
+
+std::string ReasonOf(int error)
+{
+    return error == kNotRegular ? "Not a regular file" : std::strerror(error);
+}
+
 LockedAppendResult Failed(Stage stage, int error)
 {
-    return {stage, std::strerror(error)};
+    return {stage, ReasonOf(error)};
 }
 
 // A descriptor that is closed, and so unlocked, however the function ends.
@@ -53,7 +62,7 @@ int OpenRegular(const std::string& path, int flags)
     else if (S_ISDIR(info.st_mode))
         error = EISDIR;
     else if (!S_ISREG(info.st_mode))
-        error = EINVAL;
+        error = kNotRegular;
     if (error) {
         ::close(fd);
         errno = error;
@@ -180,7 +189,7 @@ bool ReadLockedFile(const std::string& path, std::string& bytes, std::string& re
     Descriptor file(OpenRegular(path, O_RDONLY));
     if (file.get() < 0 || !Lock(file.get(), LOCK_SH) || !ReadFrom(file.get(), bytes)) {
         const int error = errno;
-        reason = std::strerror(error);
+        reason = ReasonOf(error);
         if (missing)
             *missing = file.get() < 0 && error == ENOENT;
         bytes.clear();
