@@ -81,7 +81,12 @@ const SentMark* QslLedger::find(std::string_view logId) const
 
 const SentMark* QslLedger::markOf(std::string_view qso) const
 {
-    return find(FieldView(qso, kLogIdTag));
+    return find(LedgerLogId(qso));
+}
+
+std::string_view LedgerLogId(std::string_view qso)
+{
+    return FieldView(qso, kLogIdTag);
 }
 
 std::string LedgerRecord(std::string_view qso, std::string_view date, char via)
@@ -127,7 +132,7 @@ MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_vie
         std::string added;
         std::unordered_set<std::string_view> taken;
         for (const std::string_view qso : qsos) {
-            const std::string_view id = FieldView(qso, kLogIdTag);
+            const std::string_view id = LedgerLogId(qso);
             if (id.empty())
                 ++result.withoutId;
             else if (ledger.find(id) || !taken.insert(id).second)

@@ -52,6 +52,10 @@ private:
     std::unordered_map<std::string, SentMark> marks_;
 };
 
+// The log id by which the ledger matches a QSO (record text or log entry);
+// empty for a QSO that has none, which the ledger cannot hold.
+std::string_view LedgerLogId(std::string_view qso);
+
 // The ledger's record of one QSO (record text or log entry), CR LF at its end.
 std::string LedgerRecord(std::string_view qso, std::string_view date, char via);
 

@@ -6,6 +6,7 @@
 
 #include "dialogs.h"
 #include "eqsl.h"
+#include "fields.h"
 #include "qslcard.h"
 #include "qslwindow/qsllines.h"
 #include "savemessages.h"
@@ -219,8 +220,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     // The card may have been marked since the QSO was shown.
-    if (watched == MemoA->viewport() && event->type() == QEvent::ToolTip && !CurrentQso.empty())
-        showSentMark();
+    if (watched == MemoA->viewport() && event->type() == QEvent::ToolTip)
+        showAddressTip();
     if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         RunGuarded(this, [this] { ListBox1DblClick(); });
@@ -270,7 +271,7 @@ void TForm2::FillQslWindow(const std::string& record)
     const std::array<std::string, 5> label = AddressLabelLines(record);
     MemoA->setLines({label.begin(), label.end()});
     MemoA->caretToStart();
-    showSentMark();
+    showAddressTip();
     EdMailadr->setText(ShownText(MailAddress(record)));
 
     const std::array<std::string, 5> card = CardLines(record, Memo0->line(1), Memo0->line(2), Memo0->line(3));
@@ -278,14 +279,22 @@ void TForm2::FillQslWindow(const std::string& record)
     MemoB->caretToStart();
 }
 
-void TForm2::showSentMark()
+void TForm2::showAddressTip()
 {
+    QStringList tip;
+    // What the station asks of cards, where it moves none of the controls.
+    const std::string qslVia = FieldValue(CurrentQso, "<qsl_via:");
+    if (!qslVia.empty())
+        tip << QStringLiteral("qsl_via: %1").arg(ShownText(qslVia));
+    // Only a QSO with a log id can be in the ledger.
     std::string reason;
-    if (!ledger_.refresh(reason)) {
-        MemoA->setToolTip(CannotRead(ledger_.path(), reason) + QLatin1Char('.'));
-        return;
+    if (!LedgerLogId(CurrentQso).empty()) {
+        if (ledger_.refresh(reason))
+            tip << ShownText(SentMarkText(ledger_.ledger().markOf(CurrentQso)));
+        else
+            tip << CannotRead(ledger_.path(), reason) + QLatin1Char('.');
     }
-    MemoA->setToolTip(ShownText(SentMarkText(ledger_.ledger().markOf(CurrentQso))));
+    MemoA->setToolTip(tip.join(QLatin1Char('\n')));
 }
 
 void TForm2::showWindow()

@@ -70,9 +70,9 @@ private:
     void AddEqslLine();
     void ListBox1DblClick();
     void BtLabelsClick();
-    // The address label's tooltip for CurrentQso, from the ledger as the
-    // file holds it now.
-    void showSentMark();
+    // The address label's tooltip for CurrentQso: the station's qsl_via text
+    // and whether the ledger, as the file holds it now, has its card as sent.
+    void showAddressTip();
     // The plain line of the kind QslLineMode names, from the QSO, the
     // settings, card line 5 and the check boxes; may untick Ctest.
     std::string ComposeEqslLine();
