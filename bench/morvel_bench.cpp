@@ -15,6 +15,8 @@
 //                                      plain line pass, median of 3 each
 //   morvel_bench dxccwindow FILE       opening the DXCC window, with the file
 //                                      only chosen and with it read
+//   morvel_bench ledger DIR            marks 10,000 QSOs as sent, reads a
+//                                      ledger of 100,000 records
 //
 // Each prints "name value unit" lines.
 
@@ -27,6 +29,7 @@
 #include "recordreader.h"
 #include "savefile.h"
 #include "mainwindow/tform1.h"
+#include "qslledger.h"
 #include "qslwindow/tform2.h"
 
 #include <QApplication>
@@ -454,7 +457,8 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     return dialogs.errors.isEmpty() ? 0 : 1;
 }
 
-double Median3(const std::function<double()>& run)
+// The median of three runs of a command that times itself.
+double MedianMs(const std::function<double()>& run)
 {
     std::vector<double> times;
     for (int i = 0; i < 3; ++i)
@@ -467,10 +471,10 @@ int Dxcc(const QString& path)
 {
     const std::string file = QFile::encodeName(path).toStdString();
     Report("file size", static_cast<double>(QFile(path).size()) / (1 << 20), "MB");
-    const double plainMs = Median3([&] { return PlainPassMs(file); });
+    const double plainMs = MedianMs([&] { return PlainPassMs(file); });
     Report("plain line pass, median of 3", plainMs, "ms");
     DxccMatrix last;
-    const double matrixMs = Median3([&] {
+    const double matrixMs = MedianMs([&] {
         QElapsedTimer clock;
         clock.start();
         DxccMatrix matrix;
@@ -512,6 +516,60 @@ int DxccWindowOpening(const QString& path)
     return 0;
 }
 
+// Runs step three times and reports the median.
+template <typename Step>
+void Median3(const std::string& name, Step step)
+{
+    std::vector<double> ms;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    Report(name + ", median of 3", ms[1], "ms");
+    Report(name + ", slowest", ms[2], "ms");
+}
+
+// The ledger: marking 10,000 listed QSOs after a print, each time into a new
+// file; reading a ledger of 100,000 records, as the label dialog does when it
+// opens and before each print.
+int Ledger(const std::string& dir)
+{
+    std::mt19937 random(44);
+    std::vector<std::string> qsos;
+    for (int i = 0; i < 100000; ++i)
+        qsos.push_back(std::string(kPrefixLength, ' ')
+                       + QrzRecord(random, i, i / 30, (i * 47) % 1440, Call(static_cast<int>(random() % 20000u))));
+    const std::vector<std::string_view> all(qsos.begin(), qsos.end());
+    const std::vector<std::string_view> batch(all.begin(), all.begin() + 10000);
+    const std::string marked = dir + "/QSLsent10k.adi";
+    bool ok = true;
+    Median3("mark 10k QSOs as sent", [&] {
+        std::remove(marked.c_str());
+        ok = MarkAsSent(marked, batch, UtcDateToday(), kViaBureau).added == batch.size() && ok;
+    });
+    std::remove(marked.c_str());
+
+    const std::string ledger = dir + "/QSLsent100k.adi";
+    std::remove(ledger.c_str());
+    ok = MarkAsSent(ledger, all, UtcDateToday(), kViaBureau).added == all.size() && ok;
+    Report("ledger of 100k records, size", static_cast<double>(QFile(QString::fromStdString(ledger)).size()) / (1 << 20), "MB");
+    std::size_t held = 0;
+    Median3("read a ledger of 100k records", [&] {
+        QslLedger read;
+        std::string reason;
+        ok = ReadQslLedger(ledger, read, reason) && ok;
+        held = read.size();
+    });
+    Report("records held", static_cast<double>(held), "");
+    std::remove(ledger.c_str());
+    if (!ok)
+        std::printf("error: the ledger could not be written or read\n");
+    return ok && held == all.size() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -523,6 +581,8 @@ int main(int argc, char* argv[])
         return GenerateStation(argv[2]);
     if (command == "dxcc" && argc >= 3)
         return Dxcc(QString::fromLocal8Bit(argv[2]));
+    if (command == "ledger" && argc >= 3)
+        return Ledger(argv[2]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -542,7 +602,7 @@ int main(int argc, char* argv[])
     }
     std::fprintf(stderr,
                  "usage: morvel_bench generate DIR COUNT | station DIR | read FILE [quiet|every|baseline]"
-                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] | dxcc FILE"
-                 " | dxccwindow FILE\n");
+                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] | ledger DIR"
+                 " | dxcc FILE | dxccwindow FILE\n");
     return 2;
 }

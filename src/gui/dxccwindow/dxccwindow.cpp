@@ -7,6 +7,7 @@
 #include "savefile.h"
 #include "savemessages.h"
 #include "widgets/controls.h"
+#include "widgets/showntext.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -145,18 +146,15 @@ void DxccWindow::buildControls()
 
 void DxccWindow::connectHandlers()
 {
-    auto guarded = [this](void (DxccWindow::*handler)()) {
-        return [this, handler] { RunGuarded(this, [&] { (this->*handler)(); }); };
-    };
-    connect(CbModeClass, &QComboBox::currentIndexChanged, this, guarded(&DxccWindow::ViewChange));
+    connect(CbModeClass, &QComboBox::currentIndexChanged, this, Guarded(this, &DxccWindow::ViewChange));
     for (QCheckBox* box : {CbLotw, CbPaper, CbEqsl})
-        connect(box, &QCheckBox::toggled, this, guarded(&DxccWindow::ViewChange));
+        connect(box, &QCheckBox::toggled, this, Guarded(this, &DxccWindow::ViewChange));
     connect(TvDxcc->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded(this, [&] { HeaderClick(column); }); });
     connect(TvDxcc, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { RunGuarded(this, [&] { TableDblClick(index); }); });
-    connect(BtDxccCsv, &QPushButton::clicked, this, guarded(&DxccWindow::BtDxccCsvClick));
-    connect(BtDxccPicture, &QPushButton::clicked, this, guarded(&DxccWindow::BtDxccPictureClick));
+    connect(BtDxccCsv, &QPushButton::clicked, this, Guarded(this, &DxccWindow::BtDxccCsvClick));
+    connect(BtDxccPicture, &QPushButton::clicked, this, Guarded(this, &DxccWindow::BtDxccPictureClick));
 }
 
 DxccView DxccWindow::view() const
@@ -174,7 +172,7 @@ void DxccWindow::setMatrix(DxccMatrix matrix, const std::string& fileName)
     matrix_ = std::move(matrix);
     fileName_ = fileName;
     hasMatrix_ = true;
-    LbDxccFile->setText(ShownFileName(fileName));
+    LbDxccFile->setText(ShownText(fileName));
     LbDxccNote->clear();
     ViewChange();
     if (first)
@@ -276,7 +274,7 @@ void DxccWindow::TableDblClick(const QModelIndex& index)
 bool DxccWindow::save(const QString& title, QString& lastName, const QString& filter, const QString& suffix,
                       const std::string& bytes)
 {
-    const QString folder = QFileInfo(ShownFileName(fileName_)).absolutePath();
+    const QString folder = QFileInfo(ShownText(fileName_)).absolutePath();
     const QString name = Dialogs::instance().saveFileName(this, {title, lastName, filter, suffix, folder});
     if (name.isEmpty())
         return false;
@@ -284,10 +282,10 @@ bool DxccWindow::save(const QString& title, QString& lastName, const QString& fi
     const std::string path = FileNameBytes(name);
     const SaveResult saved = SaveFile(path, bytes);
     if (!saved.ok()) {
-        Dialogs::instance().errorReport(this, SaveErrorText(ShownFileName(path), saved));
+        Dialogs::instance().errorReport(this, SaveErrorText(ShownText(path), saved));
         return false;
     }
-    LbDxccNote->setText(QStringLiteral("Saved as %1.").arg(ShownFileName(path)));
+    LbDxccNote->setText(QStringLiteral("Saved as %1.").arg(ShownText(path)));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "dxccwindow/dxccwindow.h"
 #include "filenames.h"
 #include "widgets/listbox.h"
+#include "widgets/showntext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ void TForm1::BtDxccClick()
     std::string reason;
     if (!ReadDxccMatrix(inFileName_, matrix, reason)) {
         Dialogs::instance().errorReport(this, QStringLiteral("Cannot read file \"%1\": %2.")
-                                                  .arg(ShownFileName(inFileName_), QString::fromLocal8Bit(reason.c_str())));
+                                                  .arg(ShownText(inFileName_), QString::fromLocal8Bit(reason.c_str())));
         return;
     }
     if (!dxccWindow_) {
@@ -69,7 +70,7 @@ NeededSlots TForm1::neededSlots()
         neededMatrix_.reset();
         if (!ReadDxccMatrix(inFileName_, *matrix, reason)) {
             needed.problem = QStringLiteral("Cannot read file \"%1\": %2.")
-                                 .arg(ShownFileName(inFileName_), QString::fromLocal8Bit(reason.c_str()));
+                                 .arg(ShownText(inFileName_), QString::fromLocal8Bit(reason.c_str()));
             return needed;
         }
         neededMatrix_ = std::move(matrix);
