@@ -457,36 +457,45 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     return dialogs.errors.isEmpty() ? 0 : 1;
 }
 
-// The median of three runs of a command that times itself.
-double MedianMs(const std::function<double()>& run)
+// The medians of three runs, on the clock and in processor time: on a
+// shared machine the second varies less.
+struct Medians {
+    double wallMs = 0, cpuMs = 0;
+};
+
+Medians MedianOf3(const std::function<void()>& run)
 {
-    std::vector<double> times;
-    for (int i = 0; i < 3; ++i)
-        times.push_back(run());
-    std::sort(times.begin(), times.end());
-    return times[1];
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < 3; ++i) {
+        const double cpuStart = CpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        wall.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        cpu.push_back(CpuMs() - cpuStart);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[1], cpu[1]};
 }
 
 int Dxcc(const QString& path)
 {
     const std::string file = QFile::encodeName(path).toStdString();
     Report("file size", static_cast<double>(QFile(path).size()) / (1 << 20), "MB");
-    const double plainMs = MedianMs([&] { return PlainPassMs(file); });
-    Report("plain line pass, median of 3", plainMs, "ms");
+    const Medians plain = MedianOf3([&] { PlainPassMs(file); });
+    Report("plain line pass, median of 3", plain.wallMs, "ms");
     DxccMatrix last;
-    const double matrixMs = MedianMs([&] {
-        QElapsedTimer clock;
-        clock.start();
-        DxccMatrix matrix;
+    const Medians matrix = MedianOf3([&] {
+        DxccMatrix read;
         std::string reason;
-        if (!ReadDxccMatrix(file, matrix, reason))
+        if (!ReadDxccMatrix(file, read, reason))
             std::printf("error: %s\n", reason.c_str());
-        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        last = std::move(matrix);
-        return ms;
+        last = std::move(read);
     });
-    Report("DXCC matrix, median of 3", matrixMs, "ms");
-    Report("matrix / plain line pass", matrixMs / plainMs, "x");
+    Report("DXCC matrix, median of 3", matrix.wallMs, "ms");
+    Report("matrix / plain line pass", matrix.wallMs / plain.wallMs, "x");
+    Report("the same in processor time", matrix.cpuMs / plain.cpuMs, "x");
     Report("QSOs in the matrix", static_cast<double>(last.admitted()), "");
     Report("entities", static_cast<double>(last.entityCount()), "");
     return 0;

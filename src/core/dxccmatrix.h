@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace morvel {
@@ -96,10 +95,32 @@ private:
     std::size_t bandIndex(std::string_view band) const;
     std::size_t addBand(std::string_view band);
 
+    // The log ids met so far, each once: their bytes one after another, found
+    // through an open-addressing table by their hash. A million ids cost no
+    // allocation of their own.
+    class SeenIds {
+    public:
+        // False when the id was met before.
+        bool insert(std::string_view id);
+
+    private:
+        struct Id {
+            std::uint32_t at;
+            std::uint32_t length;
+        };
+        void grow();
+        std::string bytes_;
+        std::vector<Id> ids_;
+        // A slot holds the upper half of an id's hash and 1 + its index into
+        // ids_, so that a probe reads an id only when the hashes agree; 0
+        // for a free slot.
+        std::vector<std::uint64_t> table_;
+    };
+
     std::vector<Entity> entities_;
     std::unordered_map<std::uint32_t, std::size_t> entityIndex_;
     std::vector<std::string> bands_;
-    std::unordered_set<std::string> logIds_;
+    SeenIds logIds_;
     std::int64_t admitted_ = 0;
     std::int64_t withoutEntity_ = 0;
     std::int64_t withoutBand_ = 0;

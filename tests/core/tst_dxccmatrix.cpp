@@ -229,6 +229,7 @@ private slots:
     void view_data();
     void view();
     void leftOut();
+    void eachLogIdOnceAmongMany();
     void totals();
     void sortedRowsInCsv();
     void slotOfRecord_data();
@@ -385,6 +386,19 @@ void TestDxccMatrix::leftOut()
     QCOMPARE(matrix.admitted(), std::int64_t(7));
     QCOMPARE(matrix.withoutEntity(), std::int64_t(5));
     QCOMPARE(matrix.withoutBand(), std::int64_t(1));
+    QCOMPARE(CsvOf(matrix, {}), Lines({"dxcc,name,20m", "1,Land,W"}));
+}
+
+void TestDxccMatrix::eachLogIdOnceAmongMany()
+{
+    // Enough ids for the table of ids to grow several times; each comes
+    // twice, the second time confirmed, and only the first counts.
+    DxccMatrix matrix;
+    for (const QByteArray& more : {QByteArray(), Lotw("Y")}) {
+        for (int i = 0; i < 5000; ++i)
+            matrix.add(Qso(QByteArray::number(1000000 + i * 7919 % 5000), "1", "20m", "CW", more).toStdString());
+    }
+    QCOMPARE(matrix.admitted(), std::int64_t(5000));
     QCOMPARE(CsvOf(matrix, {}), Lines({"dxcc,name,20m", "1,Land,W"}));
 }
 
