@@ -206,6 +206,12 @@ void TestDxccWindow::opensForTheChosenFile()
     QCOMPARE(f.window(), first);
     QCOMPARE(f.in<QLabel>("LbDxccFile")->text(), second);
     QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("second.csv"))), Lines({"dxcc,name,15m", "227,France,W"}));
+
+    // The same file, downloaded anew: "dxcc" reads it again.
+    QVERIFY(WriteAll(second, QrzFile({Qso(9, "F1AA", "20200101", "227", "France", "15m", "CW"),
+                                      Qso(10, "F1AA", "20200102", "227", "France", "10m", "CW", Field("qsl_rcvd", "Y"))})));
+    f.click("BtDxcc");
+    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("third.csv"))), Lines({"dxcc,name,15m,10m", "227,France,W,Q"}));
 }
 
 void TestDxccWindow::noFileOrUnreadableFile_data()

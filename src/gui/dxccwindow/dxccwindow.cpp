@@ -166,7 +166,7 @@ DxccView DxccWindow::view() const
     return view;
 }
 
-void DxccWindow::setMatrix(DxccMatrix matrix, const std::string& fileName)
+void DxccWindow::setMatrix(std::shared_ptr<const DxccMatrix> matrix, const std::string& fileName)
 {
     const bool first = !hasMatrix_;
     matrix_ = std::move(matrix);
@@ -181,7 +181,7 @@ void DxccWindow::setMatrix(DxccMatrix matrix, const std::string& fileName)
 
 void DxccWindow::ViewChange()
 {
-    model_->setTable(MakeDxccTable(matrix_, view()));
+    model_->setTable(MakeDxccTable(*matrix_, view()));
     FitColumns(TvDxcc);
     showTotals();
     listCounted_ = false;
@@ -193,14 +193,14 @@ void DxccWindow::showTotals()
 {
     const DxccTable& table = model_->table();
     QString text = QStringLiteral("%1 QSOs: %2 entities worked, %3 confirmed; %4 entity-band slots worked, %5 confirmed, %6 unconfirmed")
-                       .arg(QString::number(matrix_.admitted()), QString::number(table.totalWorked),
+                       .arg(QString::number(matrix_->admitted()), QString::number(table.totalWorked),
                             QString::number(table.totalConfirmed), QString::number(table.slotsWorked),
                             QString::number(table.slotsConfirmed),
                             QString::number(table.slotsWorked - table.slotsConfirmed));
-    if (matrix_.withoutEntity() > 0)
-        text += QStringLiteral("; %1 without a DXCC entity left out").arg(matrix_.withoutEntity());
-    if (matrix_.withoutBand() > 0)
-        text += QStringLiteral("; %1 without a band left out").arg(matrix_.withoutBand());
+    if (matrix_->withoutEntity() > 0)
+        text += QStringLiteral("; %1 without a DXCC entity left out").arg(matrix_->withoutEntity());
+    if (matrix_->withoutBand() > 0)
+        text += QStringLiteral("; %1 without a band left out").arg(matrix_->withoutBand());
     LbDxccTotals->setText(text);
 }
 
@@ -225,7 +225,7 @@ void DxccWindow::countList()
     // Entries are numbered 0 .. size-1 in the order of placing; the order of
     // the list does not matter for a count.
     for (std::uint32_t id = 0; id < list_.size(); ++id)
-        confirmed += matrix_.slotConfirmed(list_.text(EntryId{id}), shown);
+        confirmed += matrix_->slotConfirmed(list_.text(EntryId{id}), shown);
     LbDxccList->setText(QStringLiteral("main list: %1 QSOs; %2 in slots already confirmed, %3 in slots still unconfirmed")
                             .arg(QString::number(list_.size()), QString::number(confirmed),
                                  QString::number(list_.size() - confirmed)));
@@ -259,7 +259,7 @@ void DxccWindow::TableDblClick(const QModelIndex& index)
     // The list is in ascending date-and-time order: the last QSO of the slot
     // is its most recent.
     for (std::size_t i = list_.size(); i-- > 0;) {
-        if (matrix_.inSlot(list_.textAt(i), row.entity, band, modeClass)) {
+        if (matrix_->inSlot(list_.textAt(i), row.entity, band, modeClass)) {
             LbDxccNote->clear();
             if (select_)
                 select_(i);

@@ -4,7 +4,8 @@
 // confirmed on which band, and so which cards are still worth sending.
 //
 // Data flow: the main window's "dxcc" button reads the chosen file into a
-// DxccMatrix (core) and hands it over with setMatrix(). The mode class and
+// DxccMatrix (core), which the label sheets share, and hands it over with
+// setMatrix(). The mode class and
 // the confirmation kinds chosen here make a DxccView; MakeDxccTable turns
 // matrix and view into the table that DxccModel shows and that the CSV and
 // the picture are made of. The window only reads the main list: it counts
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -39,8 +41,8 @@ public:
 
     // The matrix of the file named fileName (bytes). The first matrix sets
     // the window's size: about 20 entities and every band.
-    void setMatrix(DxccMatrix matrix, const std::string& fileName);
-    const DxccMatrix& matrix() const { return matrix_; }
+    void setMatrix(std::shared_ptr<const DxccMatrix> matrix, const std::string& fileName);
+    const DxccMatrix& matrix() const { return *matrix_; }
     DxccView view() const;
 
     // Selects a main list index in the main window.
@@ -70,7 +72,7 @@ private:
               const std::string& bytes);
 
     const LogList& list_;
-    DxccMatrix matrix_;
+    std::shared_ptr<const DxccMatrix> matrix_ = std::make_shared<DxccMatrix>();
     std::string fileName_;
     bool hasMatrix_ = false;
     bool listCounted_ = false;

@@ -109,7 +109,9 @@ private:
     void BtDxccClick();
     void selectListed(std::size_t index);
     void listChanged();
-    // The matrix of the file named now, for "needed only" labels.
+    // The matrix of the file named now, or none and why.
+    std::shared_ptr<const DxccMatrix> fileMatrix(QString& problem);
+    // The same with the DXCC window's view, for "needed only" labels.
     NeededSlots neededSlots();
     // Output.
     void BtFwriteClick();
@@ -154,11 +156,11 @@ private:
     QLabel* LbRead = nullptr;
     QPushButton* BtDxcc = nullptr;
     DxccWindow* dxccWindow_ = nullptr;
-    // The matrix "needed only" read last, and the file as it was then.
-    std::shared_ptr<const DxccMatrix> neededMatrix_;
-    std::string neededName_;
-    qint64 neededSize_ = -1;
-    QDateTime neededModified_;
+    // The matrix read last, and its file as it was then.
+    std::shared_ptr<const DxccMatrix> fileMatrix_;
+    std::string fileMatrixName_;
+    qint64 fileMatrixSize_ = -1;
+    QDateTime fileMatrixModified_;
     QLineEdit* EdFmode = nullptr;
     QLineEdit* EdFband = nullptr;
     QLineEdit* EdFcont = nullptr;

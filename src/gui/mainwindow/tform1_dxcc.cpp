@@ -17,16 +17,13 @@ namespace morvel {
 
 void TForm1::BtDxccClick()
 {
-    if (inFileName_.empty()) {
-        Dialogs::instance().message(this, QStringLiteral("No file is chosen: choose one with [filename]."));
-        return;
-    }
-    // The whole file counts, whatever the filters and the list hold.
-    DxccMatrix matrix;
-    std::string reason;
-    if (!ReadDxccMatrix(inFileName_, matrix, reason)) {
-        Dialogs::instance().errorReport(this, QStringLiteral("Cannot read file \"%1\": %2.")
-                                                  .arg(ShownText(inFileName_), QString::fromLocal8Bit(reason.c_str())));
+    QString problem;
+    std::shared_ptr<const DxccMatrix> matrix = fileMatrix(problem);
+    if (!matrix) {
+        if (inFileName_.empty())
+            Dialogs::instance().message(this, problem);
+        else
+            Dialogs::instance().errorReport(this, problem);
         return;
     }
     if (!dxccWindow_) {
@@ -50,35 +47,41 @@ void TForm1::selectListed(std::size_t index)
         ListBox1->setItemIndex(line);
 }
 
+std::shared_ptr<const DxccMatrix> TForm1::fileMatrix(QString& problem)
+{
+    if (inFileName_.empty()) {
+        problem = QStringLiteral("No file is chosen: choose one with [filename].");
+        return nullptr;
+    }
+    // The whole file counts, whatever the filters and the list hold. The
+    // label dialog asks each time it comes to the front, so the file is read
+    // again only when it has changed.
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(inFileName_)));
+    if (!fileMatrix_ || fileMatrixName_ != inFileName_ || !file.exists() || fileMatrixSize_ != file.size()
+        || fileMatrixModified_ != file.lastModified()) {
+        fileMatrix_.reset();
+        auto matrix = std::make_shared<DxccMatrix>();
+        std::string reason;
+        if (!ReadDxccMatrix(inFileName_, *matrix, reason)) {
+            problem = QStringLiteral("Cannot read file \"%1\": %2.")
+                          .arg(ShownText(inFileName_), QString::fromLocal8Bit(reason.c_str()));
+            return nullptr;
+        }
+        fileMatrix_ = std::move(matrix);
+        fileMatrixName_ = inFileName_;
+        fileMatrixSize_ = file.size();
+        fileMatrixModified_ = file.lastModified();
+    }
+    return fileMatrix_;
+}
+
 NeededSlots TForm1::neededSlots()
 {
     NeededSlots needed;
     // The DXCC window's view once it has been opened; the award's until then.
     if (dxccWindow_)
         needed.view = dxccWindow_->view();
-    if (inFileName_.empty()) {
-        needed.problem = QStringLiteral("No file is chosen: choose one with [filename].");
-        return needed;
-    }
-    // The dialog asks each time it comes to the front; the file is read
-    // again only when it has changed.
-    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(inFileName_)));
-    if (!neededMatrix_ || neededName_ != inFileName_ || !file.exists() || neededSize_ != file.size()
-        || neededModified_ != file.lastModified()) {
-        auto matrix = std::make_shared<DxccMatrix>();
-        std::string reason;
-        neededMatrix_.reset();
-        if (!ReadDxccMatrix(inFileName_, *matrix, reason)) {
-            needed.problem = QStringLiteral("Cannot read file \"%1\": %2.")
-                                 .arg(ShownText(inFileName_), QString::fromLocal8Bit(reason.c_str()));
-            return needed;
-        }
-        neededMatrix_ = std::move(matrix);
-        neededName_ = inFileName_;
-        neededSize_ = file.size();
-        neededModified_ = file.lastModified();
-    }
-    needed.matrix = neededMatrix_;
+    needed.matrix = fileMatrix(needed.problem);
     return needed;
 }
 
