@@ -180,7 +180,7 @@ bool DxccMatrix::SeenIds::insert(std::string_view id)
 
 void DxccMatrix::SeenIds::grow()
 {
-    std::vector<std::uint64_t> table(std::max<std::size_t>(1024, table_.size() * 2), 0);
+    LargeVector<std::uint64_t> table(std::max<std::size_t>(1024, table_.size() * 2), 0);
     const std::size_t mask = table.size() - 1;
     for (std::size_t i = 0; i < ids_.size(); ++i) {
         const std::string_view id = std::string_view(bytes_).substr(ids_[i].at, ids_[i].length);

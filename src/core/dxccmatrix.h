@@ -10,6 +10,8 @@
 // (FieldView, lengths as the file means them). A view picks a mode class and
 // the confirmation kinds that count; the DXCC award counts LoTW and paper.
 
+#include "largeblocks.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -97,7 +99,8 @@ private:
 
     // The log ids met so far, each once: their bytes one after another, found
     // through an open-addressing table by their hash. A million ids cost no
-    // allocation of their own.
+    // allocation of their own, and the tables, read at random, lie in large
+    // pages where the system has them.
     class SeenIds {
     public:
         // False when the id was met before.
@@ -110,11 +113,11 @@ private:
         };
         void grow();
         std::string bytes_;
-        std::vector<Id> ids_;
+        LargeVector<Id> ids_;
         // A slot holds the upper half of an id's hash and 1 + its index into
         // ids_, so that a probe reads an id only when the hashes agree; 0
         // for a free slot.
-        std::vector<std::uint64_t> table_;
+        LargeVector<std::uint64_t> table_;
     };
 
     std::vector<Entity> entities_;
