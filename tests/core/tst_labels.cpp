@@ -112,6 +112,10 @@ private slots:
     void leaveOut();
     void firstReasonCounts();
     void leftOutStations();
+    void leaveOutSent_data();
+    void leaveOutSent();
+    void sentVia_data();
+    void sentVia();
 };
 
 // --- sheets ------------------------------------------------------------------
@@ -599,6 +603,80 @@ void TestLabels::leftOutStations()
     QCOMPARE(Strs(LeftOutStations(entries, selection, reasons)),
              (QStringList{"Q1A, 2 QSOs, the station's wish: \"NO QSL\"", "Q2B, 1 QSO, no comment: \"VIA BUREAU\"",
                           "Q3C, 1 QSO, the station's wish: \"Direct & LoTW (NOT Bureau Member)\""}));
+}
+
+void TestLabels::leaveOutSent_data()
+{
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<LabelKind>("kind");
+    QTest::addColumn<bool>("skipSent");
+    QTest::addColumn<QString>("kept"); // entry indexes
+    QTest::addColumn<QString>("counts");
+    // The ledger holds the QSOs with ids 1 and 3.
+    const auto id = [](const char* n) { return Field("app_qrzlog_logid", n); };
+    const QByteArray noCard = Field("qsl_via", "NO QSL CARDS PLEASE.");
+    const auto qso = LabelKind::Qso;
+    const auto address = LabelKind::Address;
+    QTest::newRow("QSOs the ledger holds are left out")
+        << QList<QByteArray>{Qso("Q1A", id("1")), Qso("Q2B", id("2")), Qso("Q3C", id("3"))} << qso << true << "1"
+        << "3 QSOs listed, 2 left out (already sent: 2), 1 on labels";
+    QTest::newRow("the station's wish counts first")
+        << QList<QByteArray>{Qso("Q1A", id("1") + noCard), Qso("Q3C", id("3")), Qso("Q2B", id("2") + noCard)} << qso
+        << true << "" << "3 QSOs listed, 3 left out (the station's wish: 2, already sent: 1), 0 on labels";
+    QTest::newRow("turned off, QSOs already sent stay")
+        << QList<QByteArray>{Qso("Q1A", id("1")), Qso("Q2B", id("2"))} << qso << false << "0,1"
+        << "2 QSOs listed, 0 left out, 2 on labels";
+    QTest::newRow("a QSO without a log id was never marked")
+        << QList<QByteArray>{Qso("Q1A")} << qso << true << "0" << "1 QSO listed, 0 left out, 1 on labels";
+    QTest::newRow("address label: the station stays while one of its QSOs is not sent")
+        << QList<QByteArray>{Qso("Q1A", id("1")), Qso("Q1A/P", id("2"))} << address << true << "0,1"
+        << "2 QSOs listed, 0 left out, 2 on labels";
+    QTest::newRow("address label: left out when every QSO of the station is sent")
+        << QList<QByteArray>{Qso("Q1A", id("1")), Qso("Q2B", id("2")), Qso("Q1A/P", id("3"))} << address << true
+        << "1" << "3 QSOs listed, 2 left out (already sent: 2), 1 on labels";
+}
+
+void TestLabels::leaveOutSent()
+{
+    QFETCH(QList<QByteArray>, records);
+    QFETCH(LabelKind, kind);
+    QFETCH(bool, skipSent);
+    QFETCH(QString, kept);
+    QFETCH(QString, counts);
+    QslLedger ledger;
+    ledger.addRecords(LedgerRecord(Field("app_qrzlog_logid", "1").toStdString(), "20261216", kViaBureau)
+                      + LedgerRecord(Field("app_qrzlog_logid", "3").toStdString(), "20261216", kViaDirect));
+    LabelOptions options = Options();
+    options.kind = kind;
+    options.skipSent = skipSent;
+    const std::vector<std::string_view> entries = Views(records);
+    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options, &ledger);
+    const LabelSelection selection = SelectForLabels(entries, reasons, kind);
+    QStringList indexes;
+    for (const std::size_t i : selection.kept)
+        indexes << QString::number(i);
+    QCOMPARE(indexes.join(QLatin1Char(',')), kept);
+    QCOMPARE(Str(SelectionCounts(selection, reasons)), counts);
+}
+
+void TestLabels::sentVia_data()
+{
+    QTest::addColumn<LabelKind>("kind");
+    QTest::addColumn<CardRoute>("route");
+    QTest::addColumn<char>("via");
+    QTest::newRow("QSO labels via the bureau") << LabelKind::Qso << CardRoute::Bureau << kViaBureau;
+    QTest::newRow("QSO labels direct") << LabelKind::Qso << CardRoute::Direct << kViaDirect;
+    QTest::newRow("address labels go direct whatever the route") << LabelKind::Address << CardRoute::Bureau << kViaDirect;
+}
+
+void TestLabels::sentVia()
+{
+    QFETCH(LabelKind, kind);
+    QFETCH(CardRoute, route);
+    LabelOptions options = Options();
+    options.kind = kind;
+    options.route = route;
+    QTEST(SentVia(options), "via");
 }
 
 QTEST_APPLESS_MAIN(TestLabels)
