@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The eQSL composer and encoder against lines built piece by piece by plain
 // concatenation, and every encoded line checked to hold nothing but letters,
 // digits and escapes after the import address.

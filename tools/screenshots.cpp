@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the README's pictures from the real windows: reads a logbook download
 // through the main window, selects a QSO, opens the QSL window for it and
 // composes eQSL lines, then saves each window as a PNG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // eQSL upload lines: composed in plain form, then percent-encoded for the
 // address field of a web browser. The program never sends anything itself.

@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "eqsl.h"
 #include "qslfixture.h"
 #include "widgets/listbox.h"
+#include "qslledger.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +18,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -112,7 +117,9 @@ private slots:
     void cardExample();
     void logEntryFillsLikeTheRecord();
     void emptyRecordFillsEmptyValues();
+    void addressLabelTipShowsQslVia();
     void fillKeepsCollectedLinesAndTicks();
+    void addressTooltipTellsTheSentMark();
 
     void qslLineExample();
     void firstLine_data();
@@ -534,6 +541,22 @@ void TestQslWindow::emptyRecordFillsEmptyValues()
              (QStringList{"L1 ", "UTC -- :-:  mode: ", "Band/f:    RST(q):   Watt: ", "L2", "L3"}));
 }
 
+void TestQslWindow::addressLabelTipShowsQslVia()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
+    FakeDialogs dialogs;
+    TForm2 form;
+    auto* memoA = child<QPlainTextEdit>(&form, "MemoA");
+    const QRect place = memoA->geometry();
+    form.FillQslWindow((ExampleQso() + Field("qsl_via", "Direct & LoTW (NOT Bureau Member)")).toStdString());
+    QCOMPARE(memoA->toolTip(), QStringLiteral("qsl_via: Direct & LoTW (NOT Bureau Member)"));
+    QCOMPARE(Lines(memoA), (QStringList{"Ann Example", "N0CALL", "", "Springfield", "Utopia"}));
+    QCOMPARE(memoA->geometry(), place);
+    // The next QSO's station says nothing: its label has no tip.
+    form.FillQslWindow(ExampleQso().toStdString());
+    QCOMPARE(memoA->toolTip(), QString());
+}
+
 void TestQslWindow::fillKeepsCollectedLinesAndTicks()
 {
     QslFixture f;
@@ -552,6 +575,34 @@ void TestQslWindow::fillKeepsCollectedLinesAndTicks()
 }
 
 // --- composing -----------------------------------------------------------------
+
+// The tooltip of the address label tells whether the card went out, from
+// the ledger as it is when the tooltip shows.
+void TestQslWindow::addressTooltipTellsTheSentMark()
+{
+    QslFixture f;
+    QVERIFY(f.open(kQslSettings, {}));
+    auto* memoA = f.get<QPlainTextEdit>("MemoA");
+    const std::string qso = (Field("app_qrzlog_logid", "123456789") + ExampleQso()).toStdString();
+    const std::string other = (Field("app_qrzlog_logid", "987654321") + ExampleQso()).toStdString();
+    f.form->FillQslWindow(qso);
+    QCOMPARE(memoA->toolTip(), QStringLiteral("QSL card not marked as sent"));
+
+    const auto hover = [&] {
+        QHelpEvent event(QEvent::ToolTip, QPoint(10, 10), memoA->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(memoA->viewport(), &event);
+        return memoA->toolTip();
+    };
+    QVERIFY(MarkAsSent(kQslLedgerFile, {qso}, "20261216", kViaDirect).file.ok());
+    QCOMPARE(hover(), QStringLiteral("QSL card marked as sent 2026-12-16 direct"));
+    f.form->FillQslWindow(other);
+    QCOMPARE(memoA->toolTip(), QStringLiteral("QSL card not marked as sent"));
+
+    QVERIFY(QFile::remove(kQslLedgerFile));
+    QVERIFY(QDir().mkdir(kQslLedgerFile));
+    QCOMPARE(hover(), QStringLiteral("Cannot read file \"QSLsent.adi\": %1.").arg(QString::fromLocal8Bit(std::strerror(EISDIR))));
+    QToolTip::hideText();
+}
 
 void TestQslWindow::qslLineExample()
 {
