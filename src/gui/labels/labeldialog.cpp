@@ -7,6 +7,7 @@
 #include "labels/sentmarks.h"
 #include "savefile.h"
 #include "savemessages.h"
+#include "widgets/showntext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -254,8 +255,8 @@ void LabelDialog::connectHandlers()
     for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
     connect(CbOutline, &QCheckBox::toggled, this, save);
-    connect(BtPdf, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BtPdfClick(); }); });
-    connect(BtPrint, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BtPrintClick(); }); });
+    connect(BtPdf, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPdfClick));
+    connect(BtPrint, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPrintClick));
     connect(BtClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -381,7 +382,7 @@ void LabelDialog::showSelection()
     for (const std::string_view entry : entries)
         sent += ledger_.ledger().markOf(entry) != nullptr;
     CbSkipSent->setToolTip(QStringLiteral("%1 holds %2 of the %3 listed QSOs as sent")
-                               .arg(ShownFileName(ledger_.path()), QString::number(sent), QString::number(entries.size())));
+                               .arg(ShownText(ledger_.path()), QString::number(sent), QString::number(entries.size())));
     BtLeftOut->setEnabled(!selection.leftOut.empty() || BtLeftOut->isChecked());
     if (!MemoLeftOut->isHidden()) {
         QStringList lines;
@@ -521,7 +522,7 @@ void LabelDialog::BtPdfClick()
         return;
     }
     const std::string path = FileNameBytes(name);
-    const QString shown = ShownFileName(path);
+    const QString shown = ShownText(path);
     const SaveResult saved = SaveFile(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
     if (!saved.ok()) {
         Dialogs::instance().errorReport(this, SaveErrorText(shown, saved));

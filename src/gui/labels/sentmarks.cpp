@@ -2,7 +2,7 @@
 #include "labels/sentmarks.h"
 
 #include "dialogs.h"
-#include "filenames.h"
+#include "widgets/showntext.h"
 
 namespace morvel {
 
@@ -11,7 +11,7 @@ void ReportUnreadableLedger(QWidget* parent, const std::string& path, const std:
     Dialogs::instance().errorReport(
         parent, QStringLiteral("Cannot read file \"%1\": %2.\nThe file is left as it is: QSOs already marked as sent "
                                "are not left out, and no QSO is marked as sent.")
-                    .arg(ShownFileName(path), QString::fromLocal8Bit(reason.c_str())));
+                    .arg(ShownText(path), QString::fromLocal8Bit(reason.c_str())));
 }
 
 bool OfferToMarkAsSent(QWidget* parent, const std::string& path, const std::vector<std::string_view>& qsos, char via)
@@ -25,7 +25,7 @@ bool OfferToMarkAsSent(QWidget* parent, const std::string& path, const std::vect
     if (marked.file.ok())
         return true;
     Dialogs::instance().errorReport(parent, QStringLiteral("Cannot mark the QSOs as sent in \"%1\": %2.\nThe file is as it was.")
-                                                .arg(ShownFileName(path), QString::fromLocal8Bit(marked.file.reason.c_str())));
+                                                .arg(ShownText(path), QString::fromLocal8Bit(marked.file.reason.c_str())));
     return false;
 }
 

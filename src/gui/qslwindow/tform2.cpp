@@ -200,12 +200,9 @@ void TForm2::buildControls()
 
 void TForm2::connectHandlers()
 {
-    const auto guarded = [this](void (TForm2::*handler)()) {
-        return [this, handler] { RunGuarded(this, [&] { (this->*handler)(); }); };
-    };
-    connect(Bt1st, &QPushButton::clicked, this, guarded(&TForm2::Bt1stClick));
-    connect(BtQSL, &QPushButton::clicked, this, guarded(&TForm2::BteQSLClick));
-    connect(BtLabels, &QPushButton::clicked, this, guarded(&TForm2::BtLabelsClick));
+    connect(Bt1st, &QPushButton::clicked, this, Guarded(this, &TForm2::Bt1stClick));
+    connect(BtQSL, &QPushButton::clicked, this, Guarded(this, &TForm2::BteQSLClick));
+    connect(BtLabels, &QPushButton::clicked, this, Guarded(this, &TForm2::BtLabelsClick));
     // A double click of the left button anywhere in the list counts, as in
     // the list box it stands for; the handler itself looks at the selected line.
     ListBox1->viewport()->installEventFilter(this);
