@@ -315,6 +315,7 @@ void TestLabelDialog::dialogControls_data()
     QTest::newRow("SbOffsetY") << "SbOffsetY" << "0";
     QTest::newRow("CbOutline") << "CbOutline" << "print outlines: off";
     QTest::newRow("CbRoute") << "CbRoute" << "via the bureau";
+    QTest::newRow("CbAddressCall") << "CbAddressCall" << "call on address labels: off";
     QTest::newRow("CbSkipRefused") << "CbSkipRefused" << "leave out stations that do not take these cards: on";
     QTest::newRow("BtPdf") << "BtPdf" << "PDF…";
     QTest::newRow("BtPrint") << "BtPrint" << "Print…";
@@ -340,7 +341,8 @@ void TestLabelDialog::dialogControls()
         actual = QString::number(box->value());
     }
     QCOMPARE(actual, shows);
-    QVERIFY(widget->isEnabled());
+    // The call is a choice of address labels only.
+    QCOMPARE(widget->isEnabled(), name != QLatin1String("CbAddressCall"));
 }
 
 void TestLabelDialog::sheetChoice()
@@ -384,6 +386,7 @@ void TestLabelDialog::sheetChoice()
     // QSOs per label mean nothing for address labels.
     Get<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
     QVERIFY(!Get<QSpinBox>(&dialog, "SbPerLabel")->isEnabled());
+    QVERIFY(Get<QCheckBox>(&dialog, "CbAddressCall")->isEnabled());
     QCOMPARE(dialog.options().kind, LabelKind::Address);
 }
 
@@ -403,6 +406,7 @@ void TestLabelDialog::settingsAreKept()
         Get<QCheckBox>(&dialog, "CbOutline")->setChecked(true);
         Choose(&dialog, "CbRoute", QStringLiteral("direct"));
         Get<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
+        Get<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
     }
     LabelDialog dialog(nullptr);
     const LabelOptions options = dialog.options();
@@ -419,6 +423,7 @@ void TestLabelDialog::settingsAreKept()
     QVERIFY(dialog.outlines());
     QCOMPARE(options.route, CardRoute::Direct);
     QVERIFY(!options.skipRefused);
+    QVERIFY(options.addressCall);
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
     Get<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
@@ -497,6 +502,7 @@ void TestLabelDialog::managerAndCyrillicName()
     QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 1)).startsWith(QLatin1String("To Radio Q2BBB|")));
 
     Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    Get<QCheckBox>(s.dialog, "CbAddressCall")->setChecked(true);
     const Pdf addressLabels{s.savePdf("address.pdf")};
     QVERIFY(!addressLabels.path.isEmpty());
     QCOMPARE(addressLabels.text(1, Cell("Avery L7160", 0)),
