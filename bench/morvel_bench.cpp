@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed and memory of the main window's commands on generated downloads.
 //
 //   morvel_bench generate DIR COUNT    writes logNk_{ascending,descending,

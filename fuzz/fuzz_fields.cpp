@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Field access, ordering keys, the prefix columns and the same-station rule
 // against their plain versions.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log list and both writers against a plain vector of entries: the
 // duplicate test and the placing by a backward scan over the keys of the
 // whole entries (display prefix included), the same-station list and the

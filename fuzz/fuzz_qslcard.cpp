@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address label and the QSL card text against the card built piece by
 // piece from the field values.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record filter against its twelve tests written out one by one.
 //
 // Input: a first line "mode|band|cont|dxcc|from|until|flags", where flags

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record reader against a plain one that splits the whole file into
 // lines first and joins them by the rule, looking for the markers afresh
 // each time.

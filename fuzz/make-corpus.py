@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Cuts the real logbook downloads into the small seed files of fuzz/corpus.
 
 Names, places, coordinates, e-mail addresses and free text are blotted out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the program written the plain way: linear scans, fresh
 // copies, nothing cached and nothing clever. The fuzz targets hold the real

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Morvel, its tests and the fuzz targets once more into build-asan/,
 # with clang, AddressSanitizer and UndefinedBehaviorSanitizer. Arguments go
 # to "cmake --build" (e.g. --target fuzz_loglist).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmark and measures reading, browsing and writing at 100,000 and
 # 1,000,000 QSOs, and the label sheets of 10,000. The generated files (about
 # 3 GB, and a text list of 1.5 GB) go to a temporary folder that is removed at

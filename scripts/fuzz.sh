@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target from its seed corpus in fuzz/corpus for the given
 # number of seconds each (default 600), as many at a time as there are cores.
 # New inputs collect in build-asan/fuzz/work/<target> (or MORVEL_FUZZ_WORK)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the PNG icons from the SVG. The PNGs are kept in git, so the build
 # needs no SVG renderer; run this after changing the SVG.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the README's picture of a label page, docs/labels.png, from the
 # made-up QSOs in docs/label-sample.adi (no real person's data).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures of the two windows (docs/*.png) from a real
 # logbook download, by default the QRZ download among the shared fixtures.
 # The tool replaces personal fields with made-up values before the windows

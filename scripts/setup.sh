@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing on a Debian machine, then builds Morvel into build/.
 # With --program first, only the program itself is built (no tests) and the
 # test tools are not installed; further arguments name more packages.

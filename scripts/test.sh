@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs every test (windows on the offscreen
 # platform); then the same tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and each fuzz target for a few seconds.

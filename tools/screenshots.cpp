@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes the README's pictures from the real windows: reads a logbook download
 // through the main window, selects a QSO, opens the QSL window for it and
 // composes eQSL lines, then saves each window as a PNG.
@@ -12,6 +13,7 @@
 // Usage: morvel_screenshots DOWNLOAD.adi OUTPUT_FOLDER   (offscreen platform)
 
 #include "dialogs.h"
+#include "eqsl.h"
 #include "fields.h"
 #include "widgets/listbox.h"
 #include "mainwindow/tform1.h"
@@ -200,7 +202,7 @@ int main(int argc, char* argv[])
     const QString download = work.filePath(QStringLiteral("logbook.adi"));
     if (!WriteFile(download, QByteArray::fromStdString(AnonymizedDownload(input.readAll().toStdString())))
         || !WriteFile(work.filePath(QString::fromLatin1(kQslDefaultsFile)),
-                      TForm2::BuiltInSettings().join(QStringLiteral("\r\n")).toUtf8() + "\r\n")) {
+                      QByteArray::fromStdString(JoinTextLines(BuiltInQslSettings())))) {
         std::fprintf(stderr, "cannot write in %s\n", qPrintable(work.path()));
         return 1;
     }

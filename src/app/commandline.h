@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: at most one file, chosen at start as if with the
 // "filename" button, and the usual --help and --version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Label sheets for the listed QSOs: which QSO goes on which label, in which
 // order, at which place on which page, and the text each label holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes of the two output files. Both end every line with CR LF, and both
 // hand their bytes to a sink as they go, so that writing a list needs no more

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The list of log entries: display prefix + record text. A record goes
 // directly after the last entry whose key, taken from the entry's whole text,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record filter: whether a record text is listed, given the settings of
 // the filter controls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTF-8 as the downloads hold it: text stays bytes, these only tell where a
 // well-formed character begins and ends.

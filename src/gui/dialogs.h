@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every modal dialog of the program goes through Dialogs, so that tests can
 // answer them without blocking. The real implementation uses Qt's standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File names between the dialogs and the files. A name on disk is bytes; Qt
 // hands names over as text decoded from UTF-8, so a name that is not UTF-8

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // All-or-nothing saving: the file and its backup under every failure we can
 // arrange for real.
 

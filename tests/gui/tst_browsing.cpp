@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Detail panel, same-station list, call search and clearing, through the real main window.
 
 #include "form1fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the windows show fits its control with the fonts this machine
 // has: every caption of a label, button, check box and radio button lies
 // inside its control and clear of its neighbours, the date edits show their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: exit status and messages of the real program, and the
 // file chosen at start as the main window takes it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter controls arm the read; their settings reach the record filter.
 
 #include "form1fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label sheet dialog: its controls and settings, and the PDF it writes,
 // read back with poppler's tools.
 

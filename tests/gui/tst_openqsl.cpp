@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing a QSO from the main window to the QSL window: "adr" and a right click.
 
 #include "form1fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "eqsl.h"
 #include "fakedialogs.h"
 #include "widgets/listbox.h"
@@ -86,6 +87,14 @@ void Type(QWidget* widget, const QString& text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QStringList BuiltInSettings()
+{
+    QStringList lines;
+    for (const std::string& line : BuiltInQslSettings())
+        lines << QString::fromStdString(line);
+    return lines;
 }
 
 QStringList StoredLines(const TForm2& form)
@@ -362,11 +371,11 @@ void TestQslWindow::startUp_data()
     QTest::addColumn<QStringList>("memo0");
     QTest::addColumn<bool>("reported");
     QTest::newRow("no file: built-in lines without a word")
-        << "none" << QByteArray() << TForm2::BuiltInSettings() << false;
+        << "none" << QByteArray() << BuiltInSettings() << false;
     QTest::newRow("file is a folder: built-in lines and a report")
-        << "folder" << QByteArray() << TForm2::BuiltInSettings() << true;
+        << "folder" << QByteArray() << BuiltInSettings() << true;
     QTest::newRow("file is a named pipe: no wait, a report")
-        << "fifo" << QByteArray() << TForm2::BuiltInSettings() << true;
+        << "fifo" << QByteArray() << BuiltInSettings() << true;
     QTest::newRow("three lines padded to seven")
         << "file" << QByteArray("a\r\nb\r\nc\r\n") << QStringList{"a", "b", "c", "", "", "", ""} << false;
     QTest::newRow("nine lines all kept") << "file" << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n")
@@ -429,9 +438,9 @@ void TestQslWindow::endWritesTheSettings()
         TForm2 form;
         QCOMPARE(dialogs.errors, QStringList());
     }
-    QCOMPARE(ReadAll(kQslDefaultsFile), TForm2::BuiltInSettings().join("\r\n").toUtf8() + "\r\n");
+    QCOMPARE(ReadAll(kQslDefaultsFile), BuiltInSettings().join("\r\n").toUtf8() + "\r\n");
     QCOMPARE(Permissions(kQslDefaultsFile), 0600);
-    for (const QString& line : TForm2::BuiltInSettings())
+    for (const QString& line : BuiltInSettings())
         QVERIFY2(!line.contains(QLatin1String("@")), "no real person's data");
 
     // An existing readable file is replaced owner-only too, with the user's edits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read command through the real main window.
 
 #include "form1fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the file dialogs start, within one run and after a restart.
 
 #include "form1fixture.h"

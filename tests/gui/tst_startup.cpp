@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as it comes up: controls, captions, states, layout rules and the file choice.
 
 #include "form1fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ADIF file writer and the text list writer, through the real main window.
 
 #include "faults.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs into a temporary prefix and checks what a desktop needs to offer
 # Morvel: program, menu entry, icons, AppStream data and the ADIF file type.
 # The validators, the MIME database and the Debian package are checked where
@@ -29,6 +30,12 @@ grep -q '^Categories=.*HamRadio;' "$desktop" || fail "no HamRadio category"
 has "$metainfo" "<id>$id</id>"
 has "$metainfo" "<launchable type=\"desktop-id\">$id.desktop</launchable>"
 has "$metainfo" "<release version=\"$version\""
+has "$metainfo" "<project_license>GPL-3.0-or-later</project_license>"
+doc=$prefix/share/doc/morvel
+has "$doc/copyright" "License: GPL-3.0+"
+gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no compressed changelog"
+zgrep -q "^morvel ($version)" "$doc/changelog.gz" 2>/dev/null || fail "the changelog lacks version $version"
+zgrep -q "^\.TH MORVEL 1 " "$prefix/share/man/man1/morvel.1.gz" 2>/dev/null || fail "no manual page"
 has "$mime" '<glob pattern="*.adi"/>'
 has "$mime" '<glob pattern="*.adif"/>'
 
@@ -66,6 +73,19 @@ if command -v dpkg-shlibdeps >/dev/null && command -v cpack >/dev/null; then
   grep -q 'libqt6widgets6' <<<"$depends" || fail "package depends on: $depends"
   grep -q "\./usr/share/applications/$id.desktop$" <<<"$contents" || fail "package lacks the desktop entry"
   grep -q "\./usr/bin/morvel$" <<<"$contents" || fail "package lacks the program"
+  for file in doc/morvel/copyright doc/morvel/changelog.gz man/man1/morvel.1.gz; do
+    grep -q "\./usr/share/$file$" <<<"$contents" || fail "package lacks $file"
+  done
+  maintainer=$(dpkg-deb -f "$deb" Maintainer)
+  grep -qi "example\.\(org\|com\|net\)" <<<"$maintainer" && fail "maintainer $maintainer"
+  if command -v lintian >/dev/null; then
+    # Errors fail; warnings are shown for the log.
+    findings=$(lintian --no-cfg "$deb" 2>/dev/null) || true
+    [ -z "$findings" ] || echo "$findings"
+    grep -q "^E: " <<<"$findings" && fail "lintian reports errors"
+  else
+    echo "lintian not installed: package not checked by it"
+  fi
 else
   echo "dpkg-shlibdeps not installed: no Debian package made"
 fi

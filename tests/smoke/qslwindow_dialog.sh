@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a virtual X display: read a file, open the QSL window,
 # then open a real modal dialog in the main window. The program must go idle
 # (its CPU time stops growing), answer the dialog and further clicks, and end

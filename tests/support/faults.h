@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real write failures for the writers' tests. Each returns an empty string
 // when it is arranged, else the reason it cannot be here (the test then skips).

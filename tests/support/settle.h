@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the windows come to rest: after a command the event queue drains
 // and no layout or paint request keeps arriving.

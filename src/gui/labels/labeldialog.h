@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The label sheet dialog: address labels or QSO labels for every QSO of the
 // main list, saved as PDF or printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing label sheets on paper or into a PDF. Where each label goes and what
 // it says comes from LayOutLabels; this only fits the text and draws it.

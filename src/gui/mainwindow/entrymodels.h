@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Item models over the program's own entry storage. Entries stay bytes; a
 // row is decoded as UTF-8 only to be drawn.

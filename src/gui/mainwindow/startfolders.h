@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the file dialogs start. The open dialog starts in the folder of the
 // file chosen last, also after a restart. Each save dialog starts in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's construction, layout rules and wiring.
 
 #include "mainwindow/tform1.h"

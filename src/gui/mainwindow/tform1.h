@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the input file row and the filters (Panel1), the detail
 // panel, the main list and the writers' row (Panel2), and the same-station

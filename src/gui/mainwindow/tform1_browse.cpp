@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browsing: the detail panel, the same-station list, the call search,
 // clearing the lists and handing a QSO to the QSL window.
 

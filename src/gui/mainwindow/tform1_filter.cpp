@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Selection: the filter controls arm the read; their settings feed the record filter.
 
 #include "mainwindow/tform1.h"

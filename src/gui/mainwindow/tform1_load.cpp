@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Log loading: the file choice and the read command.
 
 #include "mainwindow/tform1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output: the ADIF file writer and the text list writer.
 
 #include "mainwindow/tform1.h"

@@ -1,15 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The QSL window: address label, QSL card text and eQSL upload lines for one
 // QSO handed over by the main window.
 //
-// Settings live in the memo Memo0, loaded from QSLdefaults.txt when the
-// window is created and written back when it is destroyed. Composed lines go
-// in plain form below the card text (MemoB), encoded into MemoC for the
-// browser, and in plain form to QSLlines.adif.txt, which ListBox1 shows.
-// Both files hold the eQSL password in plain text, so both are written for
-// the owner only. Lines are composed and kept as bytes; memo text is UTF-8.
+// How data flows: QslFiles loads the settings from QSLdefaults.txt into the
+// memo Memo0 when the window is created, and writes them back when it is
+// destroyed. FillQslWindow puts a QSO's address label (MemoA, EdMailadr) and
+// card text (MemoB) from the core's card rules. Bt1st and BtQSL compose a
+// line in the core's eQSL unit from the QSO, Memo0, card line 5 and the
+// check boxes; the plain line goes below the card text, the encoded one into
+// MemoC for the browser, and QslFiles appends the plain one to
+// QSLlines.adif.txt, whose lines ListBox1 shows (QslLinesModel); a double
+// click there encodes a stored line into MemoC again. Lines are composed and
+// kept as bytes; the memos decode them only to show them.
 
 #include "labels/labeldialog.h"
+#include "qslfiles.h"
 
 #include <QWidget>
 
@@ -18,23 +24,20 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace morvel {
 
 class ListBox;
+class Memo;
 class QslLinesModel;
-
-// Both in the current working directory.
-inline constexpr const char* kQslDefaultsFile = "QSLdefaults.txt";
-inline constexpr const char* kQslLinesFile = "QSLlines.adif.txt";
 
 class TForm2 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // folder holds the window's two files; empty stands for the working directory.
+    explicit TForm2(const std::string& folder = {}, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // Puts one QSO (a record text or a whole log entry) into the window.
@@ -49,9 +52,6 @@ public:
     // The lines ListBox1 holds, as bytes.
     const std::vector<std::string>& storedLines() const;
 
-    // The settings shown when QSLdefaults.txt cannot be read.
-    static QStringList BuiltInSettings();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,7 +64,6 @@ private:
     void Bt1stClick();
     void BteQSLClick();
     void AddEqslLine();
-    void ListBox1Click();
     void ListBox1DblClick();
     void BtLabelsClick();
     // The plain line of the kind QslLineMode names, from the QSO, the
@@ -79,11 +78,11 @@ private:
     QCheckBox* Clotw = nullptr;
     QCheckBox* Cwatt = nullptr;
     QCheckBox* Ctest = nullptr;
-    QPlainTextEdit* MemoA = nullptr;
-    QPlainTextEdit* Memo0 = nullptr;
-    QPlainTextEdit* MemoB = nullptr;
+    Memo* MemoA = nullptr;
+    Memo* Memo0 = nullptr;
+    Memo* MemoB = nullptr;
     ListBox* ListBox1 = nullptr;
-    QPlainTextEdit* MemoC = nullptr;
+    Memo* MemoC = nullptr;
     QPushButton* BtLabels = nullptr;
     QslLinesModel* lines_ = nullptr;
     LabelDialog* labelDialog_ = nullptr;
@@ -91,8 +90,7 @@ private:
 
     int QslLineMode = 0;
     std::string CurrentQso;
-    // QSLdefaults.txt is there but could not be read at start.
-    bool keepSettingsFile_ = false;
+    QslFiles files_;
 };
 
 } // namespace morvel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A list box with the selection semantics the windows rely on: one selected
 // line at a time, an index settable from code, and selectionChange() raised at
