@@ -61,9 +61,23 @@ struct Shape {
     bool fits = true;
 };
 
+// The smallest text width and height of any cell, so that one body size
+// serves the whole sheet, also the cells whose text keeps off the paper's edge.
+QSizeF SmallestTextArea(const LabelOptions& options)
+{
+    QSizeF smallest(options.sheet.labelWidth, options.sheet.labelHeight);
+    for (int cell = 0; cell < options.sheet.cells(); ++cell) {
+        const RectMm rect = LabelTextRect(options.sheet, LabelCellRect(options.sheet, cell, options.offsetX, options.offsetY));
+        smallest = smallest.boundedTo(QSizeF(rect.width, rect.height));
+    }
+    return smallest;
+}
+
 class Fitter {
 public:
-    explicit Fitter(QPaintDevice& device)
+    // QSO labels take the body at which the chosen number of rows fits the
+    // smallest cell; address labels start from the largest.
+    Fitter(QPaintDevice& device, const LabelRun& run, const LabelOptions& options)
         : perMm_(device.logicalDpiY() / 25.4),
           regular_(Sized(LabelFont(), kMeasurePt), &device),
           bold_(Sized(LabelFont(), kMeasurePt, true), &device),
@@ -72,6 +86,12 @@ public:
         space_ = regular_.horizontalAdvance(QLatin1Char(' '));
         boldSpace_ = bold_.horizontalAdvance(QLatin1Char(' '));
         gap_ = kColumnGapEm * kMeasurePt * device.logicalDpiX() / 72.0;
+        measureColumns(run);
+        bool qsoLabels = false;
+        for (const Label& label : run.labels)
+            qsoLabels = qsoLabels || !label.rows.empty();
+        const int tableRows = qsoLabels ? std::max(1, options.perLabel) + 1 : 0;
+        body_ = bodyPoints(SmallestTextArea(options), tableRows, qsoLabels);
     }
 
     // The widest cell of each column over the run and the header row, at kMeasurePt.
@@ -169,12 +189,12 @@ public:
         return shape;
     }
 
-    FittedLabel fit(const Label& label, double body) const
+    FittedLabel fit(const Label& label) const
     {
         const QSizeF area(label.textRect.width, label.textRect.height);
         const std::vector<Words> lines = measure(label);
         const int tableRows = label.rows.empty() ? 0 : static_cast<int>(label.rows.size()) + 1;
-        double points = body;
+        double points = body_;
         Shape shape = this->shape(lines, tableRows, points, area);
         while (!shape.fits && points - kStepPt >= kLeastPt - 1e-9) {
             points -= kStepPt;
@@ -297,24 +317,12 @@ private:
     QFontMetricsF regular_;
     QFontMetricsF bold_;
     QPaintDevice& device_;
-    double space_ = 0, boldSpace_ = 0, gap_ = 0;
+    double space_ = 0, boldSpace_ = 0, gap_ = 0, body_ = kLargestPt;
     std::vector<double> columns_;
     // The few sizes the labels take, measured once.
     mutable std::map<std::pair<double, bool>, QFontMetricsF> metrics_;
     mutable QHash<QString, double> widths_, boldWidths_;
 };
-
-// The smallest text width and height of any cell, so that one body size
-// serves the whole sheet, also the cells whose text keeps off the paper's edge.
-QSizeF SmallestTextArea(const LabelOptions& options)
-{
-    QSizeF smallest(options.sheet.labelWidth, options.sheet.labelHeight);
-    for (int cell = 0; cell < options.sheet.cells(); ++cell) {
-        const RectMm rect = LabelTextRect(options.sheet, LabelCellRect(options.sheet, cell, options.offsetX, options.offsetY));
-        smallest = smallest.boundedTo(QSizeF(rect.width, rect.height));
-    }
-    return smallest;
-}
 
 void Outline(QPainter& painter, const RectMm& cell, double perMm)
 {
@@ -356,31 +364,27 @@ void SetUpLabelPage(QPagedPaintDevice& device, const LabelSheet& sheet)
 
 std::vector<FittedLabel> FitLabels(const LabelRun& run, const LabelOptions& options, QPaintDevice& device)
 {
-    Fitter fitter(device);
-    fitter.measureColumns(run);
-    bool qsoLabels = false;
-    for (const Label& label : run.labels)
-        qsoLabels = qsoLabels || !label.rows.empty();
-    // QSO labels take the size at which the chosen number of rows fits;
-    // address labels start from the largest.
-    const int tableRows = qsoLabels ? std::max(1, options.perLabel) + 1 : 0;
-    const double body = fitter.bodyPoints(SmallestTextArea(options), tableRows, qsoLabels);
+    const Fitter fitter(device, run, options);
     std::vector<FittedLabel> fitted;
     fitted.reserve(run.labels.size());
     for (const Label& label : run.labels)
-        fitted.push_back(fitter.fit(label, body));
+        fitted.push_back(fitter.fit(label));
     return fitted;
 }
 
 bool PaintLabels(QPagedPaintDevice& device, const LabelRun& run, const LabelOptions& options, bool outlines)
 {
-    const std::vector<FittedLabel> fitted = FitLabels(run, options, device);
+    // Each label is fitted as it is drawn, so that a long run holds one at a time.
+    const Fitter fitter(device, run, options);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     painter.setRenderHint(QPainter::Antialiasing);
     const double perMm = device.logicalDpiX() / 25.4;
 
+    std::map<std::pair<double, bool>, double> ascents;
+    std::pair<double, bool> current{0.0, false};
+    double ascent = 0;
     std::size_t next = 0;
     for (int page = 0; page < run.pages; ++page) {
         if (page > 0 && !device.newPage())
@@ -394,10 +398,20 @@ bool PaintLabels(QPagedPaintDevice& device, const LabelRun& run, const LabelOpti
             painter.save();
             painter.setClipRect(QRectF(area.x * perMm, area.y * perMm, area.width * perMm, area.height * perMm));
             painter.setPen(Qt::black);
-            for (const PlacedText& text : fitted[next].texts) {
-                const QFont font = Sized(LabelFont(), text.points, text.bold);
-                painter.setFont(font);
-                const double ascent = QFontMetricsF(font, &device).ascent();
+            // restore() brings back the font of before the label.
+            current = {0.0, false};
+            for (const PlacedText& text : fitter.fit(run.labels[next]).texts) {
+                // A label holds two or three sizes; the font changes only between them.
+                const std::pair<double, bool> key{text.points, text.bold};
+                if (key != current) {
+                    current = key;
+                    const QFont font = Sized(LabelFont(), text.points, text.bold);
+                    painter.setFont(font);
+                    auto found = ascents.find(key);
+                    if (found == ascents.end())
+                        found = ascents.emplace(key, QFontMetricsF(font, &device).ascent()).first;
+                    ascent = found->second;
+                }
                 painter.drawText(QPointF(text.mm.left() * perMm, text.mm.top() * perMm + ascent), text.text);
             }
             painter.restore();
