@@ -41,15 +41,16 @@ QString Where(const Label& label, const PlacedText& text)
         .arg(text.mm.height());
 }
 
-// Every text inside its label's text area, none shortened; the first fault.
-QString FirstFault(const LabelRun& run, const std::vector<FittedLabel>& fitted)
+// Every text inside its label's text area and, unless allowed, none
+// shortened; the first fault.
+QString FirstFault(const LabelRun& run, const std::vector<FittedLabel>& fitted, bool shortenedAllowed = false)
 {
     constexpr double kEps = 1e-6;
     for (std::size_t i = 0; i < run.labels.size(); ++i) {
         const Label& label = run.labels[i];
         const QRectF area(label.textRect.x, label.textRect.y, label.textRect.width, label.textRect.height);
         for (const PlacedText& text : fitted[i].texts) {
-            if (text.shortened)
+            if (text.shortened && !shortenedAllowed)
                 return QStringLiteral("shortened: ") + Where(label, text);
             const QRectF& r = text.mm;
             if (r.left() < area.left() - kEps || r.top() < area.top() - kEps || r.right() > area.right() + kEps
@@ -170,6 +171,12 @@ void TestLabelPainter::wrapsThenShrinksThenShortens_data()
                       "Pitre 4 90135 PALERMO PA Via Giuseppe Pitre 4 90135 PALERMO PA")
         << QStringList() << true << false;
     QTest::newRow("a word no line holds at 6 pt: shortened") << QByteArray(120, 'x') << QStringList() << true << true;
+    // A value holds at most 255 bytes: a long name, place and country together.
+    QByteArray many;
+    for (int i = 0; i < 36; ++i)
+        many += "Street ";
+    QTest::newRow("more lines than the label holds at 6 pt: the last one shown ends in …")
+        << many.trimmed() << QStringList() << true << true;
 }
 
 void TestLabelPainter::wrapsThenShrinksThenShortens()
@@ -181,8 +188,10 @@ void TestLabelPainter::wrapsThenShrinksThenShortens()
     LabelOptions options;
     options.kind = LabelKind::Address;
     options.sheet = LabelSheetPresets().front();
-    const std::string record = (Field("call", "Q1ABC") + Field("name", "Name") + Field("qth", qth)
-                                + Field("country", "Utopia") + "<eor>").toStdString();
+    const bool huge = qth.size() > 200;
+    const std::string record = (Field("call", "Q1ABC") + Field("name", huge ? qth : "Name") + Field("qth", qth)
+                                + Field("country", huge ? qth : "Utopia") + "<eor>")
+                                   .toStdString();
     const LabelRun run = LayOutLabels({record}, options);
     PdfDevice device(options.sheet);
     const std::vector<FittedLabel> fitted = FitLabels(run, options, device.writer);
@@ -199,6 +208,10 @@ void TestLabelPainter::wrapsThenShrinksThenShortens()
     QCOMPARE(fitted[0].points < 11, smaller);
     QVERIFY(fitted[0].points >= 6);
     QCOMPARE(cut, shortened);
+    QCOMPARE(FirstFault(run, fitted, true), QString());
+    if (shortened)
+        QVERIFY2(shown.last().endsWith(QStringLiteral("…")) || shown.join(QString()).contains(QStringLiteral("x…")),
+                 qPrintable(shown.join(QLatin1Char('|'))));
     if (!shortened) {
         // Nothing is lost: the words are all there, in their order.
         QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("Name ") + QString::fromLatin1(qth) + QStringLiteral(" Utopia"));

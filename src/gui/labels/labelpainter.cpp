@@ -226,7 +226,7 @@ private:
         double top = area.top();
         const auto mm = [&](double measured) { return measured * scale / perMm_; };
 
-        const auto addLine = [&](QString text, bool heading) {
+        const auto addLine = [&](QString text, bool heading, bool bold) {
             const double size = heading ? points * kHeadingScale : points;
             const double height = mm(heading ? headingSpacing() : bodySpacing());
             if (top + height > bottom) {
@@ -235,14 +235,14 @@ private:
                     shorten(fitted.texts.back(), fitted.texts.back().text + QChar(0x2026), area.right());
                 return false;
             }
-            PlacedText placed{text, QRectF(area.left(), top, 0, height), size, heading, false};
+            PlacedText placed{text, QRectF(area.left(), top, 0, height), size, bold, false};
             shorten(placed, text, area.right());
             fitted.texts.push_back(placed);
             top += height;
             return true;
         };
         for (const Shape::Line& line : shape.lines) {
-            if (!addLine(line.text, line.heading))
+            if (!addLine(line.text, line.heading, line.heading))
                 return fitted;
         }
         if (label.rows.empty())
@@ -265,9 +265,8 @@ private:
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const bool bold = r == 0;
             if (!columns) {
-                if (!addLine(rows[r].join(QLatin1Char(' ')), false))
+                if (!addLine(rows[r].join(QLatin1Char(' ')), false, bold))
                     return fitted;
-                fitted.texts.back().bold = bold;
                 continue;
             }
             const double height = mm(bodySpacing());
