@@ -98,6 +98,7 @@ private:
     QCheckBox* CbOutline = nullptr;
     QComboBox* CbRoute = nullptr;
     QCheckBox* CbSkipRefused = nullptr;
+    QCheckBox* CbAddressCall = nullptr;
     QLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;
     QPlainTextEdit* MemoLeftOut = nullptr;
