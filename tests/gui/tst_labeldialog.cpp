@@ -313,6 +313,7 @@ void TestLabelDialog::dialogControls_data()
     QTest::newRow("SbOffsetY") << "SbOffsetY" << "0";
     QTest::newRow("CbOutline") << "CbOutline" << "print outlines: off";
     QTest::newRow("CbRoute") << "CbRoute" << "via the bureau";
+    QTest::newRow("CbAddressCall") << "CbAddressCall" << "call on address labels: off";
     QTest::newRow("CbSkipRefused") << "CbSkipRefused" << "leave out stations that do not take these cards: on";
     QTest::newRow("CbSkipSent") << "CbSkipSent" << "leave out QSOs already marked as sent: on";
     QTest::newRow("BtPdf") << "BtPdf" << "PDF…";
@@ -339,7 +340,8 @@ void TestLabelDialog::dialogControls()
         actual = QString::number(box->value());
     }
     QCOMPARE(actual, shows);
-    QVERIFY(widget->isEnabled());
+    // The call is a choice of address labels only.
+    QCOMPARE(widget->isEnabled(), name != QLatin1String("CbAddressCall"));
 }
 
 void TestLabelDialog::sheetChoice()
@@ -383,6 +385,7 @@ void TestLabelDialog::sheetChoice()
     // QSOs per label mean nothing for address labels.
     child<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
     QVERIFY(!child<QSpinBox>(&dialog, "SbPerLabel")->isEnabled());
+    QVERIFY(child<QCheckBox>(&dialog, "CbAddressCall")->isEnabled());
     QCOMPARE(dialog.options().kind, LabelKind::Address);
 }
 
@@ -403,6 +406,7 @@ void TestLabelDialog::settingsAreKept()
         Choose(&dialog, "CbRoute", QStringLiteral("direct"));
         child<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
         child<QCheckBox>(&dialog, "CbSkipSent")->setChecked(false);
+        child<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
     }
     LabelDialog dialog(nullptr, kQslLedgerFile);
     const LabelOptions options = dialog.options();
@@ -420,6 +424,7 @@ void TestLabelDialog::settingsAreKept()
     QCOMPARE(options.route, CardRoute::Direct);
     QVERIFY(!options.skipRefused);
     QVERIFY(!options.skipSent);
+    QVERIFY(options.addressCall);
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
     child<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
@@ -447,7 +452,7 @@ void TestLabelDialog::startPosition()
     for (int cell = 0; cell < 4; ++cell)
         QCOMPARE(pdf.text(1, Cell("Avery L7160", cell)), QString());
     const QString fifth = pdf.text(1, Cell("Avery L7160", 4));
-    QVERIFY2(fifth.startsWith(QLatin1String("To Radio Q1AAA|2021-")), qPrintable(fifth));
+    QVERIFY2(fifth.startsWith(QLatin1String("To Radio Q1AAA|Date UTC Band Mode RST QSL|2021-")), qPrintable(fifth));
     // The text starts 3 mm inside the label: 7.20 + 66.04 + 3 from the left.
     const Pdf::Word first = pdf.words(1).first();
     QCOMPARE(first.text, QStringLiteral("To"));
@@ -473,13 +478,16 @@ void TestLabelDialog::stationContinuesOnTheNextLabel()
     QVERIFY(pdf.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q0ZZZ|")));
     const QStringList first = pdf.text(1, Cell("Avery L7160", 1)).split(QLatin1Char('|'));
     const QStringList second = pdf.text(1, Cell("Avery L7160", 2)).split(QLatin1Char('|'));
-    QCOMPARE(first.size(), 5);
+    // Each label: the heading, the header row, then its QSOs.
+    QCOMPARE(first.size(), 6);
     QCOMPARE(first[0], QStringLiteral("To Radio Q1AAA"));
-    QVERIFY2(first[1].endsWith(QLatin1String("0930 40m CW 599 PSE QSL")), qPrintable(first[1]));
-    QCOMPARE(second.size(), 3);
+    QCOMPARE(first[1], QStringLiteral("Date UTC Band Mode RST QSL"));
+    QVERIFY2(first[2].endsWith(QLatin1String("0930 40m CW 599 PSE QSL")), qPrintable(first[2]));
+    QCOMPARE(second.size(), 4);
     QCOMPARE(second[0], QStringLiteral("To Radio Q1AAA"));
-    QVERIFY2(second[1].endsWith(QLatin1String("TNX QSL")), qPrintable(second[1]));
-    QVERIFY2(second[2].endsWith(QLatin1String("PSE QSL")), qPrintable(second[2]));
+    QCOMPARE(second[1], QStringLiteral("Date UTC Band Mode RST QSL"));
+    QVERIFY2(second[2].endsWith(QLatin1String("TNX QSL")), qPrintable(second[2]));
+    QVERIFY2(second[3].endsWith(QLatin1String("PSE QSL")), qPrintable(second[3]));
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 3)), QString());
 }
 
@@ -498,6 +506,7 @@ void TestLabelDialog::managerAndCyrillicName()
     QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 1)).startsWith(QLatin1String("To Radio Q2BBB|")));
 
     child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    child<QCheckBox>(s.dialog, "CbAddressCall")->setChecked(true);
     const Pdf addressLabels{s.savePdf("address.pdf")};
     QVERIFY(!addressLabels.path.isEmpty());
     QCOMPARE(addressLabels.text(1, Cell("Avery L7160", 0)),
@@ -578,8 +587,8 @@ void TestLabelDialog::longTextStaysInItsLabel()
     const Pdf address{s.savePdf("address.pdf")};
     QVERIFY(!address.path.isEmpty());
     const QString text = address.text(1, label);
-    QVERIFY2(text.contains(QLatin1String("Long Street xxx")) && text.contains(QStringLiteral("…"))
-                 && !text.contains(QLatin1String("END")),
+    // The street wraps at its blanks; only the word that no line can hold is shortened.
+    QVERIFY2(text.startsWith(QLatin1String("Name|Long Street|xxx")) && text.contains(QStringLiteral("…|END")),
              qPrintable(text));
     QCOMPARE(address.text(1, Cell("Zweckform 3475 / 3490", 1)), QString());
     QCOMPARE(WordsOutsideLabels(address, 1, "Zweckform 3475 / 3490"), QStringList());
@@ -947,8 +956,10 @@ void TestLabelDialog::mainWindowHandsOverItsList()
     main.dialogs.saveNames.push_back(path);
     Click(dialog, "BtPdf");
     const Pdf pdf{path};
-    QCOMPARE(pdf.text(1, Cell("Avery L7160", 0)), QStringLiteral("To Radio Q1A|2020-01-01 0800 20m PSE QSL"));
-    QCOMPARE(pdf.text(1, Cell("Avery L7160", 1)), QStringLiteral("To Radio Q2B via Q9MGR|2020-01-02 1200 20m PSE QSL"));
+    QCOMPARE(pdf.text(1, Cell("Avery L7160", 0)),
+             QStringLiteral("To Radio Q1A|Date UTC Band Mode RST QSL|2020-01-01 0800 20m PSE QSL"));
+    QCOMPARE(pdf.text(1, Cell("Avery L7160", 1)),
+             QStringLiteral("To Radio Q2B via Q9MGR|Date UTC Band Mode RST QSL|2020-01-02 1200 20m PSE QSL"));
     QCOMPARE(main.dialogs.errors, QStringList());
 }
 

@@ -131,6 +131,10 @@ void LabelDialog::buildControls()
     kindRow->addWidget(RbAddressLabels);
     kindRow->addStretch();
     form->addRow(QStringLiteral("labels:"), kinds);
+    CbAddressCall = Named<QCheckBox>(this, "CbAddressCall");
+    CbAddressCall->setText(QStringLiteral("call on address labels"));
+    CbAddressCall->setToolTip(QStringLiteral("Off by default: a call on an envelope marks post that may hold money"));
+    form->addRow(QString(), CbAddressCall);
 
     CbSheet = Named<QComboBox>(this, "CbSheet");
     for (const LabelSheet& sheet : LabelSheetPresets()) {
@@ -255,6 +259,7 @@ void LabelDialog::connectHandlers()
     for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
     connect(CbOutline, &QCheckBox::toggled, this, save);
+    connect(CbAddressCall, &QCheckBox::toggled, this, save);
     connect(BtPdf, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPdfClick));
     connect(BtPrint, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPrintClick));
     connect(BtClose, &QPushButton::clicked, this, &QDialog::close);
@@ -296,6 +301,7 @@ LabelOptions LabelDialog::options() const
     options.route = static_cast<CardRoute>(std::max(0, CbRoute->currentIndex()));
     options.skipRefused = CbSkipRefused->isChecked();
     options.skipSent = CbSkipSent->isChecked();
+    options.addressCall = CbAddressCall->isChecked();
     return options;
 }
 
@@ -341,6 +347,7 @@ void LabelDialog::KindChange()
 {
     SbPerLabel->setEnabled(RbQsoLabels->isChecked());
     CbRoute->setEnabled(RbQsoLabels->isChecked());
+    CbAddressCall->setEnabled(!RbQsoLabels->isChecked());
     saveSettings();
     showSelection();
 }
@@ -406,6 +413,7 @@ void LabelDialog::loadSettings()
     (address ? RbAddressLabels : RbQsoLabels)->setChecked(true);
     SbPerLabel->setEnabled(!address);
     CbRoute->setEnabled(!address);
+    CbAddressCall->setEnabled(address);
     const int sheet = CbSheet->findText(settings->value(QStringLiteral("sheet")).toString());
     CbSheet->setCurrentIndex(std::max(0, sheet));
     showSheet(this->sheet());
@@ -420,6 +428,7 @@ void LabelDialog::loadSettings()
     CbRoute->setCurrentIndex(std::max(0, route));
     CbSkipRefused->setChecked(settings->value(QStringLiteral("skipRefused"), true).toBool());
     CbSkipSent->setChecked(settings->value(QStringLiteral("skipSent"), true).toBool());
+    CbAddressCall->setChecked(settings->value(QStringLiteral("addressCall"), false).toBool());
     lastPdf_ = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
     loading_ = false;
 }
@@ -444,6 +453,7 @@ void LabelDialog::saveSettings() const
     settings->setValue(QStringLiteral("route"), CbRoute->currentText());
     settings->setValue(QStringLiteral("skipRefused"), CbSkipRefused->isChecked());
     settings->setValue(QStringLiteral("skipSent"), CbSkipSent->isChecked());
+    settings->setValue(QStringLiteral("addressCall"), CbAddressCall->isChecked());
     settings->setValue(QStringLiteral("pdfFile"), lastPdf_);
 }
 
