@@ -38,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,9 +50,10 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace morvel;
@@ -457,43 +459,52 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     return dialogs.errors.isEmpty() ? 0 : 1;
 }
 
-// The medians of three runs, on the clock and in processor time: on a
-// shared machine the second varies less.
 struct Medians {
     double wallMs = 0, cpuMs = 0;
 };
 
-Medians MedianOf3(const std::function<void()>& run)
+// Runs step three times and reports the median of the time on the clock and
+// of the processor time (which the other work of a shared machine moves less).
+// A step that returns its own times (clock, processor) reports those.
+template <typename Step>
+Medians Median3(const std::string& name, Step step)
 {
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < 3; ++i) {
-        const double cpuStart = CpuMs();
+    std::vector<double> ms, cpu;
+    for (int run = 0; run < 3; ++run) {
         QElapsedTimer clock;
         clock.start();
-        run();
-        wall.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        cpu.push_back(CpuMs() - cpuStart);
+        const double cpuStart = CpuMs();
+        if constexpr (std::is_same_v<decltype(step()), std::pair<double, double>>) {
+            const auto [stepMs, stepCpu] = step();
+            ms.push_back(stepMs);
+            cpu.push_back(stepCpu);
+        } else {
+            step();
+            ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            cpu.push_back(CpuMs() - cpuStart);
+        }
     }
-    std::sort(wall.begin(), wall.end());
+    std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
-    return {wall[1], cpu[1]};
+    Report(name + ", median of 3", ms[1], "ms");
+    Report(name + ", slowest", ms[2], "ms");
+    Report(name + ", processor, median", cpu[1], "ms");
+    return {ms[1], cpu[1]};
 }
 
 int Dxcc(const QString& path)
 {
     const std::string file = QFile::encodeName(path).toStdString();
     Report("file size", static_cast<double>(QFile(path).size()) / (1 << 20), "MB");
-    const Medians plain = MedianOf3([&] { PlainPassMs(file); });
-    Report("plain line pass, median of 3", plain.wallMs, "ms");
+    const Medians plain = Median3("plain line pass", [&] { PlainPassMs(file); });
     DxccMatrix last;
-    const Medians matrix = MedianOf3([&] {
+    const Medians matrix = Median3("DXCC matrix", [&] {
         DxccMatrix read;
         std::string reason;
         if (!ReadDxccMatrix(file, read, reason))
             std::printf("error: %s\n", reason.c_str());
         last = std::move(read);
     });
-    Report("DXCC matrix, median of 3", matrix.wallMs, "ms");
     Report("matrix / plain line pass", matrix.wallMs / plain.wallMs, "x");
     Report("the same in processor time", matrix.cpuMs / plain.cpuMs, "x");
     Report("QSOs in the matrix", static_cast<double>(last.admitted()), "");
@@ -525,22 +536,6 @@ int DxccWindowOpening(const QString& path)
     return 0;
 }
 
-// Runs step three times and reports the median.
-template <typename Step>
-void Median3(const std::string& name, Step step)
-{
-    std::vector<double> ms;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        step();
-        ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    Report(name + ", median of 3", ms[1], "ms");
-    Report(name + ", slowest", ms[2], "ms");
-}
-
 // The ledger: marking 10,000 listed QSOs after a print, each time into a new
 // file; reading a ledger of 100,000 records, as the label dialog does when it
 // opens and before each print.
@@ -561,7 +556,8 @@ int Ledger(const std::string& dir)
     });
     std::remove(marked.c_str());
 
-    const std::string ledger = dir + "/QSLsent100k.adi";
+    // Where the QSL window of the dialog below finds it.
+    const std::string ledger = dir + "/" + kQslLedgerFile;
     std::remove(ledger.c_str());
     ok = MarkAsSent(ledger, all, UtcDateToday(), kViaBureau).added == all.size() && ok;
     Report("ledger of 100k records, size", static_cast<double>(QFile(QString::fromStdString(ledger)).size()) / (1 << 20), "MB");
@@ -573,7 +569,26 @@ int Ledger(const std::string& dir)
         held = read.size();
     });
     Report("records held", static_cast<double>(held), "");
+
+    // The label dialog opening with the 100,000 QSOs listed: it reads the
+    // ledger and counts what it leaves out.
+    test::FakeDialogs dialogs;
+    QString counts;
+    Median3("label dialog opens, 100k listed and sent", [&] {
+        TForm2 qsl(dir);
+        qsl.setListedEntries([&all] { return all; });
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = CpuMs();
+        qsl.findChild<QPushButton*>(QStringLiteral("BtLabels"))->click();
+        const std::pair<double, double> times{static_cast<double>(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu};
+        counts = qsl.findChild<QLabel*>(QStringLiteral("LbCounts"))->text();
+        return times;
+    });
+    std::printf("%s\n", qPrintable(counts));
+    ok = dialogs.errors.isEmpty() && ok;
     std::remove(ledger.c_str());
+    std::remove((dir + "/QSLdefaults.txt").c_str());
     if (!ok)
         std::printf("error: the ledger could not be written or read\n");
     return ok && held == all.size() ? 0 : 1;
@@ -590,8 +605,6 @@ int main(int argc, char* argv[])
         return GenerateStation(argv[2]);
     if (command == "dxcc" && argc >= 3)
         return Dxcc(QString::fromLocal8Bit(argv[2]));
-    if (command == "ledger" && argc >= 3)
-        return Ledger(argv[2]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -603,6 +616,8 @@ int main(int argc, char* argv[])
         return Write(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (command == "dxccwindow" && argc >= 3)
         return DxccWindowOpening(QString::fromLocal8Bit(argv[2]));
+    if (command == "ledger" && argc >= 3)
+        return Ledger(argv[2]);
     if (command == "labels" && argc >= 4) {
         QStringList extra;
         for (int i = 4; i < argc; ++i)

@@ -31,6 +31,7 @@
 using namespace morvel;
 using morvel::test::FakeDialogs;
 using morvel::test::Field;
+using morvel::test::child;
 
 namespace {
 
@@ -180,7 +181,7 @@ void TestCaptions::initTestCase()
     dialogs_ = std::make_unique<FakeDialogs>();
     form1_ = std::make_unique<TForm1>();
     form2_ = std::make_unique<TForm2>();
-    labels_ = std::make_unique<LabelDialog>([] { return std::vector<std::string_view>(); });
+    labels_ = std::make_unique<LabelDialog>([] { return std::vector<std::string_view>(); }, kQslLedgerFile);
     for (QWidget* window : std::initializer_list<QWidget*>{form1_.get(), form2_.get(), labels_.get()}) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -302,7 +303,7 @@ void TestCaptions::placeholderFits()
 void TestCaptions::addressMemoShowsFiveLines()
 {
     form2_->FillQslWindow(AddressRecord());
-    auto* memo = form2_->findChild<QPlainTextEdit*>(QStringLiteral("MemoA"));
+    auto* memo = child<QPlainTextEdit>(form2_.get(), "MemoA");
     QVERIFY(memo);
     QCOMPARE(memo->height(), 96);
     QCOMPARE(memo->document()->blockCount(), 5);

@@ -5,6 +5,7 @@
 #include "faults.h"
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
+#include "qslledger.h"
 #include "qslwindow/tform2.h"
 
 #include <QCheckBox>
@@ -40,26 +41,17 @@ QByteArray Rec(const QByteArray& call, const QByteArray& more = QByteArray())
         + Field("mode", "CW") + Field("rst_sent", "599") + more + "<eor>";
 }
 
-template <typename T>
-T* Get(const QWidget* window, const char* name)
-{
-    T* child = window->findChild<T*>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
-
 void SetValue(const QWidget* window, const char* name, double value)
 {
     if (auto* box = window->findChild<QSpinBox*>(QLatin1String(name)))
         box->setValue(static_cast<int>(value));
     else
-        Get<QDoubleSpinBox>(window, name)->setValue(value);
+        child<QDoubleSpinBox>(window, name)->setValue(value);
 }
 
 void Choose(const QWidget* window, const char* name, const QString& text)
 {
-    auto* combo = Get<QComboBox>(window, name);
+    auto* combo = child<QComboBox>(window, name);
     combo->setCurrentText(text);
     if (combo->currentText() != text)
         qFatal("%s has no %s", name, qPrintable(text));
@@ -67,7 +59,7 @@ void Choose(const QWidget* window, const char* name, const QString& text)
 
 void Click(const QWidget* window, const char* name)
 {
-    QTest::mouseClick(Get<QPushButton>(window, name), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
 }
 
 // A QSL window whose label dialog reads entries, as the main window hands them over.
@@ -239,6 +231,11 @@ private slots:
 
     void stationsThatRefuseCards();
     void countsFollowTheList();
+    void markedQsosAreLeftOutNextTime();
+    void addressLabelsMarkTheirStations();
+    void printedLabelsAreMarkedToo();
+    void unreadableLedgerIsLeftAlone();
+    void failedMarkLeavesTheLedger();
     void nothingToPrint();
     void sheetThatCannotTakeLabels();
     void cancelledOrFailedSave();
@@ -281,11 +278,11 @@ void TestLabelDialog::needPoppler()
 void TestLabelDialog::lblButton()
 {
     Sheets s;
-    auto* button = Get<QPushButton>(&s.form, "BtLabels");
+    auto* button = child<QPushButton>(&s.form, "BtLabels");
     QCOMPARE(button->geometry(), QRect(8, 228, 36, 23));
     QCOMPARE(button->text(), QStringLiteral("lbl"));
     QCOMPARE(button->toolTip(), QStringLiteral("Labels for all QSOs listed in the main window"));
-    QCOMPARE(Get<QWidget>(&s.form, "MemoC")->geometry(), QRect(46, 228, 499, 203));
+    QCOMPARE(child<QWidget>(&s.form, "MemoC")->geometry(), QRect(46, 228, 499, 203));
     QVERIFY(!s.form.findChild<LabelDialog*>());
 
     LabelDialog* dialog = s.open();
@@ -298,7 +295,7 @@ void TestLabelDialog::lblButton()
     dialog->close();
     QCOMPARE(s.open(), dialog);
     QCOMPARE(s.form.findChildren<LabelDialog*>().size(), 1);
-    QCOMPARE(Get<QSpinBox>(dialog, "SbStart")->value(), 3);
+    QCOMPARE(child<QSpinBox>(dialog, "SbStart")->value(), 3);
     QCOMPARE(s.dialogs.errors, QStringList());
 }
 
@@ -316,7 +313,9 @@ void TestLabelDialog::dialogControls_data()
     QTest::newRow("SbOffsetY") << "SbOffsetY" << "0";
     QTest::newRow("CbOutline") << "CbOutline" << "print outlines: off";
     QTest::newRow("CbRoute") << "CbRoute" << "via the bureau";
+    QTest::newRow("CbAddressCall") << "CbAddressCall" << "call on address labels: off";
     QTest::newRow("CbSkipRefused") << "CbSkipRefused" << "leave out stations that do not take these cards: on";
+    QTest::newRow("CbSkipSent") << "CbSkipSent" << "leave out QSOs already marked as sent: on";
     QTest::newRow("BtPdf") << "BtPdf" << "PDF…";
     QTest::newRow("BtPrint") << "BtPrint" << "Print…";
     QTest::newRow("BtClose") << "BtClose" << "Close";
@@ -326,8 +325,8 @@ void TestLabelDialog::dialogControls()
 {
     QFETCH(QString, name);
     QFETCH(QString, shows);
-    LabelDialog dialog(nullptr);
-    QWidget* widget = Get<QWidget>(&dialog, name.toLatin1().constData());
+    LabelDialog dialog(nullptr, kQslLedgerFile);
+    QWidget* widget = child<QWidget>(&dialog, name.toLatin1().constData());
     QString actual;
     if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
         actual = check->text();
@@ -341,13 +340,14 @@ void TestLabelDialog::dialogControls()
         actual = QString::number(box->value());
     }
     QCOMPARE(actual, shows);
-    QVERIFY(widget->isEnabled());
+    // The call is a choice of address labels only.
+    QCOMPARE(widget->isEnabled(), name != QLatin1String("CbAddressCall"));
 }
 
 void TestLabelDialog::sheetChoice()
 {
-    LabelDialog dialog(nullptr);
-    auto* sheet = Get<QComboBox>(&dialog, "CbSheet");
+    LabelDialog dialog(nullptr, kQslLedgerFile);
+    auto* sheet = child<QComboBox>(&dialog, "CbSheet");
     QStringList names;
     for (int i = 0; i < sheet->count(); ++i)
         names << sheet->itemText(i);
@@ -356,9 +356,9 @@ void TestLabelDialog::sheetChoice()
     QVERIFY(names.contains(QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)")));
     QCOMPARE(names.last(), QStringLiteral("custom"));
 
-    auto* columns = Get<QSpinBox>(&dialog, "SbColumns");
-    auto* labelWidth = Get<QDoubleSpinBox>(&dialog, "SbLabelWidth");
-    auto* start = Get<QSpinBox>(&dialog, "SbStart");
+    auto* columns = child<QSpinBox>(&dialog, "SbColumns");
+    auto* labelWidth = child<QDoubleSpinBox>(&dialog, "SbLabelWidth");
+    auto* start = child<QSpinBox>(&dialog, "SbStart");
     // A preset shows its figures and keeps them.
     QVERIFY(!labelWidth->isEnabled());
     QCOMPARE(labelWidth->value(), 63.50);
@@ -383,16 +383,17 @@ void TestLabelDialog::sheetChoice()
     QCOMPARE(custom.pageWidth, 210.0);
 
     // QSOs per label mean nothing for address labels.
-    Get<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
-    QVERIFY(!Get<QSpinBox>(&dialog, "SbPerLabel")->isEnabled());
+    child<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
+    QVERIFY(!child<QSpinBox>(&dialog, "SbPerLabel")->isEnabled());
+    QVERIFY(child<QCheckBox>(&dialog, "CbAddressCall")->isEnabled());
     QCOMPARE(dialog.options().kind, LabelKind::Address);
 }
 
 void TestLabelDialog::settingsAreKept()
 {
     {
-        LabelDialog dialog(nullptr);
-        Get<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
+        LabelDialog dialog(nullptr, kQslLedgerFile);
+        child<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
         Choose(&dialog, "CbSheet", QStringLiteral("custom"));
         SetValue(&dialog, "SbPitchY", 40.5);
         SetValue(&dialog, "SbRows", 6);
@@ -401,14 +402,16 @@ void TestLabelDialog::settingsAreKept()
         Choose(&dialog, "CbSort", QStringLiteral("QSL route"));
         SetValue(&dialog, "SbOffsetX", -1.5);
         SetValue(&dialog, "SbOffsetY", 0.7);
-        Get<QCheckBox>(&dialog, "CbOutline")->setChecked(true);
+        child<QCheckBox>(&dialog, "CbOutline")->setChecked(true);
         Choose(&dialog, "CbRoute", QStringLiteral("direct"));
-        Get<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
+        child<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
+        child<QCheckBox>(&dialog, "CbSkipSent")->setChecked(false);
+        child<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
     }
-    LabelDialog dialog(nullptr);
+    LabelDialog dialog(nullptr, kQslLedgerFile);
     const LabelOptions options = dialog.options();
     QCOMPARE(options.kind, LabelKind::Address);
-    QCOMPARE(Get<QComboBox>(&dialog, "CbSheet")->currentText(), QStringLiteral("custom"));
+    QCOMPARE(child<QComboBox>(&dialog, "CbSheet")->currentText(), QStringLiteral("custom"));
     QCOMPARE(options.sheet.pitchY, 40.5);
     QCOMPARE(options.sheet.rows, 6);
     QCOMPARE(options.sheet.labelWidth, 63.5);
@@ -420,10 +423,12 @@ void TestLabelDialog::settingsAreKept()
     QVERIFY(dialog.outlines());
     QCOMPARE(options.route, CardRoute::Direct);
     QVERIFY(!options.skipRefused);
+    QVERIFY(!options.skipSent);
+    QVERIFY(options.addressCall);
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
-    Get<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
-    LabelDialog again(nullptr);
+    child<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
+    LabelDialog again(nullptr, kQslLedgerFile);
     QCOMPARE(again.options().sheet.product, std::string("Avery L7160"));
     Choose(&again, "CbSheet", QStringLiteral("custom"));
     QCOMPARE(again.sheet().pitchY, 40.5);
@@ -447,7 +452,7 @@ void TestLabelDialog::startPosition()
     for (int cell = 0; cell < 4; ++cell)
         QCOMPARE(pdf.text(1, Cell("Avery L7160", cell)), QString());
     const QString fifth = pdf.text(1, Cell("Avery L7160", 4));
-    QVERIFY2(fifth.startsWith(QLatin1String("To Radio Q1AAA|2021-")), qPrintable(fifth));
+    QVERIFY2(fifth.startsWith(QLatin1String("To Radio Q1AAA|Date UTC Band Mode RST QSL|2021-")), qPrintable(fifth));
     // The text starts 3 mm inside the label: 7.20 + 66.04 + 3 from the left.
     const Pdf::Word first = pdf.words(1).first();
     QCOMPARE(first.text, QStringLiteral("To"));
@@ -473,13 +478,16 @@ void TestLabelDialog::stationContinuesOnTheNextLabel()
     QVERIFY(pdf.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q0ZZZ|")));
     const QStringList first = pdf.text(1, Cell("Avery L7160", 1)).split(QLatin1Char('|'));
     const QStringList second = pdf.text(1, Cell("Avery L7160", 2)).split(QLatin1Char('|'));
-    QCOMPARE(first.size(), 5);
+    // Each label: the heading, the header row, then its QSOs.
+    QCOMPARE(first.size(), 6);
     QCOMPARE(first[0], QStringLiteral("To Radio Q1AAA"));
-    QVERIFY2(first[1].endsWith(QLatin1String("0930 40m CW 599 PSE QSL")), qPrintable(first[1]));
-    QCOMPARE(second.size(), 3);
+    QCOMPARE(first[1], QStringLiteral("Date UTC Band Mode RST QSL"));
+    QVERIFY2(first[2].endsWith(QLatin1String("0930 40m CW 599 PSE QSL")), qPrintable(first[2]));
+    QCOMPARE(second.size(), 4);
     QCOMPARE(second[0], QStringLiteral("To Radio Q1AAA"));
-    QVERIFY2(second[1].endsWith(QLatin1String("TNX QSL")), qPrintable(second[1]));
-    QVERIFY2(second[2].endsWith(QLatin1String("PSE QSL")), qPrintable(second[2]));
+    QCOMPARE(second[1], QStringLiteral("Date UTC Band Mode RST QSL"));
+    QVERIFY2(second[2].endsWith(QLatin1String("TNX QSL")), qPrintable(second[2]));
+    QVERIFY2(second[3].endsWith(QLatin1String("PSE QSL")), qPrintable(second[3]));
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 3)), QString());
 }
 
@@ -497,7 +505,8 @@ void TestLabelDialog::managerAndCyrillicName()
     QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q1AAA via F8ADY|")));
     QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 1)).startsWith(QLatin1String("To Radio Q2BBB|")));
 
-    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    child<QCheckBox>(s.dialog, "CbAddressCall")->setChecked(true);
     const Pdf addressLabels{s.savePdf("address.pdf")};
     QVERIFY(!addressLabels.path.isEmpty());
     QCOMPARE(addressLabels.text(1, Cell("Avery L7160", 0)),
@@ -574,12 +583,12 @@ void TestLabelDialog::longTextStaysInItsLabel()
     QCOMPARE(qso.text(1, Cell("Zweckform 3475 / 3490", 1)), QString());
     QCOMPARE(WordsOutsideLabels(qso, 1, "Zweckform 3475 / 3490"), QStringList());
 
-    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
     const Pdf address{s.savePdf("address.pdf")};
     QVERIFY(!address.path.isEmpty());
     const QString text = address.text(1, label);
-    QVERIFY2(text.contains(QLatin1String("Long Street xxx")) && text.contains(QStringLiteral("…"))
-                 && !text.contains(QLatin1String("END")),
+    // The street wraps at its blanks; only the word that no line can hold is shortened.
+    QVERIFY2(text.startsWith(QLatin1String("Name|Long Street|xxx")) && text.contains(QStringLiteral("…|END")),
              qPrintable(text));
     QCOMPARE(address.text(1, Cell("Zweckform 3475 / 3490", 1)), QString());
     QCOMPARE(WordsOutsideLabels(address, 1, "Zweckform 3475 / 3490"), QStringList());
@@ -630,11 +639,11 @@ void TestLabelDialog::stationsThatRefuseCards()
     s.add(Rec("Q3CCC", Field("qsl_via", "VIA BURO OR LOTW")));
     s.add(Rec("Q2BBB/P", Field("qsl_via", "SORRY, ONLY DIRECT")));
     s.open();
-    auto* counts = Get<QLabel>(s.dialog, "LbCounts");
+    auto* counts = child<QLabel>(s.dialog, "LbCounts");
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 3), 1 on labels"));
 
     // The stations left out, with what they said.
-    auto* list = Get<QPlainTextEdit>(s.dialog, "MemoLeftOut");
+    auto* list = child<QPlainTextEdit>(s.dialog, "MemoLeftOut");
     QVERIFY(list->isHidden());
     Click(s.dialog, "BtLeftOut");
     QVERIFY(!list->isHidden());
@@ -656,13 +665,13 @@ void TestLabelDialog::stationsThatRefuseCards()
 
     // Address labels go direct whatever the route.
     Choose(s.dialog, "CbRoute", QStringLiteral("via the bureau"));
-    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
-    QVERIFY(!Get<QComboBox>(s.dialog, "CbRoute")->isEnabled());
+    child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    QVERIFY(!child<QComboBox>(s.dialog, "CbRoute")->isEnabled());
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels"));
 
     // Turned off, the rule leaves out nothing.
-    Get<QRadioButton>(s.dialog, "RbQsoLabels")->setChecked(true);
-    Get<QCheckBox>(s.dialog, "CbSkipRefused")->setChecked(false);
+    child<QRadioButton>(s.dialog, "RbQsoLabels")->setChecked(true);
+    child<QCheckBox>(s.dialog, "CbSkipRefused")->setChecked(false);
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 0 left out, 4 on labels"));
     QCOMPARE(list->toPlainText(), QString());
     const Pdf all{s.savePdf("all.pdf")};
@@ -675,15 +684,15 @@ void TestLabelDialog::countsFollowTheList()
     Sheets s;
     s.add(Rec("Q1AAA"));
     s.open();
-    auto* counts = Get<QLabel>(s.dialog, "LbCounts");
+    auto* counts = child<QLabel>(s.dialog, "LbCounts");
     QCOMPARE(counts->text(), QStringLiteral("1 QSO listed, 0 left out, 1 on labels"));
-    QVERIFY(!Get<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
+    QVERIFY(!child<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
     // The user reads more in the main window and comes back.
     s.add(Rec("Q2BBB", Field("qsl_via", "LOTW ONLY.NO LONGER RSGB MEMBER.")));
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(s.dialog, &activate);
     QCOMPARE(counts->text(), QStringLiteral("2 QSOs listed, 1 left out (the station's wish: 1), 1 on labels"));
-    QVERIFY(Get<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
+    QVERIFY(child<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
 
     // When every QSO is left out, there is nothing to print, and the message says why.
     s.entries.erase(s.entries.begin());
@@ -693,6 +702,156 @@ void TestLabelDialog::countsFollowTheList()
                  && s.dialogs.messages.first().contains(QLatin1String("the station's wish: 1")),
              qPrintable(s.dialogs.messages.first()));
     QCOMPARE(s.dialogs.fileDialogs.size(), 0);
+}
+
+// --- the QSL ledger ------------------------------------------------------------
+
+namespace {
+
+QByteArray Logged(const QByteArray& id, const QByteArray& call, const QByteArray& more = QByteArray())
+{
+    return Rec(call, Field("app_qrzlog_logid", id) + more);
+}
+
+// The ledger's log ids with their route, "id via" in the file's order.
+QStringList LedgerLines()
+{
+    QStringList lines;
+    const QList<QByteArray> records = ReadAll(QString::fromLatin1(kQslLedgerFile)).split('\n');
+    for (const QByteArray& record : records.mid(1)) {
+        if (record.isEmpty())
+            continue;
+        lines << QString::fromStdString(FieldValue(record.toStdString(), "<app_qrzlog_logid:")) + QLatin1Char(' ')
+                + QString::fromStdString(FieldValue(record.toStdString(), "<qsl_sent_via:"));
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestLabelDialog::markedQsosAreLeftOutNextTime()
+{
+    needPoppler();
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA"));
+    s.add(Logged("1000002", "Q2BBB"));
+    s.add(Logged("1000003", "Q3CCC", Field("qsl_via", "NO QSL")));
+    s.open();
+    auto* counts = child<QLabel>(s.dialog, "LbCounts");
+    QCOMPARE(counts->text(), QStringLiteral("3 QSOs listed, 1 left out (the station's wish: 1), 2 on labels"));
+
+    s.dialogs.yesNoAnswers.push_back(false);
+    QVERIFY(!s.savePdf("first.pdf").isEmpty());
+    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 2 QSOs on these labels as sent?"});
+    QVERIFY(!QFile::exists(kQslLedgerFile));
+
+    s.dialogs.yesNoAnswers.push_back(true);
+    QVERIFY(!s.savePdf("second.pdf").isEmpty());
+    QCOMPARE(s.dialogs.questions.size(), 2);
+    QCOMPARE(LedgerLines(), (QStringList{"1000001 B", "1000002 B"}));
+    QCOMPARE(counts->text(), QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 0 on labels"));
+
+    // The dialog opened again, after the next read added a QSO.
+    s.dialog->close();
+    s.add(Logged("1000004", "Q4DDD"));
+    s.open();
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 1 on labels"));
+    QCOMPARE(child<QCheckBox>(s.dialog, "CbSkipSent")->toolTip(),
+             QStringLiteral("QSLsent.adi holds 2 of the 4 listed QSOs as sent"));
+    s.dialogs.yesNoAnswers.push_back(false);
+    const Pdf next{s.savePdf("next.pdf")};
+    QVERIFY(next.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q4DDD|")));
+    QCOMPARE(next.text(1, Cell("Avery L7160", 1)), QString());
+    QCOMPARE(s.dialogs.questions.last(), QStringLiteral("Mark as sent|Mark the 1 QSOs on these labels as sent?"));
+
+    // Turned off, the QSOs already sent come back; marking them again adds nothing.
+    child<QCheckBox>(s.dialog, "CbSkipSent")->setChecked(false);
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels"));
+    s.dialogs.yesNoAnswers.push_back(true);
+    QVERIFY(!s.savePdf("again.pdf").isEmpty());
+    QCOMPARE(LedgerLines(), (QStringList{"1000001 B", "1000002 B", "1000004 B"}));
+    QCOMPARE(s.dialogs.errors, QStringList());
+    QCOMPARE(s.dialogs.unexpected, 0);
+}
+
+void TestLabelDialog::addressLabelsMarkTheirStations()
+{
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA", Field("qsl_via", "NO QSL")));
+    s.add(Logged("1000002", "Q2BBB", Field("qsl_via", "NO QSL")));
+    s.add(Logged("1000003", "Q1AAA/P"));
+    s.open();
+    child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    QCOMPARE(child<QLabel>(s.dialog, "LbCounts")->text(),
+             QStringLiteral("3 QSOs listed, 1 left out (the station's wish: 1), 2 on labels"));
+    s.dialogs.yesNoAnswers.push_back(true);
+    QVERIFY(!s.savePdf().isEmpty());
+    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 2 QSOs on these labels as sent?"});
+    // Every listed QSO of the station on the label, in an envelope: direct.
+    QCOMPARE(LedgerLines(), (QStringList{"1000001 D", "1000003 D"}));
+    // Each QSO counts under the first reason that leaves it out.
+    QCOMPARE(child<QLabel>(s.dialog, "LbCounts")->text(),
+             QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 2, already sent: 1), 0 on labels"));
+}
+
+void TestLabelDialog::printedLabelsAreMarkedToo()
+{
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA"));
+    s.open();
+    Choose(s.dialog, "CbRoute", QStringLiteral("direct"));
+    // A print dialog that is cancelled sends nothing and asks nothing.
+    s.dialogs.printFiles.push_back(QString());
+    Click(s.dialog, "BtPrint");
+    QCOMPARE(s.dialogs.questions, QStringList());
+    s.dialogs.printFiles.push_back(QDir::current().filePath(QStringLiteral("printed.pdf")));
+    s.dialogs.yesNoAnswers.push_back(true);
+    Click(s.dialog, "BtPrint");
+    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 1 QSOs on these labels as sent?"});
+    QCOMPARE(LedgerLines(), QStringList{"1000001 D"});
+    QCOMPARE(s.dialogs.errors, QStringList());
+}
+
+void TestLabelDialog::unreadableLedgerIsLeftAlone()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("QSLsent.adi/inside")));
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA"));
+    s.open();
+    QCOMPARE(s.dialogs.errors.size(), 1);
+    QVERIFY2(s.dialogs.errors.first().startsWith(QLatin1String("Cannot read file \"QSLsent.adi\":")),
+             qPrintable(s.dialogs.errors.first()));
+    // Coming back to the dialog does not say it again; labels going out do.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(s.dialog, &activate);
+    QCOMPARE(s.dialogs.errors.size(), 1);
+    QCOMPARE(child<QLabel>(s.dialog, "LbCounts")->text(), QStringLiteral("1 QSO listed, 0 left out, 1 on labels"));
+    QVERIFY(!s.savePdf().isEmpty());
+    QCOMPARE(s.dialogs.errors.size(), 2);
+    // Nothing is offered for marking, and the folder stays as it was.
+    QCOMPARE(s.dialogs.questions, QStringList());
+    QCOMPARE(QDir(QStringLiteral("QSLsent.adi")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"inside"});
+}
+
+void TestLabelDialog::failedMarkLeavesTheLedger()
+{
+    const QByteArray before = "Morvel QSL ledger <adif_ver:5>3.1.4 <programid:6>Morvel <eoh>\r\n";
+    QVERIFY(WriteAll(kQslLedgerFile, before));
+    const QString unavailable = MakeImmutable(kQslLedgerFile);
+    const auto undo = qScopeGuard([&] { MakeMutable(kQslLedgerFile); });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA"));
+    s.open();
+    s.dialogs.yesNoAnswers.push_back(true);
+    QVERIFY(!s.savePdf().isEmpty());
+    QCOMPARE(s.dialogs.errors.size(), 1);
+    QVERIFY2(s.dialogs.errors.first().startsWith(QLatin1String("Cannot mark the QSOs as sent in \"QSLsent.adi\":"))
+                 && s.dialogs.errors.first().endsWith(QLatin1String("The file is as it was.")),
+             qPrintable(s.dialogs.errors.first()));
+    QCOMPARE(ReadAll(kQslLedgerFile), before);
 }
 
 // --- what cannot be printed ----------------------------------------------------
@@ -709,7 +868,7 @@ void TestLabelDialog::nothingToPrint()
     QCOMPARE(s.dialogs.fileDialogs.size(), 0);
     QCOMPARE(s.dialogs.printDialogs, 0);
     // Without a main window there is no list at all.
-    LabelDialog alone(nullptr);
+    LabelDialog alone(nullptr, kQslLedgerFile);
     Click(&alone, "BtPdf");
     QCOMPARE(s.dialogs.messages.size(), 1);
     QCOMPARE(s.dialogs.unexpected, 0);
@@ -792,13 +951,15 @@ void TestLabelDialog::mainWindowHandsOverItsList()
     main.readFile(log);
     QCOMPARE(main.form.logList().size(), std::size_t(2));
     Click(&qsl, "BtLabels");
-    auto* dialog = Get<LabelDialog>(&qsl, "LabelDialog");
+    auto* dialog = child<LabelDialog>(&qsl, "LabelDialog");
     const QString path = QDir::current().filePath(QStringLiteral("labels.pdf"));
     main.dialogs.saveNames.push_back(path);
     Click(dialog, "BtPdf");
     const Pdf pdf{path};
-    QCOMPARE(pdf.text(1, Cell("Avery L7160", 0)), QStringLiteral("To Radio Q1A|2020-01-01 0800 20m PSE QSL"));
-    QCOMPARE(pdf.text(1, Cell("Avery L7160", 1)), QStringLiteral("To Radio Q2B via Q9MGR|2020-01-02 1200 20m PSE QSL"));
+    QCOMPARE(pdf.text(1, Cell("Avery L7160", 0)),
+             QStringLiteral("To Radio Q1A|Date UTC Band Mode RST QSL|2020-01-01 0800 20m PSE QSL"));
+    QCOMPARE(pdf.text(1, Cell("Avery L7160", 1)),
+             QStringLiteral("To Radio Q2B via Q9MGR|Date UTC Band Mode RST QSL|2020-01-02 1200 20m PSE QSL"));
     QCOMPARE(main.dialogs.errors, QStringList());
 }
 
