@@ -80,10 +80,7 @@ struct Fixture : Form1Fixture {
     template <typename T>
     T* in(const char* name) const
     {
-        T* child = window()->findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no control %s in the DXCC window", name);
-        return child;
+        return child<T>(window(), name);
     }
     QTableView* table() const { return in<QTableView>("TvDxcc"); }
     const DxccModel* model() const { return static_cast<const DxccModel*>(table()->model()); }
@@ -409,7 +406,7 @@ void TestDxccWindow::doubleClickOnASlotTheListLacks()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     const int selected = f.selectedRow();
     const QString shown = f.text("EDcall");
-    auto* table = window->findChild<QTableView*>(QStringLiteral("TvDxcc"));
+    auto* table = child<QTableView>(window, "TvDxcc");
     const QAbstractItemModel* model = table->model();
     // The USA on 80m: row 3, the first band column.
     QCOMPARE(model->index(2, DxccModel::kNumberColumn).data().toString(), QStringLiteral("291"));
@@ -417,7 +414,7 @@ void TestDxccWindow::doubleClickOnASlotTheListLacks()
     DoubleClick(table, cell);
     QCOMPARE(f.selectedRow(), selected);
     QCOMPARE(f.text("EDcall"), shown);
-    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("LbDxccNote"))->text(),
+    QCOMPARE(child<QLabel>(window, "LbDxccNote")->text(),
              QStringLiteral("The main list holds no QSO of United States (291) on 80m."));
     // A double click on the name does nothing.
     DoubleClick(table, model->index(0, DxccModel::kNameColumn));
@@ -432,7 +429,7 @@ void TestDxccWindow::countsTheMainListAsItIs()
     f.get<QRadioButton>("RBqsl_rcvdN")->setChecked(true);
     f.readFile(path);
     f.click("BtDxcc");
-    auto line = [&] { return f.form.dxccWindow()->findChild<QLabel*>(QStringLiteral("LbDxccList"))->text(); };
+    auto line = [&] { return child<QLabel>(f.form.dxccWindow(), "LbDxccList")->text(); };
     QCOMPARE(line(), QStringLiteral("main list: 2 QSOs; 1 in slots already confirmed, 1 in slots still unconfirmed"));
     // A read that adds to the list, and clearing it, count again.
     f.get<QRadioButton>("RBqsl_rcvd0")->setChecked(true);
@@ -537,15 +534,15 @@ struct Desk : Form1Fixture {
     }
     LabelDialog* labels()
     {
-        QTest::mouseClick(qsl.findChild<QPushButton*>(QStringLiteral("BtLabels")), Qt::LeftButton);
-        return qsl.findChild<LabelDialog*>(QStringLiteral("LabelDialog"));
+        QTest::mouseClick(child<QPushButton>(&qsl, "BtLabels"), Qt::LeftButton);
+        return child<LabelDialog>(&qsl, "LabelDialog");
     }
     // The dialog as the user finds it on coming back from the main window.
     QString counts(LabelDialog* dialog)
     {
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(dialog, &activate);
-        return dialog->findChild<QLabel*>(QStringLiteral("LbCounts"))->text();
+        return child<QLabel>(dialog, "LbCounts")->text();
     }
 };
 
@@ -560,7 +557,7 @@ void TestDxccWindow::labelsForUnconfirmedSlotsOnly()
     d.readFile(write(log));
     LabelDialog* dialog = d.labels();
     QVERIFY(dialog);
-    auto* needed = dialog->findChild<QCheckBox*>(QStringLiteral("CbNeeded"));
+    auto* needed = child<QCheckBox>(dialog, "CbNeeded");
     QVERIFY(needed);
     QCOMPARE(needed->text(), QStringLiteral("only QSOs of unconfirmed DXCC band slots"));
     QVERIFY(!needed->isChecked());
@@ -572,7 +569,7 @@ void TestDxccWindow::labelsForUnconfirmedSlotsOnly()
     QCOMPARE(d.counts(dialog),
              QStringLiteral("7 QSOs listed, 3 left out (the station's wish: 1, slot confirmed: 2), 4 on labels"));
     d.dialogs.saveNames.push_back(dir_.filePath(QStringLiteral("needed.pdf")));
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BtPdf")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "BtPdf"), Qt::LeftButton);
     QCOMPARE(d.dialogs.errors, QStringList());
     // VE3CC, W1BB and DL1AA with both QSOs.
     QVERIFY2(d.dialogs.messages.last().contains(QLatin1String("\n3 label(s)")), qPrintable(d.dialogs.messages.last()));
@@ -581,16 +578,16 @@ void TestDxccWindow::labelsForUnconfirmedSlotsOnly()
     // the window counts the same QSOs of the main list.
     d.click("BtDxcc");
     DxccWindow* window = d.form.dxccWindow();
-    window->findChild<QComboBox*>(QStringLiteral("CbModeClass"))->setCurrentIndex(1);
+    child<QComboBox>(window, "CbModeClass")->setCurrentIndex(1);
     QCOMPARE(d.counts(dialog),
              QStringLiteral("7 QSOs listed, 2 left out (the station's wish: 1, slot confirmed: 1), 5 on labels"));
-    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("LbDxccList"))->text(),
+    QCOMPARE(child<QLabel>(window, "LbDxccList")->text(),
              QStringLiteral("main list: 7 QSOs; 2 in slots already confirmed, 5 in slots still unconfirmed"));
-    window->findChild<QCheckBox*>(QStringLiteral("CbEqsl"))->setChecked(true);
-    window->findChild<QComboBox*>(QStringLiteral("CbModeClass"))->setCurrentIndex(0);
+    child<QCheckBox>(window, "CbEqsl")->setChecked(true);
+    child<QComboBox>(window, "CbModeClass")->setCurrentIndex(0);
     QCOMPARE(d.counts(dialog),
              QStringLiteral("7 QSOs listed, 4 left out (the station's wish: 1, slot confirmed: 3), 3 on labels"));
-    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("LbDxccList"))->text(),
+    QCOMPARE(child<QLabel>(window, "LbDxccList")->text(),
              QStringLiteral("main list: 7 QSOs; 4 in slots already confirmed, 3 in slots still unconfirmed"));
 
     // The matrix is that of the file named when the labels are made: here
@@ -607,13 +604,13 @@ void TestDxccWindow::neededOnlyWithoutAReadableFile()
     Desk d;
     d.readFile(write(Log()));
     LabelDialog* dialog = d.labels();
-    dialog->findChild<QCheckBox*>(QStringLiteral("CbNeeded"))->setChecked(true);
+    child<QCheckBox>(dialog, "CbNeeded")->setChecked(true);
     const QString missing = dir_.filePath(QStringLiteral("gone.adi"));
     d.chooseFile(missing);
     const QString problem = QStringLiteral("Cannot read file \"%1\": No such file or directory.").arg(missing);
     QCOMPARE(d.counts(dialog), QStringLiteral("7 QSOs listed, 0 left out, 7 on labels; \"needed only\": %1").arg(problem));
     // Nothing is printed as if every QSO were needed.
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BtPdf")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "BtPdf"), Qt::LeftButton);
     QCOMPARE(d.dialogs.errors, QStringList{problem});
     QCOMPARE(d.dialogs.fileDialogs.size(), 2); // the two file choices, no save dialog
 }
@@ -645,11 +642,11 @@ void TestDxccWindow::realDownloadNeedsTheIssueFigures()
     d.get<QRadioButton>("RBqsl_rcvdN")->setChecked(true);
     d.readFile(dir + QLatin1Char('/') + file);
     LabelDialog* dialog = d.labels();
-    dialog->findChild<QCheckBox*>(QStringLiteral("CbSkipRefused"))->setChecked(false);
-    dialog->findChild<QCheckBox*>(QStringLiteral("CbNeeded"))->setChecked(true);
+    child<QCheckBox>(dialog, "CbSkipRefused")->setChecked(false);
+    child<QCheckBox>(dialog, "CbNeeded")->setChecked(true);
     QCOMPARE(d.counts(dialog), labels);
     d.click("BtDxcc");
-    QCOMPARE(d.form.dxccWindow()->findChild<QLabel*>(QStringLiteral("LbDxccList"))->text(), window);
+    QCOMPARE(child<QLabel>(d.form.dxccWindow(), "LbDxccList")->text(), window);
 }
 
 QTEST_MAIN(TestDxccWindow)
