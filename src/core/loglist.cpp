@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "loglist.h"
 
+#include "bytescan.h"
 #include "fields.h"
 #include "samecall.h"
 
@@ -88,7 +89,8 @@ struct LogList::Stem {
     Group entries;            // entries whose "<call:" value has this stem
 };
 
-// Bytes in large blocks that never move, handed out front to back.
+// Bytes in large blocks of ordinary pages that never move, handed out front
+// to back.
 class LogList::Arena {
 public:
     char* allocate(std::size_t n)
@@ -111,7 +113,7 @@ public:
 private:
     char* newBlock(std::size_t n)
     {
-        blocks_.emplace_back(static_cast<char*>(AllocateLargeBlock(n)));
+        blocks_.emplace_back(static_cast<char*>(AllocatePlainBlock(n)));
         return blocks_.back().get();
     }
 
@@ -203,14 +205,10 @@ RecordSummary::RecordSummary(std::string_view record) : record_(record)
     std::fill(std::begin(at_), std::end(at_), std::string_view::npos);
     unsigned missing = kTagCount;
     const char* const begin = record.data();
-    const char* const end = begin + record.size();
-    for (const char* colon = begin; missing > 0; ++colon) {
-        colon = static_cast<const char*>(std::memchr(colon, ':', static_cast<std::size_t>(end - colon)));
-        if (!colon)
-            break;
+    ForEachByte(begin, begin + record.size(), ':', [&](const char* colon) {
         const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
         if (tagEnd < 2)
-            continue;
+            return true;
         // Most colons end a tag of another field; the byte before the colon
         // rules out nearly all of ours at once.
         const char last = colon[-1];
@@ -227,7 +225,8 @@ RecordSummary::RecordSummary(std::string_view record) : record_(record)
                 --missing;
             }
         }
-    }
+        return missing > 0;
+    });
 }
 
 std::string_view RecordSummary::value(unsigned tag) const

@@ -84,7 +84,7 @@ private:
     void setInputFileName(const std::string& bytes);
     void BtReadClick();
     void readAll();
-    void placeRecord(const std::string& record);
+    void placeRecord(std::string_view record);
     void showReadProgress(bool force);
     // Selection.
     void FilterChange();
