@@ -198,12 +198,27 @@ constexpr std::string_view kSummaryTags[kTagCount] = {
 };
 static_assert(kTagCount == RecordSummary::kTags);
 
+// For each byte, the tags whose last letter it is: the byte before a colon
+// leaves at most four tags to compare.
+struct TagsByLastLetter {
+    unsigned tags[256] = {};
+
+    constexpr TagsByLastLetter()
+    {
+        for (unsigned t = 0; t < kTagCount; ++t) {
+            const std::string_view tag = kSummaryTags[t];
+            tags[static_cast<unsigned char>(tag[tag.size() - 2])] |= 1u << t;
+        }
+    }
+};
+constexpr TagsByLastLetter kTagsByLastLetter;
+
 } // namespace
 
 RecordSummary::RecordSummary(std::string_view record) : record_(record)
 {
     std::fill(std::begin(at_), std::end(at_), std::string_view::npos);
-    unsigned missing = kTagCount;
+    unsigned missing = (1u << kTagCount) - 1;
     const char* const begin = record.data();
     ForEachByte(begin, begin + record.size(), ':', [&](const char* colon) {
         const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
@@ -211,21 +226,16 @@ RecordSummary::RecordSummary(std::string_view record) : record_(record)
             return true;
         // Most colons end a tag of another field; the byte before the colon
         // rules out nearly all of ours at once.
-        const char last = colon[-1];
-        for (unsigned t = 0; t < kTagCount; ++t) {
+        for (unsigned candidates = kTagsByLastLetter.tags[static_cast<unsigned char>(colon[-1])] & missing;
+             candidates != 0; candidates &= candidates - 1) {
+            const auto t = static_cast<unsigned>(__builtin_ctz(candidates));
             const std::string_view tag = kSummaryTags[t];
-            if (at_[t] != std::string_view::npos || tag[tag.size() - 2] != last || tagEnd < tag.size())
-                continue;
-            const char* from = colon + 1 - tag.size();
-            std::size_t i = 0;
-            while (i + 2 < tag.size() && from[i] == tag[i])
-                ++i;
-            if (i + 2 == tag.size()) {
+            if (tagEnd >= tag.size() && std::memcmp(colon + 1 - tag.size(), tag.data(), tag.size() - 2) == 0) {
                 at_[t] = tagEnd - tag.size();
-                --missing;
+                missing &= ~(1u << t);
             }
         }
-        return missing > 0;
+        return missing != 0;
     });
 }
 
