@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels.h"
 
+#include "ascii.h"
 #include "fields.h"
 #include "qslcard.h"
 #include "samecall.h"
@@ -33,16 +34,6 @@ std::string Millimetres(double value)
     return text;
 }
 
-bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::string_view Trimmed(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -57,7 +48,7 @@ std::vector<std::string_view> Words(std::string_view text)
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto inWord = [&](std::size_t at) { return IsLetter(text[at]) || IsDigit(text[at]) || text[at] == '/'; };
+        const auto inWord = [&](std::size_t at) { return IsAsciiLetter(text[at]) || IsAsciiDigit(text[at]) || text[at] == '/'; };
         while (i < text.size() && !inWord(i))
             ++i;
         const std::size_t from = i;
@@ -274,9 +265,9 @@ bool IsCallsignShaped(std::string_view word)
         return false;
     bool digit = false, letter = false;
     for (const char c : word) {
-        if (IsDigit(c))
+        if (IsAsciiDigit(c))
             digit = true;
-        else if (IsLetter(c))
+        else if (IsAsciiLetter(c))
             letter = true;
         else if (c != '/')
             return false;

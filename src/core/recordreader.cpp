@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordreader.h"
 
+#include "ascii.h"
 #include "bytescan.h"
 
 #include <algorithm>
@@ -46,11 +47,6 @@ std::size_t CopyToLineEnd(const char* from, const char* end, char* out)
 #endif
 }
 
-char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Finds the first occurrences of "<EOR>" and "<EOH>" (any letter case) in a
 // text that only grows, in one pass that looks at each byte a bounded number
 // of times.
@@ -81,9 +77,9 @@ private:
     // Whether a marker at at, the first of its kind, ends the record.
     bool isFirstMarker(std::string_view text, std::size_t at)
     {
-        if (Upper(text[at + 1]) != 'E' || Upper(text[at + 2]) != 'O' || text[at + 4] != '>')
+        if (UpperAscii(text[at + 1]) != 'E' || UpperAscii(text[at + 2]) != 'O' || text[at + 4] != '>')
             return false;
-        const char kind = Upper(text[at + 3]);
+        const char kind = UpperAscii(text[at + 3]);
         if (kind != 'R' && kind != 'H')
             return false;
         bool& dead = kind == 'R' ? eorDead_ : eohDead_;
@@ -250,7 +246,7 @@ bool HoldsEndOfRecord(std::string_view text)
     static constexpr std::string_view kMarker = "<EOR>";
     for (std::size_t at = text.find('<', 1); at != std::string_view::npos; at = text.find('<', at + 1)) {
         std::size_t k = 1;
-        while (k < kMarker.size() && at + k < text.size() && Upper(text[at + k]) == kMarker[k])
+        while (k < kMarker.size() && at + k < text.size() && UpperAscii(text[at + k]) == kMarker[k])
             ++k;
         if (k == kMarker.size())
             return true;

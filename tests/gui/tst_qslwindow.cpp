@@ -3,11 +3,14 @@
 #include "fakedialogs.h"
 #include "widgets/listbox.h"
 #include "testhelpers.h"
+#include "qslledger.h"
 #include "qslwindow/tform2.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -133,6 +137,7 @@ private slots:
     void emptyRecordFillsEmptyValues();
     void addressLabelTipShowsQslVia();
     void fillKeepsCollectedLinesAndTicks();
+    void addressTooltipTellsTheSentMark();
 
     void qslLineExample();
     void firstLine_data();
@@ -631,6 +636,34 @@ void TestQslWindow::fillKeepsCollectedLinesAndTicks()
 }
 
 // --- composing -----------------------------------------------------------------
+
+// The tooltip of the address label tells whether the card went out, from
+// the ledger as it is when the tooltip shows.
+void TestQslWindow::addressTooltipTellsTheSentMark()
+{
+    auto form = shownWindow();
+    QVERIFY(form);
+    auto* memoA = Find<QPlainTextEdit>(form.get(), "MemoA");
+    const std::string qso = (Field("app_qrzlog_logid", "123456789") + ExampleRecord()).toStdString();
+    const std::string other = (Field("app_qrzlog_logid", "987654321") + ExampleRecord()).toStdString();
+    form->FillQslWindow(qso);
+    QCOMPARE(memoA->toolTip(), QStringLiteral("QSL card not marked as sent"));
+
+    const auto hover = [&] {
+        QHelpEvent event(QEvent::ToolTip, QPoint(10, 10), memoA->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(memoA->viewport(), &event);
+        return memoA->toolTip();
+    };
+    QVERIFY(MarkAsSent(kQslLedgerFile, {qso}, "20261216", kViaDirect).file.ok());
+    QCOMPARE(hover(), QStringLiteral("QSL card marked as sent 2026-12-16 direct"));
+    form->FillQslWindow(other);
+    QCOMPARE(memoA->toolTip(), QStringLiteral("QSL card not marked as sent"));
+
+    QVERIFY(QFile::remove(kQslLedgerFile));
+    QVERIFY(QDir().mkdir(kQslLedgerFile));
+    QCOMPARE(hover(), QStringLiteral("Cannot read file \"QSLsent.adi\": %1.").arg(QString::fromLocal8Bit(std::strerror(EISDIR))));
+    QToolTip::hideText();
+}
 
 void TestQslWindow::qslLineExample()
 {

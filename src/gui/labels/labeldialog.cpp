@@ -6,6 +6,7 @@
 #include "labels/labelpainter.h"
 #include "savefile.h"
 #include "savemessages.h"
+#include "widgets/showntext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -248,8 +249,8 @@ void LabelDialog::connectHandlers()
     for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
     connect(CbOutline, &QCheckBox::toggled, this, save);
-    connect(BtPdf, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BtPdfClick(); }); });
-    connect(BtPrint, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BtPrintClick(); }); });
+    connect(BtPdf, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPdfClick));
+    connect(BtPrint, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPrintClick));
     connect(BtClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -472,7 +473,7 @@ void LabelDialog::BtPdfClick()
         return;
     }
     const std::string path = FileNameBytes(name);
-    const QString shown = ShownFileName(path);
+    const QString shown = ShownText(path);
     const SaveResult saved = SaveFile(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
     if (!saved.ok()) {
         Dialogs::instance().errorReport(this, SaveErrorText(shown, saved));

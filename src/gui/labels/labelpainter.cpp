@@ -30,11 +30,6 @@ constexpr double kOutlineMm = 0.1;
 // A QSO row a little wider than most: the body size is chosen so that it fits.
 const char* const kWideRow[] = {"2020-10-17", "2359", "160m", "PSK31", "-12", "PSE QSL"};
 
-QString Text(const std::string& bytes)
-{
-    return ShownText(bytes);
-}
-
 QFont Sized(QFont font, double points)
 {
     font.setPointSizeF(points);
@@ -215,16 +210,16 @@ std::vector<Line> LinesOf(const Label& label, const QFont& body)
     if (!label.heading.empty()) {
         QFont heading = Sized(body, body.pointSizeF() * kHeadingScale);
         heading.setBold(true);
-        lines.push_back({heading, {Text(label.heading)}});
+        lines.push_back({heading, {ShownText(label.heading)}});
     }
     for (const QsoRow& row : label.rows) {
         QStringList cells;
         for (const std::string& cell : row)
-            cells << Text(cell);
+            cells << ShownText(cell);
         lines.push_back({body, cells});
     }
     for (const std::string& line : label.lines)
-        lines.push_back({body, {Text(line)}});
+        lines.push_back({body, {ShownText(line)}});
     return lines;
 }
 

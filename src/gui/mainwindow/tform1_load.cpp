@@ -82,7 +82,7 @@ void TForm1::BtInFileNameClick()
 void TForm1::setInputFileName(const std::string& bytes)
 {
     inFileName_ = bytes;
-    EdInFileNm->setText(ShownFileName(bytes));
+    EdInFileNm->setText(ShownText(bytes));
     EdInFileNm->setCursorPosition(0);
 }
 
@@ -114,7 +114,7 @@ void TForm1::BtReadClick()
         Dialogs::instance().errorReport(
             this, inFileName_.empty() ? QStringLiteral("No file is chosen: choose one with [filename].")
                                       : QStringLiteral("Cannot open file \"%1\": %2.")
-                                            .arg(ShownFileName(inFileName_), QString::fromLocal8Bit(inFile_.error().c_str())));
+                                            .arg(ShownText(inFileName_), QString::fromLocal8Bit(inFile_.error().c_str())));
         return;
     }
     recordNo_ = 0;
@@ -156,10 +156,10 @@ void TForm1::BtReadClick()
     finish();
     if (!readError.empty())
         throw std::runtime_error(QStringLiteral("Cannot read file %1:\n%2.")
-                                     .arg(ShownFileName(inFileName_), QString::fromLocal8Bit(readError.c_str()))
+                                     .arg(ShownText(inFileName_), QString::fromLocal8Bit(readError.c_str()))
                                      .toStdString());
     if (progress.placed == 0)
-        Dialogs::instance().message(this, NothingListedText(ShownFileName(inFileName_), progress.records, progress.withLogId));
+        Dialogs::instance().message(this, NothingListedText(ShownText(inFileName_), progress.records, progress.withLogId));
 }
 
 void TForm1::readAll()

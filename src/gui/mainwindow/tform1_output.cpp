@@ -10,6 +10,7 @@
 #include "listwriters.h"
 #include "savemessages.h"
 #include "mainwindow/startfolders.h"
+#include "widgets/showntext.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -98,17 +99,17 @@ void TForm1::BtFwriteClick()
     // The name is offered again, in whatever folder the dialog starts next.
     saveDialog1_.selectFile = QFileInfo(name).fileName();
     const std::string path = FileNameBytes(name);
-    EdFwrite->setText(ShownFileName(path));
+    EdFwrite->setText(ShownText(path));
     const auto lines = static_cast<std::int64_t>(log_.size());
     const SaveResult result = SaveWithBackup(path, [this](const ByteSink& put) { WriteAdif(log_, put); });
     if (!result.ok()) {
-        ReportFailure(this, ShownFileName(path), result);
+        ReportFailure(this, ShownText(path), result);
         return;
     }
     RememberSavedFile(SaveKind::Adif, name);
     LwOK->setText(QStringLiteral("ok"));
     BtFwrite->setEnabled(false);
-    Dialogs::instance().message(this, ClosedMessage(ShownFileName(path), lines));
+    Dialogs::instance().message(this, ClosedMessage(ShownText(path), lines));
 }
 
 void TForm1::BtFwtextClick()
@@ -142,11 +143,11 @@ void TForm1::BtFwtextClick()
     if (!result.ok()) {
         if (walked)
             restoreBrowsing(before);
-        ReportFailure(this, ShownFileName(path), result);
+        ReportFailure(this, ShownText(path), result);
         return;
     }
     RememberSavedFile(SaveKind::TextList, name);
-    Dialogs::instance().message(this, ClosedMessage(ShownFileName(path), lines));
+    Dialogs::instance().message(this, ClosedMessage(ShownText(path), lines));
 }
 
 std::int64_t TForm1::writeTextList(const ByteSink& put)
