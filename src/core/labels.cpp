@@ -142,7 +142,7 @@ std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel)
     return labels;
 }
 
-std::vector<Label> AddressLabels(const std::vector<Qso>& qsos)
+std::vector<Label> AddressLabels(const std::vector<Qso>& qsos, bool addressCall)
 {
     std::vector<Label> labels;
     std::unordered_set<std::string_view> stations;
@@ -151,10 +151,7 @@ std::vector<Label> AddressLabels(const std::vector<Qso>& qsos)
             continue;
         Label label;
         label.entries.push_back(qso.index);
-        for (const std::string& line : AddressLabelLines(qso.entry))
-            label.lines.push_back(line);
-        if (!qso.manager.empty())
-            label.lines.push_back("via " + qso.manager);
+        label.lines = SheetAddressLines(qso.entry, qso.manager, addressCall);
         labels.push_back(std::move(label));
     }
     return labels;
@@ -242,7 +239,7 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
     SortQsos(qsos, options.sort);
 
     LabelRun run;
-    run.labels = options.kind == LabelKind::Qso ? QsoLabels(qsos, std::max(1, options.perLabel)) : AddressLabels(qsos);
+    run.labels = options.kind == LabelKind::Qso ? QsoLabels(qsos, std::max(1, options.perLabel)) : AddressLabels(qsos, options.addressCall);
 
     const LabelSheet& sheet = options.sheet;
     const int cells = std::max(1, sheet.cells());
@@ -257,6 +254,27 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
     }
     run.pages = run.labels.empty() ? 0 : run.labels.back().page + 1;
     return run;
+}
+
+std::vector<std::string> SheetAddressLines(std::string_view entry, const std::string& manager, bool addressCall)
+{
+    std::vector<std::string> lines;
+    const auto add = [&lines](std::string_view line) {
+        if (!line.empty())
+            lines.emplace_back(line);
+    };
+    add(Trimmed(FieldView(entry, "<name:")));
+    if (addressCall)
+        add(Trimmed(FieldView(entry, "<call:")));
+    std::string place(Trimmed(FieldView(entry, "<qth:")));
+    const std::string_view state = Trimmed(FieldView(entry, "<state:"));
+    if (!state.empty())
+        place += (place.empty() ? "" : ", ") + std::string(state);
+    add(place);
+    add(Trimmed(FieldView(entry, "<country:")));
+    if (!manager.empty())
+        add("via " + manager);
+    return lines;
 }
 
 bool IsCallsignShaped(std::string_view word)

@@ -338,7 +338,6 @@ void TForm1::FormCreate()
 {
     readArmed_ = false;
     reading_ = false;
-    linePrefix_.assign(kPrefixLength, ' ');
 }
 
 void TForm1::FormChangeBounds()

@@ -29,11 +29,16 @@ void UpperCaseEdit(QLineEdit* edit)
         edit->setText(QString::fromStdString(UpperAscii(edit->text().toStdString())));
 }
 
+// The list follows a running read this many times less often than the counters.
 constexpr int kListPaintFactor = 6;
 // Bringing a list of a million entries up to date takes tens of
 // milliseconds, so the list waits at least this many times as long as it
 // took last time: the read spends at most a small part of its time on it.
 constexpr int kListCostFactor = 12;
+// A progress point comes at every accepted record whose number, taken modulo
+// kProgressPointEvery, is kProgressPointAt: records 7, 39, 71 and so on.
+constexpr std::int64_t kProgressPointEvery = 32;
+constexpr std::int64_t kProgressPointAt = 7;
 
 // Why a read placed nothing new.
 QString NothingListedText(const QString& file, std::int64_t records, std::int64_t withLogId)
@@ -121,7 +126,7 @@ void TForm1::BtReadClick()
     UpperCaseEdit(EdFcont);
     UpperCaseEdit(EdFband);
     UpperCaseEdit(EdFmode);
-    readFilter_ = currentFilter();
+    const FilterSettings filter = currentFilter();
     reading_ = true;
 
     ReadProgress progress;
@@ -147,7 +152,7 @@ void TForm1::BtReadClick()
         ListBox1Click();
     };
     try {
-        readAll();
+        readAll(filter);
     } catch (...) {
         finish();
         throw;
@@ -162,7 +167,7 @@ void TForm1::BtReadClick()
         Dialogs::instance().message(this, NothingListedText(ShownText(inFileName_), progress.records, progress.withLogId));
 }
 
-void TForm1::readAll()
+void TForm1::readAll(const FilterSettings& filter)
 {
     ReadProgress& p = *progress_;
     do {
@@ -173,7 +178,7 @@ void TForm1::readAll()
             p.records += HoldsEndOfRecord(record);
             p.withLogId += !FieldView(record, "<app_qrzlog_logid:").empty();
         }
-        if (log_.logIdIsNew(record) && PassesFilter(record, readFilter_))
+        if (log_.logIdIsNew(record) && PassesFilter(record, filter))
             placeRecord(record);
         showReadProgress(false);
     } while (!inFile_.atEnd());
@@ -183,13 +188,13 @@ void TForm1::placeRecord(std::string_view record)
 {
     const RecordSummary summary(record);
     const std::int32_t key = summary.key();
-    linePrefix_ = summary.displayPrefix(recordNo_, log_.placedByScan(key));
+    const std::string linePrefix = summary.displayPrefix(recordNo_, log_.notSimplyAppended(key));
     ++progress_->placed;
     progress_->call.assign(summary.call());
     progress_->callPending = true;
-    log_.insert(linePrefix_, record, key);
+    log_.insert(linePrefix, record, key);
     BtFwrite->setEnabled(true);
-    if ((recordNo_ & 31) == 7) {
+    if (recordNo_ % kProgressPointEvery == kProgressPointAt) {
         setStatusText(ListStatusText(log_.sizeKb(), static_cast<std::int64_t>(log_.size())));
         progress_->listPending = true;
     }
