@@ -226,9 +226,10 @@ RecordSummary::RecordSummary(std::string_view record) : record_(record)
             return true;
         // Most colons end a tag of another field; the byte before the colon
         // rules out nearly all of ours at once.
-        for (unsigned candidates = kTagsByLastLetter.tags[static_cast<unsigned char>(colon[-1])] & missing;
-             candidates != 0; candidates &= candidates - 1) {
-            const auto t = static_cast<unsigned>(__builtin_ctz(candidates));
+        const unsigned candidates = kTagsByLastLetter.tags[static_cast<unsigned char>(colon[-1])] & missing;
+        for (unsigned t = 0; (candidates >> t) != 0; ++t) {
+            if (!(candidates >> t & 1u))
+                continue;
             const std::string_view tag = kSummaryTags[t];
             if (tagEnd >= tag.size() && std::memcmp(colon + 1 - tag.size(), tag.data(), tag.size() - 2) == 0) {
                 at_[t] = tagEnd - tag.size();
