@@ -364,7 +364,8 @@ void TForm2::BtLabelsClick()
     // dialog was made.
     if (!labelDialog_) {
         labelDialog_ = new LabelDialog(
-            [this] { return listedEntries_ ? listedEntries_() : std::vector<std::string_view>(); }, this);
+            [this] { return listedEntries_ ? listedEntries_() : std::vector<std::string_view>(); }, ledger_.path(),
+            this);
     }
     labelDialog_->show();
     labelDialog_->raise();
