@@ -178,6 +178,16 @@ bool Save(QWidget& window, const QString& path)
     return false;
 }
 
+// The built-in settings with a made-up eQSL login, so that the QSL window
+// composes its lines.
+QByteArray PictureSettings()
+{
+    QStringList lines = TForm2::BuiltInSettings();
+    lines[4] = QStringLiteral("N1ME");
+    lines[5] = QStringLiteral("my-password");
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -200,8 +210,7 @@ int main(int argc, char* argv[])
     work.mkpath(QStringLiteral("."));
     const QString download = work.filePath(QStringLiteral("logbook.adi"));
     if (!WriteFile(download, QByteArray::fromStdString(AnonymizedDownload(input.readAll().toStdString())))
-        || !WriteFile(work.filePath(QString::fromLatin1(kQslDefaultsFile)),
-                      TForm2::BuiltInSettings().join(QStringLiteral("\r\n")).toUtf8() + "\r\n")) {
+        || !WriteFile(work.filePath(QString::fromLatin1(kQslDefaultsFile)), PictureSettings())) {
         std::fprintf(stderr, "cannot write in %s\n", qPrintable(work.path()));
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "widgets/listbox.h"
 #include "widgets/showntext.h"
 #include "mainwindow/startfolders.h"
+#include "readfile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <unistd.h>
 
 namespace morvel {
 
@@ -88,6 +91,24 @@ void TForm1::chooseInputFile(const QString& path)
     BtRead->setEnabled(true);
     readArmed_ = true;
     groups_[0].off->setFocus();
+}
+
+void TForm1::startWithFile(const QString& path)
+{
+    const std::string bytes = FileNameBytes(path);
+    std::string reason;
+    const int fd = OpenRegularFile(bytes, reason);
+    if (fd >= 0) {
+        ::close(fd);
+        chooseInputFile(path);
+        return;
+    }
+    setInputFileName({});
+    Lbok1->setText(QString());
+    BtRead->setEnabled(false);
+    readArmed_ = false;
+    Dialogs::instance().message(this, QStringLiteral("Cannot open file \"%1\": %2.")
+                                          .arg(ShownFileName(bytes), QString::fromLocal8Bit(reason.c_str())));
 }
 
 void TForm1::BtReadClick()

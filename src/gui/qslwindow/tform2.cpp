@@ -6,6 +6,7 @@
 
 #include "widgets/controls.h"
 #include "dialogs.h"
+#include "filenames.h"
 #include "eqsl.h"
 #include "widgets/fonts.h"
 #include "widgets/listbox.h"
@@ -13,7 +14,9 @@
 #include "readfile.h"
 #include "savefile.h"
 #include "savemessages.h"
+#include "userfolder.h"
 #include "widgets/showntext.h"
+#include "widgets/windowplace.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -216,23 +219,23 @@ QString SettingsText(const QByteArray& line)
     return utf8.hasError() ? QString::fromLatin1(line) : text;
 }
 
-[[noreturn]] void FileError(const char* what, const char* file, const QString& reason)
+[[noreturn]] void FileError(const char* what, const std::string& file, const QString& reason)
 {
     throw std::runtime_error(std::string(what) + " \"" + file + "\": " + Utf8(reason));
 }
 
 // Both files carry the eQSL password: nobody but the owner may read them.
-void SaveOrThrow(const char* file, const std::string& bytes)
+void SaveOrThrow(const std::string& file, const std::string& bytes)
 {
     const SaveResult saved = SaveFile(file, bytes, {false, 0600});
     if (!saved.ok())
-        throw std::runtime_error(Utf8(SaveErrorText(QString::fromLatin1(file), saved)));
+        throw std::runtime_error(Utf8(SaveErrorText(ShownFileName(file), saved)));
 }
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TForm2::TForm2(std::string folder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), folder_(std::move(folder))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("address label + eQSL"));
@@ -404,10 +407,14 @@ void TForm2::FormCreate()
     MemoC->clear();
     EdMailadr->clear();
 
-    std::string bytes;
     std::string reason;
+    if (!folder_.empty() && !MakeOwnerOnlyFolder(folder_, reason))
+        FileError("Cannot make folder", folder_, QString::fromLocal8Bit(reason.c_str()));
+
+    const std::string settingsFile = InFolder(folder_, kQslDefaultsFile);
+    std::string bytes;
     bool missing = false;
-    if (!ReadWholeFile(kQslDefaultsFile, bytes, reason, &missing)) {
+    if (!ReadWholeFile(settingsFile, bytes, reason, &missing)) {
         // A first start finds no settings file: the built-in lines stand
         // without a word, and the end writes them for the next start.
         if (missing)
@@ -417,7 +424,7 @@ void TForm2::FormCreate()
         keepSettingsFile_ = true;
         throw std::runtime_error(Utf8(QStringLiteral("Cannot read file \"%1\": %2.\nThe file is left as it is: the "
                                                      "settings shown now are not saved to it at the end.")
-                                          .arg(QString::fromLatin1(kQslDefaultsFile), QString::fromLocal8Bit(reason.c_str()))));
+                                          .arg(ShownFileName(settingsFile), QString::fromLocal8Bit(reason.c_str()))));
     }
     QStringList lines;
     for (const std::string& line : SplitTextLines(bytes))
@@ -434,7 +441,7 @@ void TForm2::FormDestroy()
     std::vector<std::string> lines;
     for (const QString& line : MemoLines(Memo0))
         lines.push_back(Utf8(line));
-    SaveOrThrow(kQslDefaultsFile, JoinTextLines(lines));
+    SaveOrThrow(InFolder(folder_, kQslDefaultsFile), JoinTextLines(lines));
 }
 
 void TForm2::FillQslWindow(const std::string& record)
@@ -462,14 +469,33 @@ void TForm2::showWindow()
 
 void TForm2::Bt1stClick()
 {
+    if (!EqslLoginReady())
+        return;
     QslLineMode = 0;
     AddEqslLine();
 }
 
 void TForm2::BteQSLClick()
 {
+    if (!EqslLoginReady())
+        return;
     QslLineMode = 1;
     AddEqslLine();
+}
+
+bool TForm2::EqslLoginReady()
+{
+    std::vector<std::string> settings;
+    for (const QString& line : MemoLines(Memo0))
+        settings.push_back(Utf8(line));
+    if (EqslLoginIsSet(settings))
+        return true;
+    // Lines with the built-in user or password can only be refused by the service.
+    Dialogs::instance().message(
+        this, QStringLiteral("No eQSL line was composed: enter your eQSL login in lines 5 to 7 of the settings memo "
+                             "(upper right) first. Line 5: your callsign at eQSL, line 6: your eQSL password, "
+                             "line 7: your QTH nickname there."));
+    return false;
 }
 
 std::string TForm2::ComposeEqslLine()
@@ -501,18 +527,19 @@ void TForm2::AddEqslLine()
     // The file is the record of every line ever sent; a file that is there
     // but cannot be read must not be replaced by the new line alone. The new
     // line then stays only in the two memos.
+    const std::string linesFile = InFolder(folder_, kQslLinesFile);
     std::string bytes;
     std::string reason;
     bool missing = false;
     std::vector<std::string> stored;
-    if (ReadWholeFile(kQslLinesFile, bytes, reason, &missing))
+    if (ReadWholeFile(linesFile, bytes, reason, &missing))
         stored = SplitTextLines(bytes);
     else if (!missing)
-        FileError("Cannot read file", kQslLinesFile, QString::fromLocal8Bit(reason.c_str()));
+        FileError("Cannot read file", linesFile, QString::fromLocal8Bit(reason.c_str()));
 
     stored.push_back(line);
     lines_->setLines(stored);
-    SaveOrThrow(kQslLinesFile, JoinTextLines(stored));
+    SaveOrThrow(linesFile, JoinTextLines(stored));
     ListBox1->setItemIndex(ListBox1->count() - 1);
 }
 
@@ -539,6 +566,8 @@ void TForm2::BtLabelsClick()
     if (!labelDialog_) {
         labelDialog_ = new LabelDialog(
             [this] { return listedEntries_ ? listedEntries_() : std::vector<std::string_view>(); }, this);
+        if (rememberLabelDialogPlace_)
+            RememberWindowPlace(labelDialog_, this);
     }
     labelDialog_->show();
     labelDialog_->raise();

@@ -27,7 +27,8 @@ namespace morvel {
 class ListBox;
 class QslLinesModel;
 
-// Both in the current working directory.
+// Both in the window's folder: the working folder, or the one the command
+// line names.
 inline constexpr const char* kQslDefaultsFile = "QSLdefaults.txt";
 inline constexpr const char* kQslLinesFile = "QSLlines.adif.txt";
 
@@ -35,16 +36,21 @@ class TForm2 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // folder holds the window's files; empty for the working folder.
+    explicit TForm2(std::string folder = std::string(), QWidget* parent = nullptr);
     ~TForm2() override;
 
     // Puts one QSO (a record text or a whole log entry) into the window.
     void FillQslWindow(const std::string& record);
     // Shows the window, not modally, and brings it to the front.
     void showWindow();
+    // The label dialog keeps its size and place between runs and first
+    // opens beside this window.
+    void rememberLabelDialogPlace() { rememberLabelDialogPlace_ = true; }
     // Where the label sheets take the main list's entries from.
     void setListedEntries(ListedEntries entries) { listedEntries_ = std::move(entries); }
 
+    const std::string& folder() const { return folder_; }
     int qslLineMode() const { return QslLineMode; }
     const std::string& currentQso() const { return CurrentQso; }
     // The lines ListBox1 holds, as bytes.
@@ -65,6 +71,8 @@ private:
     void Bt1stClick();
     void BteQSLClick();
     void AddEqslLine();
+    // False, after one message, while settings lines 5 and 6 hold no login.
+    bool EqslLoginReady();
     void ListBox1Click();
     void ListBox1DblClick();
     void BtLabelsClick();
@@ -90,10 +98,12 @@ private:
     LabelDialog* labelDialog_ = nullptr;
     ListedEntries listedEntries_;
 
+    const std::string folder_;
     int QslLineMode = 0;
     std::string CurrentQso;
     // QSLdefaults.txt is there but could not be read at start.
     bool keepSettingsFile_ = false;
+    bool rememberLabelDialogPlace_ = false;
 };
 
 } // namespace morvel
