@@ -146,12 +146,18 @@ std::string QrzRecord(std::mt19937& random, int id, int day, int minute, const s
 }
 
 // A record whose display prefix reads another time than the record: its time
-// comes first, then a submode whose value imitates a time tag. The whole
-// entry's "time_on:" finds that value in the mode column of the prefix.
+// comes first, then the record, whose call value starts with a time tag. In
+// the record that tag stands after the time field and is not read; in the
+// display prefix the call column holds it in front of the date column, so the
+// whole entry's "<time_on:" reads the first four digits of the date.
 std::string Contrived(const std::string& record)
 {
     const std::size_t at = record.find("<time_on:4>");
-    return record.substr(at, 16) + FieldLine("submode", "time_on:3>123") + record;
+    const std::size_t call = record.find("<call:");
+    const std::size_t open = record.find('>', call);
+    const std::string value = "<time_on:4>" + record.substr(open + 1, record.find('\n', open) - open - 1);
+    return record.substr(at, 16) + record.substr(0, call) + FieldLine("call", value)
+        + record.substr(record.find('\n', open) + 1);
 }
 
 const char* kHeader = "QRZLogbook download for n0call\n    <ADIF_VER:5>3.0.4\n    <eoh>\n\n";

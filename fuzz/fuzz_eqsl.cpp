@@ -44,7 +44,7 @@ std::string PlainQslLine(const morvel::EqslInput& in)
 {
     const std::string& r = in.record;
     std::string line;
-    if (in.ctest) {
+    if (in.toOwnCall) {
         if (!Setting(in, 5).empty())
             line += Piece(" <call:", Setting(in, 5)) + " ";
     } else {
@@ -75,14 +75,14 @@ std::string PlainQslLine(const morvel::EqslInput& in)
 
     std::string note;
     const auto add = [&note](const std::string& word) { note += (note.empty() ? "(" : " ") + word; };
-    if (in.cnb)
+    if (in.newBand)
         add("nb");
-    if (in.cnm)
+    if (in.newMode)
         add("nm");
-    if (in.clotw)
+    if (in.viaLotw)
         add("+LoTW");
     const std::string power = plain::FieldValue(r, "<tx_pwr:");
-    if (in.cwatt && !power.empty())
+    if (in.withPower && !power.empty())
         add(power + "W");
     std::string message = in.cardLine5;
     if (!note.empty()) {
@@ -135,12 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plain::Input input(data, size);
     const std::string switches = input.line();
     morvel::EqslInput in;
-    in.mode = switches.find('1') != std::string::npos ? 1 : 0;
-    in.ctest = switches.find('t') != std::string::npos;
-    in.cnb = switches.find('b') != std::string::npos;
-    in.cnm = switches.find('m') != std::string::npos;
-    in.clotw = switches.find('l') != std::string::npos;
-    in.cwatt = switches.find('w') != std::string::npos;
+    in.kind = switches.find('1') != std::string::npos ? morvel::EqslLineKind::Qsl : morvel::EqslLineKind::First;
+    in.toOwnCall = switches.find('t') != std::string::npos;
+    in.newBand = switches.find('b') != std::string::npos;
+    in.newMode = switches.find('m') != std::string::npos;
+    in.viaLotw = switches.find('l') != std::string::npos;
+    in.withPower = switches.find('w') != std::string::npos;
     const std::string settings = input.line();
     if (!settings.empty())
         in.settings = plain::Split(settings, '|');
@@ -148,8 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.record = std::string(input.rest());
 
     const morvel::EqslLine line = morvel::ComposeEqslLine(in);
-    FUZZ_CHECK(line.text == (in.mode == 0 ? PlainFirstLine(in) : PlainQslLine(in)));
-    FUZZ_CHECK(line.ctestConsumed == (in.mode != 0 && in.ctest));
+    FUZZ_CHECK(line.text == (in.kind == morvel::EqslLineKind::First ? PlainFirstLine(in) : PlainQslLine(in)));
+    FUZZ_CHECK(line.ownCallUsed == (in.kind == morvel::EqslLineKind::Qsl && in.toOwnCall));
     CheckEncoded(line.text, morvel::EncodeEqslLine(line.text));
     // A stored line, whatever it holds, is encoded by the same rule.
     const std::string_view raw(reinterpret_cast<const char*>(data), size);

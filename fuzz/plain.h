@@ -87,12 +87,15 @@ inline bool EndsValue(std::string_view text, std::size_t at)
     return at >= text.size() || text[at] == '<' || text[at] == ' ' || text[at] == '\r' || text[at] == '\n';
 }
 
-// Find the tag; the digits after it are the length n; skip one byte; take n
+// Find the tag, with a '<' in front when it has none; the digits after it
+// are the length n; skip one byte; take n
 // bytes, fewer at the end, at most 255. Where the n bytes hold a non-ASCII
 // byte and do not end a value, but n whole UTF-8 characters do, the length
 // counted characters: take those, at most 255 bytes of whole characters.
-inline std::string FieldValue(std::string_view text, std::string_view tag)
+inline std::string FieldValue(std::string_view text, std::string_view bareOrWhole)
 {
+    const std::string tag = bareOrWhole.empty() || bareOrWhole[0] == '<' ? std::string(bareOrWhole)
+                                                                       : "<" + std::string(bareOrWhole);
     const std::size_t at = text.find(tag);
     if (at == std::string_view::npos)
         return {};

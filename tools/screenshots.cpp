@@ -13,6 +13,7 @@
 // Usage: morvel_screenshots DOWNLOAD.adi OUTPUT_FOLDER   (offscreen platform)
 
 #include "dialogs.h"
+#include "eqsl.h"
 #include "fields.h"
 #include "widgets/listbox.h"
 #include "mainwindow/tform1.h"
@@ -182,10 +183,10 @@ bool Save(QWidget& window, const QString& path)
 // composes its lines.
 QByteArray PictureSettings()
 {
-    QStringList lines = TForm2::BuiltInSettings();
-    lines[4] = QStringLiteral("N1ME");
-    lines[5] = QStringLiteral("my-password");
-    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    std::vector<std::string> lines = BuiltInQslSettings();
+    lines[4] = "N1ME";
+    lines[5] = "my-password";
+    return QByteArray::fromStdString(JoinTextLines(lines));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+// How the program ends when the system asks it to. Each system has its own
+// implementation beside this header.
 
 class QCoreApplication;
 

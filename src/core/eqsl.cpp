@@ -71,7 +71,7 @@ EqslLine QslLine(const EqslInput& input)
 {
     EqslLine result;
     std::string& line = result.text;
-    if (input.ctest) {
+    if (input.toOwnCall) {
         // A test card to the user's own callsign; the tick is used up even
         // when there is no callsign to send it to.
         const std::string_view self = SettingsLine(input, 5);
@@ -79,7 +79,7 @@ EqslLine QslLine(const EqslInput& input)
             AppendPiece(line, " <call:", self);
             line += ' ';
         }
-        result.ctestConsumed = true;
+        result.ownCallUsed = true;
     } else {
         AppendField(line, input.record, "<call:");
     }
@@ -120,7 +120,7 @@ std::string EqslImportAddress()
 
 EqslLine ComposeEqslLine(const EqslInput& input)
 {
-    if (input.mode == 0)
+    if (input.kind == EqslLineKind::First)
         return {FirstLine(input), false};
     return QslLine(input);
 }
@@ -155,13 +155,13 @@ std::string EqslNote(const EqslInput& input)
         note += note.empty() ? '(' : ' ';
         note.append(word);
     };
-    if (input.cnb)
+    if (input.newBand)
         add("nb");
-    if (input.cnm)
+    if (input.newMode)
         add("nm");
-    if (input.clotw)
+    if (input.viaLotw)
         add("+LoTW");
-    if (input.cwatt) {
+    if (input.withPower) {
         const std::string power = FieldValue(input.record, "<tx_pwr:");
         if (!power.empty())
             add(power + "W");

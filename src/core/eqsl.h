@@ -20,9 +20,13 @@ inline constexpr std::string_view kEqslQueryStart = "?ADIFData=";
 // Service, path and query start: the text every first line begins with.
 std::string EqslImportAddress();
 
+enum class EqslLineKind {
+    First, // the header that identifies the sender
+    Qsl,   // a QSL line for one QSO
+};
+
 struct EqslInput {
-    // 0: a first line (the header that identifies the sender); else a QSL line.
-    int mode = 0;
+    EqslLineKind kind = EqslLineKind::First;
     // The QSO: a record text or a whole log entry.
     std::string record;
     // The settings lines; 5, 6 and 7 are the eQSL user, password and QTH
@@ -30,17 +34,21 @@ struct EqslInput {
     std::vector<std::string> settings;
     // Line 5 of the card text as the user left it: the base of the message.
     std::string cardLine5;
-    bool ctest = false; // send this QSL line to the user's own callsign
-    bool cnb = false;   // new band
-    bool cnm = false;   // new mode
-    bool clotw = false; // also confirmed through LoTW
-    bool cwatt = false; // mention the power
+    // A test: the QSL line goes to the user's own callsign (settings line 5).
+    bool toOwnCall = false;
+    // What the message's note tells: a new band or mode for the partner, a
+    // confirmation through LoTW too, the power of the QSO.
+    bool newBand = false;
+    bool newMode = false;
+    bool viaLotw = false;
+    bool withPower = false;
 };
 
 struct EqslLine {
     std::string text;
-    // Ctest was ticked and a QSL line used it up: the caller unticks it.
-    bool ctestConsumed = false;
+    // A QSL line went to the user's own callsign: a test is used up by the
+    // one line it was asked for.
+    bool ownCallUsed = false;
 };
 
 EqslLine ComposeEqslLine(const EqslInput& input);
@@ -59,7 +67,7 @@ bool EqslLoginIsSet(const std::vector<std::string>& settings);
 void AppendField(std::string& line, std::string_view record, std::string_view tag,
                  std::string* lineMode = nullptr);
 
-// The check-box note, e.g. "(nb nm +LoTW 50W) ", or empty.
+// The note of the flags, e.g. "(nb nm +LoTW 50W) ", or empty.
 std::string EqslNote(const EqslInput& input);
 
 // The card message with the note put in. After "QSO," and the character that

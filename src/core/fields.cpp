@@ -127,11 +127,28 @@ std::optional<std::string_view> CharacterCountedValue(std::string_view text, std
 
 } // namespace
 
+namespace {
+
+// The first occurrence of "<" + tag when tag does not begin with '<' itself,
+// else of tag.
+std::size_t FindTag(std::string_view text, std::string_view tag)
+{
+    if (tag.front() == '<')
+        return text.find(tag);
+    for (std::size_t at = text.find(tag, 1); at != std::string_view::npos; at = text.find(tag, at + 1)) {
+        if (text[at - 1] == '<')
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
 std::string_view FieldView(std::string_view text, std::string_view tag)
 {
     if (tag.empty())
         return {};
-    const std::size_t at = text.find(tag);
+    const std::size_t at = FindTag(text, tag);
     if (at == std::string_view::npos)
         return {};
     std::size_t p = at + tag.size();

@@ -3,8 +3,11 @@
 // Field access on record texts and log entries.
 //
 // A record is never parsed: every value is found on demand by a literal,
-// case-sensitive search for its tag text (with or without the leading '<')
-// in the text handed in. Text is bytes: one byte is one character.
+// case-sensitive search for its tag text in the text handed in. A tag text
+// given without its leading '<' ("call:") is searched with it ("<call:"), so
+// that it finds the field of exactly that name and never the end of a longer
+// tag name ("<app_lotw_owncall:") or a piece of another field's value. Text
+// is bytes: one byte is one character.
 
 #include <cstdint>
 #include <stdexcept>
@@ -27,7 +30,8 @@ constexpr std::int32_t kNoDate = -1;
 // Upper-cases the ASCII letters a to z only; every other byte stays.
 std::string UpperAscii(std::string_view text);
 
-// The value after the first occurrence of tag: the digits after the tag give
+// The value after the first occurrence of tag ('<' put in front when it has
+// none, see above): the digits after the tag give
 // its length n, the byte after them is skipped, then n bytes follow (fewer at
 // the end of the text), cut to 255 bytes. Empty when tag is absent.
 // Some downloads count n in characters: when the n bytes hold a non-ASCII

@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint32_t kNone = UINT32_MAX;
 constexpr std::string_view kLogIdTag = "<app_qrzlog_logid:";
 constexpr std::string_view kDateTag = "<qso_date:";
-constexpr std::string_view kTimeTag = "time_on:";
+constexpr std::string_view kTimeTag = "<time_on:";
 
 // Entries are kept in chunks of this many, so that the table never moves.
 constexpr unsigned kEntryChunkBits = 16;
@@ -54,8 +54,7 @@ struct LogList::Entry {
     const char* data;
     std::size_t length;
     std::int32_t key;          // QsoTimeKey of the whole entry
-    std::uint32_t listStem;    // stem of the "<call:" value
-    std::uint32_t searchStem;  // stem of the "call:" value
+    std::uint32_t stem;        // stem of the "<call:" value
 };
 
 // The entries of one station. They are appended as they are placed and put
@@ -82,15 +81,11 @@ struct LogList::Group {
     }
 };
 
-// The "<call:" and the "call:" value of an entry are nearly always the same
-// field; then the call search compares the same stem as the same-station list,
-// and one group serves both. A stem that an entry has for one value and not
-// for the other gets a search group of its own.
+// A call stem and the entries of its station, which both the same-station
+// list and the call search ask for.
 struct LogList::Stem {
     std::string text;         // short enough to stand in the object itself, mostly
-    Group byListCall;         // entries whose "<call:" value has this stem
-    Group bySearchCall;       // entries whose "call:" value has it, when searchApart
-    bool searchApart = false;
+    Group entries;            // entries whose "<call:" value has this stem
 };
 
 // Bytes in large blocks that never move, handed out front to back.
@@ -196,8 +191,8 @@ namespace {
 // occurrence of all of them.
 enum SummaryTag { kCall, kDate, kBand, kMode, kLotw, kEqslSent, kEqslRcvd, kQslSent, kQslRcvd, kTime, kTagCount };
 constexpr std::string_view kSummaryTags[kTagCount] = {
-    "<call:", "<qso_date:", "<band:", "mode:", "<lotw_qsl_rcvd:", "<eqsl_qsl_sent:", "<eqsl_qsl_rcvd:",
-    "<qsl_sent:", "<qsl_rcvd:", "time_on:",
+    "<call:", "<qso_date:", "<band:", "<mode:", "<lotw_qsl_rcvd:", "<eqsl_qsl_sent:", "<eqsl_qsl_rcvd:",
+    "<qsl_sent:", "<qsl_rcvd:", "<time_on:",
 };
 static_assert(kTagCount == RecordSummary::kTags);
 
@@ -312,9 +307,9 @@ std::string_view LogList::record(EntryId id) const
     return whole.substr(std::min(whole.size(), kPrefixLength));
 }
 
-std::string_view LogList::searchCallStem(EntryId id) const
+std::string_view LogList::callStem(EntryId id) const
 {
-    return stems_[entry(id).searchStem].text;
+    return stems_[entry(id).stem].text;
 }
 
 std::size_t LogList::indexOf(EntryId id) const
@@ -375,39 +370,14 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
     e.data = data;
     e.length = length;
     e.key = own;
-    const std::string_view listCall = FieldView(text, "<call:");
-    const std::string_view searchCall = FieldView(text, "call:");
-    e.listStem = stemNumber(CallStem(listCall));
-    // Nearly always the search tag finds the same field as the list tag.
-    e.searchStem = searchCall.data() == listCall.data() && searchCall.size() == listCall.size()
-        ? e.listStem
-        : stemNumber(CallStem(searchCall));
+    e.stem = stemNumber(CallStem(FieldView(text, "<call:")));
 
     order_.place(n, own, k);
     recordBytes_ += length - std::min(length, kPrefixLength) + 2;
     const std::string_view logId = FieldView(text, kLogIdTag);
     if (!logId.empty())
         ids_->add(Hash(logId), n);
-    const bool sorted = order_.sortedByKey();
-    if (e.searchStem != e.listStem) {
-        setSearchApart(e.listStem);
-        setSearchApart(e.searchStem);
-    }
-    stems_[e.listStem].byListCall.add(id, own, sorted);
-    if (stems_[e.searchStem].searchApart)
-        stems_[e.searchStem].bySearchCall.add(id, own, sorted);
-}
-
-void LogList::setSearchApart(std::uint32_t stem)
-{
-    Stem& s = stems_[stem];
-    if (s.searchApart)
-        return;
-    s.searchApart = true;
-    // Until now every entry of the stem had it for both values.
-    s.bySearchCall.members = s.byListCall.members;
-    s.bySearchCall.sorted = s.byListCall.sorted;
-    s.bySearchCall.greatestKey = s.byListCall.greatestKey;
+    stems_[e.stem].entries.add(id, own, order_.sortedByKey());
 }
 
 void LogList::clear()
@@ -443,11 +413,6 @@ const std::vector<EntryId>& LogList::members(const Group& group) const
     return m;
 }
 
-const LogList::Group& LogList::searchGroup(const Stem& stem) const
-{
-    return stem.searchApart ? stem.bySearchCall : stem.byListCall;
-}
-
 bool LogList::inKeyOrder(EntryId a, EntryId b) const
 {
     const std::int32_t keyA = entry(a).key, keyB = entry(b).key;
@@ -478,9 +443,9 @@ std::vector<EntryId> LogList::sameCallEntries(std::string_view call, long index,
     const std::uint32_t stem = findStem(CallStem(call));
     if (stem == kNone)
         return {};
-    const std::vector<EntryId>& group = members(stems_[stem].byListCall);
+    const std::vector<EntryId>& group = members(stems_[stem].entries);
     if (index >= 0 && static_cast<std::size_t>(index) < size()
-        && entry(idAt(static_cast<std::size_t>(index))).listStem == stem)
+        && entry(idAt(static_cast<std::size_t>(index))).stem == stem)
         position = static_cast<long>(membersBefore(group, static_cast<std::size_t>(index)));
     return group;
 }
@@ -493,7 +458,7 @@ long LogList::searchBackward(std::string_view call, long start) const
     const std::uint32_t stem = findStem(CallStem(call));
     if (stem == kNone)
         return -1;
-    const std::vector<EntryId>& group = members(searchGroup(stems_[stem]));
+    const std::vector<EntryId>& group = members(stems_[stem].entries);
     const std::size_t before = membersBefore(group, static_cast<std::size_t>(start) + 1);
     if (before == 0)
         return -1;

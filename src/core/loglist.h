@@ -8,8 +8,8 @@
 //
 // A log can hold a million entries, so an entry costs no allocation of its
 // own: its bytes are appended to large blocks that never move, and what the
-// list needs to know of it (where its bytes are, its key, the two call stems
-// that the same-station list and the call search compare) is a small fixed
+// list needs to know of it (where its bytes are, its key, the call stem that
+// the same-station list and the call search compare) is a small fixed
 // record in a flat table. An entry is named by its EntryId, which stays valid
 // until clear(). Entries never change once listed.
 
@@ -33,7 +33,7 @@ class RecordSummary {
 public:
     explicit RecordSummary(std::string_view record);
 
-    // QsoTimeKey(record, "<qso_date:", "time_on:"); throws ConversionError.
+    // QsoTimeKey(record, "<qso_date:", "<time_on:"); throws ConversionError.
     std::int32_t key() const;
     // The value of "<call:".
     std::string_view call() const;
@@ -72,8 +72,9 @@ public:
     std::string_view textAt(std::size_t index) const { return text(idAt(index)); }
     // The record text: the entry after its display prefix.
     std::string_view record(EntryId id) const;
-    // CallStem of the entry's "call:" value, as the call search compares it.
-    std::string_view searchCallStem(EntryId id) const;
+    // CallStem of the entry's "<call:" value, as the call search and the
+    // same-station list compare it.
+    std::string_view callStem(EntryId id) const;
 
     // The duplicate test: false when the record has no log id (unless the
     // list is empty) or an entry already carries its id.
@@ -85,7 +86,7 @@ public:
 
     // Places the entry prefix + record directly after the last entry whose
     // key is at most k, the record's key QsoTimeKey(record, "<qso_date:",
-    // "time_on:"). Throws ConversionError, and lists nothing, when the whole
+    // "<time_on:"). Throws ConversionError, and lists nothing, when the whole
     // entry's key cannot be taken.
     void insert(std::string_view prefix, std::string_view record, std::int32_t k);
 
@@ -98,7 +99,7 @@ public:
     // position receives the line of the entry at index, when it is among them.
     std::vector<EntryId> sameCallEntries(std::string_view call, long index, long& position) const;
 
-    // The last index at or below start whose "call:" value is the same call
+    // The last index at or below start whose "<call:" value is the same call
     // as call; -1 when there is none.
     long searchBackward(std::string_view call, long start) const;
 
@@ -115,10 +116,6 @@ private:
     std::uint32_t findStem(std::string_view stem) const;
     // The members of a group in list order.
     const std::vector<EntryId>& members(const Group& group) const;
-    // The entries whose "call:" value has the stem.
-    const Group& searchGroup(const Stem& stem) const;
-    // Gives the stem a search group of its own, from the entries listed so far.
-    void setSearchApart(std::uint32_t stem);
     // Whether a stands before b in a list that is in ascending key order.
     bool inKeyOrder(EntryId a, EntryId b) const;
     // The number of members, in list order, that stand before index.

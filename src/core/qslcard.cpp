@@ -57,7 +57,7 @@ std::string RstText(std::string_view record)
 
 std::array<std::string, 5> AddressLabelLines(std::string_view record)
 {
-    return {FieldValue(record, "<name:"), FieldValue(record, "call:"), std::string(),
+    return {FieldValue(record, "<name:"), FieldValue(record, "<call:"), std::string(),
             FieldValue(record, "<qth:"), FieldValue(record, "<country:")};
 }
 
@@ -76,9 +76,9 @@ std::array<std::string, 5> CardLines(std::string_view record, std::string_view s
     std::string when = "UTC ";
     when += DateText(record);
     when += ' ';
-    when += TimeText(record, "time_on:");
+    when += TimeText(record, "<time_on:");
     when += '-';
-    when += TimeText(record, "time_off:");
+    when += TimeText(record, "<time_off:");
     when += "  mode: ";
     when.append(FieldView(record, "<mode:"));
 

@@ -4,8 +4,7 @@
 //
 // Every value is looked up by its tag text in the record text handed in, so a
 // whole log entry (display prefix included) gives the same result as the bare
-// record. Some tag texts lack the opening '<' on purpose ("call:",
-// "time_on:", "time_off:"); they are searched in exactly that form. Nothing
+// record, and each tag finds the field of exactly its name. Nothing
 // is trimmed, padded or checked: a missing value leaves its place empty.
 
 #include <array>

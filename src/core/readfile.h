@@ -5,12 +5,6 @@
 
 namespace morvel {
 
-// Opens a regular file (or a link to one) for reading and returns its
-// descriptor, or -1 with the system's reason. It never waits: a folder, a
-// named pipe or a device is refused at once. missing tells that there is no
-// such file.
-int OpenRegularFile(const std::string& path, std::string& reason, bool* missing = nullptr);
-
 // The whole of a regular file (or of a link to one). It never waits: a
 // folder, a named pipe or a device is refused at once. On failure reason
 // holds the system's text, and missing tells that there is no such file.

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordreader.h"
 
-#include "readfile.h"
-
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace morvel {
 
@@ -79,37 +76,28 @@ bool LineSource::open(const std::string& path)
         error_ = std::strerror(ENOENT);
         return false;
     }
-    fd_ = OpenRegularFile(path, error_);
-    return fd_ >= 0;
+    return file_.open(path, error_);
 }
 
 void LineSource::close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    file_.close();
 }
 
 bool LineSource::fill()
 {
     if (begin_ < end_)
         return true;
-    if (finished_ || fd_ < 0)
+    if (finished_ || !file_.isOpen())
         return false;
     begin_ = end_ = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
-        if (got > 0) {
-            end_ = static_cast<std::size_t>(got);
-            return true;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            error_ = std::strerror(errno);
-        finished_ = true;
-        return false;
+    const std::ptrdiff_t got = file_.read(buffer_.get(), kBufferSize, error_);
+    if (got > 0) {
+        end_ = static_cast<std::size_t>(got);
+        return true;
     }
+    finished_ = true;
+    return false;
 }
 
 bool LineSource::atEnd()

@@ -8,6 +8,8 @@
 // "<EOR>" or "<EOH>" marker (any letter case) stands after the text's first
 // character.
 
+#include "platform/files.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +28,7 @@ public:
     // is refused without waiting for it.
     bool open(const std::string& path);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
 
     // The next line without its line end; empty at the end of the file.
     std::string readLine();
@@ -40,7 +42,7 @@ public:
 private:
     bool fill();
 
-    int fd_ = -1;
+    platform::InputFile file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "savefile.h"
 
+#include "platform/files.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace morvel {
 
@@ -21,27 +20,6 @@ SaveResult Failed(Stage stage, int error)
     return {stage, std::strerror(error)};
 }
 
-mode_t DefaultMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool WriteFully(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Collects small pieces into large writes and remembers the first failure.
 class BufferedWriter {
 public:
@@ -49,14 +27,14 @@ public:
     // walk does not go on for nothing.
     struct Stopped {};
 
-    explicit BufferedWriter(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+    explicit BufferedWriter(platform::OutputFile& file) : file_(file) { buffer_.reserve(kBufferSize); }
 
     void put(std::string_view bytes)
     {
         if (buffer_.size() + bytes.size() > kBufferSize) {
             flush();
-            if (!error_ && bytes.size() >= kBufferSize && !WriteFully(fd_, bytes))
-                error_ = errno;
+            if (!error_ && bytes.size() >= kBufferSize)
+                error_ = file_.write(bytes);
             if (error_)
                 throw Stopped{};
             if (bytes.size() >= kBufferSize)
@@ -65,7 +43,7 @@ public:
         buffer_.append(bytes);
     }
 
-    // The errno of the first failed write, else 0.
+    // The error of the first failed write, else 0.
     int finish()
     {
         flush();
@@ -77,12 +55,12 @@ private:
 
     void flush()
     {
-        if (!error_ && !buffer_.empty() && !WriteFully(fd_, buffer_))
-            error_ = errno;
+        if (!error_ && !buffer_.empty())
+            error_ = file_.write(buffer_);
         buffer_.clear();
     }
 
-    int fd_;
+    platform::OutputFile& file_;
     int error_ = 0;
     std::string buffer_;
 };
@@ -91,7 +69,7 @@ private:
 struct Place {
     std::string folder;
     std::string name;
-    std::size_t nameMax = 255;
+    std::size_t nameMax = 0;
 };
 
 Place PlaceOf(const std::string& path)
@@ -104,9 +82,7 @@ Place PlaceOf(const std::string& path)
     } else {
         place.name = path;
     }
-    const long nameMax = ::pathconf(place.folder.empty() ? "." : place.folder.c_str(), _PC_NAME_MAX);
-    if (nameMax > 0)
-        place.nameMax = static_cast<std::size_t>(nameMax);
+    place.nameMax = platform::NameMax(place.folder);
     return place;
 }
 
@@ -120,121 +96,21 @@ std::string TemporaryPattern(const Place& place)
     return pattern;
 }
 
-// Creates an empty file under a fresh name made from pattern; its descriptor,
-// or -1 with errno set.
-int CreateTemporary(const std::string& pattern, std::string& name)
-{
-    name = pattern;
-    return ::mkostemp(name.data(), O_CLOEXEC);
-}
-
-// A second name for the file at path, made from pattern; false when the file
-// system or the file's owner does not allow one.
-bool LinkAside(const std::string& path, const std::string& pattern, std::string& aside)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const int fd = CreateTemporary(pattern, aside);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-        ::unlink(aside.c_str());
-        if (::link(path.c_str(), aside.c_str()) == 0)
-            return true;
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
 // Why the file under a name may not be replaced, or empty when it may: only a
 // regular file, or a link to one, is ever replaced.
-std::string NotReplaceable(const std::string& path, const struct stat& info, struct stat& followed)
+std::string NotReplaceable(const platform::PathStatus& status)
 {
-    followed = info;
-    if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &followed) != 0)
-        return "Link to no file";
-    if (S_ISDIR(followed.st_mode))
-        return std::strerror(EISDIR);
-    if (!S_ISREG(followed.st_mode))
-        return "Not a regular file";
-    return {};
-}
-
-void SyncFolder(const Place& place)
-{
-    const int fd = ::open(place.folder.empty() ? "." : place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// The new content takes the file's name and the previous file becomes the
-// backup, with no moment at which either name is missing: a second name for
-// the previous file replaces the backup only after the new content is in place.
-SaveResult ReplaceKeepingBackup(const std::string& path, const std::string& temporary, const std::string& pattern)
-{
-    const std::string backup = path + std::string(kBackupSuffix);
-    std::string aside;
-    if (LinkAside(path, pattern, aside)) {
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(aside.c_str());
-            ::unlink(temporary.c_str());
-            return Failed(Stage::Replace, error);
-        }
-        if (::rename(aside.c_str(), backup.c_str()) != 0) {
-            const int error = errno;
-            // The previous file takes its name back; the new content goes.
-            ::rename(aside.c_str(), path.c_str());
-            return Failed(Stage::Backup, error);
-        }
-        // Gone already, unless the backup was another name of the same file,
-        // in which case the rename left both names.
-        ::unlink(aside.c_str());
+    switch (status.kind) {
+    case platform::PathStatus::Kind::Regular:
         return {};
+    case platform::PathStatus::Kind::Missing:
+        return "Link to no file";
+    case platform::PathStatus::Kind::Folder:
+        return std::strerror(EISDIR);
+    case platform::PathStatus::Kind::Other:
+        break;
     }
-
-    // No second name to be had (a file system without hard links, or a file
-    // this user may not link): the older backup is moved aside instead, so
-    // that it can be put back when a later step fails.
-    struct stat info;
-    std::string olderBackup;
-    if (::lstat(backup.c_str(), &info) == 0) {
-        const int fd = CreateTemporary(pattern, olderBackup);
-        int error = fd < 0 ? errno : 0;
-        if (fd >= 0) {
-            ::close(fd);
-            if (::rename(backup.c_str(), olderBackup.c_str()) != 0) {
-                error = errno;
-                ::unlink(olderBackup.c_str());
-            }
-        }
-        if (error) {
-            ::unlink(temporary.c_str());
-            return Failed(Stage::Backup, error);
-        }
-    }
-    const auto restoreOlderBackup = [&] {
-        if (!olderBackup.empty())
-            ::rename(olderBackup.c_str(), backup.c_str());
-    };
-    if (::rename(path.c_str(), backup.c_str()) != 0) {
-        const int error = errno;
-        restoreOlderBackup();
-        ::unlink(temporary.c_str());
-        return Failed(Stage::Backup, error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::rename(backup.c_str(), path.c_str());
-        restoreOlderBackup();
-        ::unlink(temporary.c_str());
-        return Failed(Stage::Replace, error);
-    }
-    if (!olderBackup.empty())
-        ::unlink(olderBackup.c_str());
-    return {};
+    return "Not a regular file";
 }
 
 } // namespace
@@ -250,70 +126,75 @@ SaveResult SaveFile(const std::string& path, const std::function<void(const Byte
     if (path.empty())
         return Failed(Stage::Write, ENOENT);
     const Place place = PlaceOf(path);
-    struct stat target;
-    struct stat followed;
-    const bool exists = ::lstat(path.c_str(), &target) == 0;
-    if (!exists && errno != ENOENT)
-        return Failed(Stage::Write, errno);
+    platform::PathStatus target;
+    if (const int error = platform::StatusOf(path, target))
+        return Failed(Stage::Write, error);
     if (place.name.empty())
         return Failed(Stage::NotAFile, EISDIR);
-    if (exists) {
-        const std::string why = NotReplaceable(path, target, followed);
+    if (target.exists) {
+        const std::string why = NotReplaceable(target);
         if (!why.empty())
             return {Stage::NotAFile, why};
     }
-    const bool keepBackup = options.keepBackup && exists;
+    const std::string backup = path + std::string(kBackupSuffix);
+    const bool keepBackup = options.keepBackup && target.exists;
     if (keepBackup) {
         if (place.name.size() + kBackupSuffix.size() > place.nameMax)
             return Failed(Stage::Backup, ENAMETOOLONG);
-        struct stat backup;
-        if (::lstat((path + std::string(kBackupSuffix)).c_str(), &backup) == 0 && !S_ISREG(backup.st_mode)
-            && !S_ISLNK(backup.st_mode))
-            return {Stage::Backup, S_ISDIR(backup.st_mode) ? std::strerror(EISDIR) : "Not a regular file"};
+        platform::PathStatus old;
+        if (platform::StatusOf(backup, old) == 0 && old.exists && !old.isLink
+            && old.kind != platform::PathStatus::Kind::Regular)
+            return {Stage::Backup, old.kind == platform::PathStatus::Kind::Folder ? std::strerror(EISDIR)
+                                                                                  : "Not a regular file"};
     }
 
     const std::string pattern = TemporaryPattern(place);
     std::string temporary;
-    const int fd = CreateTemporary(pattern, temporary);
-    if (fd < 0)
-        return Failed(Stage::Write, errno);
-    mode_t mode = exists ? followed.st_mode & 0777 : DefaultMode();
+    platform::OutputFile file;
+    if (const int error = file.create(pattern, temporary))
+        return Failed(Stage::Write, error);
+    int mode = target.exists ? target.mode : platform::DefaultFileMode();
     if (options.mode >= 0)
-        mode = static_cast<mode_t>(options.mode);
-    int writeError = ::fchmod(fd, mode) != 0 ? errno : 0;
+        mode = options.mode;
+    int writeError = file.setMode(mode);
     if (!writeError) {
-        BufferedWriter writer(fd);
+        BufferedWriter writer(file);
         try {
             produce([&writer](std::string_view piece) { writer.put(piece); });
         } catch (const BufferedWriter::Stopped&) {
             // The writer holds the error.
         } catch (...) {
             // Content that could not be made leaves nothing behind either.
-            ::close(fd);
-            ::unlink(temporary.c_str());
+            file.close();
+            platform::Remove(temporary);
             throw;
         }
         writeError = writer.finish();
     }
-    if (!writeError && ::fsync(fd) != 0)
-        writeError = errno;
-    if (::close(fd) != 0 && !writeError)
-        writeError = errno;
+    if (!writeError)
+        writeError = file.sync();
+    if (const int closeError = file.close(); closeError && !writeError)
+        writeError = closeError;
     if (writeError) {
-        ::unlink(temporary.c_str());
+        platform::Remove(temporary);
         return Failed(Stage::Write, writeError);
     }
 
     if (keepBackup) {
-        SaveResult result = ReplaceKeepingBackup(path, temporary, pattern);
-        if (!result.ok())
-            return result;
-    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
+        int error = 0;
+        switch (platform::ReplaceKeepingBackup(path, temporary, backup, pattern, error)) {
+        case platform::ReplaceFailure::None:
+            break;
+        case platform::ReplaceFailure::Backup:
+            return Failed(Stage::Backup, error);
+        case platform::ReplaceFailure::Replace:
+            return Failed(Stage::Replace, error);
+        }
+    } else if (const int error = platform::Rename(temporary, path)) {
+        platform::Remove(temporary);
         return Failed(Stage::Replace, error);
     }
-    SyncFolder(place);
+    platform::SyncFolder(place.folder);
     return {};
 }
 

@@ -31,7 +31,7 @@ QByteArray ExampleRecord()
 EqslInput QslInput(const QByteArray& record, const std::string& cardLine5 = "Tnx fer the kind QSO, 73")
 {
     EqslInput input;
-    input.mode = 1;
+    input.kind = EqslLineKind::Qsl;
     input.record = Str(record);
     input.settings = {"N0CALL QSL", "RIG: x", "Tnx", "this line is unused", "N0CALL", "secret", "Springfield"};
     input.cardLine5 = cardLine5;
@@ -62,8 +62,8 @@ private slots:
     void note();
     void noteWithoutQsoComma_data();
     void noteWithoutQsoComma();
-    void ctest_data();
-    void ctest();
+    void toOwnCall_data();
+    void toOwnCall();
     void missingFieldsHaveLengthZero();
     void valuesAreCutTo255Bytes();
     void lengthsCountBytes();
@@ -85,12 +85,12 @@ void TestEqsl::serviceAddress()
 void TestEqsl::qslLineExample()
 {
     EqslInput input = QslInput(ExampleRecord());
-    input.cnb = true;
-    input.cwatt = true;
+    input.newBand = true;
+    input.withPower = true;
     const EqslLine line = ComposeEqslLine(input);
     QCOMPARE(line.text, std::string(" <call:6>N0CALL <band:3>20m <mode:4>JT65 <qso_date:8>20201017 <time_on:4>1234"
                                      "<rst_sent:5>-12dB <qslmsg:33>Tnx fer the kind QSO, (nb 50W) 73 <EOR>"));
-    QCOMPARE(line.ctestConsumed, false);
+    QCOMPARE(line.ownCallUsed, false);
     QCOMPARE(EncodeEqslLine(line.text),
              std::string("%20%3Ccall%3A6%3EN0CALL%20%3Cband%3A3%3E20m%20%3Cmode%3A4%3EJT65%20%3Cqso%5Fdate%3A8%3E20201017"
                          "%20%3Ctime%5Fon%3A4%3E1234%3Crst%5Fsent%3A5%3E%2D12dB%20%3Cqslmsg%3A33%3ETnx%20fer%20the%20kind"
@@ -122,7 +122,7 @@ void TestEqsl::firstLine()
     QFETCH(QStringList, settings);
     QFETCH(QByteArray, header);
     EqslInput input;
-    input.mode = 0;
+    input.kind = EqslLineKind::First;
     input.record = Str(ExampleRecord());
     for (const QString& line : settings)
         input.settings.push_back(line.toStdString());
@@ -132,12 +132,12 @@ void TestEqsl::firstLine()
 void TestEqsl::firstLineIgnoresTheCheckBoxes()
 {
     EqslInput plain = QslInput(ExampleRecord());
-    plain.mode = 0;
+    plain.kind = EqslLineKind::First;
     EqslInput ticked = plain;
-    ticked.ctest = ticked.cnb = ticked.cnm = ticked.clotw = ticked.cwatt = true;
+    ticked.toOwnCall = ticked.newBand = ticked.newMode = ticked.viaLotw = ticked.withPower = true;
     const EqslLine line = ComposeEqslLine(ticked);
     QCOMPARE(line.text, ComposeEqslLine(plain).text);
-    QCOMPARE(line.ctestConsumed, false);
+    QCOMPARE(line.ownCallUsed, false);
 }
 
 void TestEqsl::modeAndReport_data()
@@ -184,10 +184,10 @@ void TestEqsl::modeAndReport()
 
 void TestEqsl::note_data()
 {
-    QTest::addColumn<bool>("cnb");
-    QTest::addColumn<bool>("cnm");
-    QTest::addColumn<bool>("clotw");
-    QTest::addColumn<bool>("cwatt");
+    QTest::addColumn<bool>("newBand");
+    QTest::addColumn<bool>("newMode");
+    QTest::addColumn<bool>("viaLotw");
+    QTest::addColumn<bool>("withPower");
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QByteArray>("message");
     const QByteArray withPower = ExampleRecord();
@@ -211,17 +211,17 @@ void TestEqsl::note_data()
 
 void TestEqsl::note()
 {
-    QFETCH(bool, cnb);
-    QFETCH(bool, cnm);
-    QFETCH(bool, clotw);
-    QFETCH(bool, cwatt);
+    QFETCH(bool, newBand);
+    QFETCH(bool, newMode);
+    QFETCH(bool, viaLotw);
+    QFETCH(bool, withPower);
     QFETCH(QByteArray, record);
     QFETCH(QByteArray, message);
     EqslInput input = QslInput(record);
-    input.cnb = cnb;
-    input.cnm = cnm;
-    input.clotw = clotw;
-    input.cwatt = cwatt;
+    input.newBand = newBand;
+    input.newMode = newMode;
+    input.viaLotw = viaLotw;
+    input.withPower = withPower;
     QCOMPARE(Message(ComposeEqslLine(input).text),
              "<qslmsg:" + std::to_string(message.size()) + ">" + Str(message) + " <EOR>");
 }
@@ -245,10 +245,10 @@ void TestEqsl::noteWithoutQsoComma()
     QCOMPARE(InsertNote(Str(line5), "(nb) "), Str(message));
 }
 
-void TestEqsl::ctest_data()
+void TestEqsl::toOwnCall_data()
 {
     QTest::addColumn<QStringList>("settings");
-    QTest::addColumn<bool>("ctest");
+    QTest::addColumn<bool>("toOwnCall");
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<bool>("consumed");
     const QStringList full{"a", "b", "c", "d", "N1ME", "pw", "Here"};
@@ -261,20 +261,20 @@ void TestEqsl::ctest_data()
     QTest::newRow("not ticked: partner's call") << full << false << QByteArray(" <call:6>N0CALL <band:3>20m") << false;
 }
 
-void TestEqsl::ctest()
+void TestEqsl::toOwnCall()
 {
     QFETCH(QStringList, settings);
-    QFETCH(bool, ctest);
+    QFETCH(bool, toOwnCall);
     QFETCH(QByteArray, start);
     QFETCH(bool, consumed);
     EqslInput input = QslInput(ExampleRecord());
     input.settings.clear();
     for (const QString& line : settings)
         input.settings.push_back(line.toStdString());
-    input.ctest = ctest;
+    input.toOwnCall = toOwnCall;
     const EqslLine line = ComposeEqslLine(input);
     QCOMPARE(line.text.substr(0, static_cast<std::size_t>(start.size())), Str(start));
-    QCOMPARE(line.ctestConsumed, consumed);
+    QCOMPARE(line.ownCallUsed, consumed);
 }
 
 void TestEqsl::missingFieldsHaveLengthZero()
@@ -291,16 +291,16 @@ void TestEqsl::valuesAreCutTo255Bytes()
     QCOMPARE(Message(qsl), "<qslmsg:255>" + std::string(255, 'x') + " <EOR>");
 
     // The note pushes the message over the limit: it is cut after the note went in.
-    input.cnb = true;
+    input.newBand = true;
     QCOMPARE(Message(ComposeEqslLine(input).text), "<qslmsg:255>(nb) " + std::string(250, 'x') + " <EOR>");
 
-    input.mode = 0;
+    input.kind = EqslLineKind::First;
     input.settings = {"", "", "", "", longText};
     QCOMPARE(ComposeEqslLine(input).text,
              kAddress + "<adif_ver:4>1.00 <eqsl_user:255>" + std::string(255, 'x') + " <EOH>");
 
-    input.mode = 1;
-    input.ctest = true;
+    input.kind = EqslLineKind::Qsl;
+    input.toOwnCall = true;
     QCOMPARE(ComposeEqslLine(input).text.substr(0, 274), " <call:255>" + std::string(255, 'x') + "  <band:");
 
     // A 255-byte FT8 report with its unit added stays within the limit too.
@@ -377,7 +377,7 @@ void TestEqsl::encodeLine()
 void TestEqsl::valuesCannotReachTheAddress_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("ctest");
+    QTest::addColumn<bool>("toOwnCall");
     QTest::addColumn<QByteArray>("value");
     const QByteArray injection = "X&eqsl_pswd=1#<adif_ver:4>1.00 y";
     const QByteArray address = QByteArray::fromStdString(EqslImportAddress());
@@ -391,16 +391,16 @@ void TestEqsl::valuesCannotReachTheAddress_data()
 void TestEqsl::valuesCannotReachTheAddress()
 {
     QFETCH(int, mode);
-    QFETCH(bool, ctest);
+    QFETCH(bool, toOwnCall);
     QFETCH(QByteArray, value);
     // The same text in every value and setting the line can carry.
     EqslInput input = QslInput(Field("call", value) + Field("band", value) + Field("mode", value)
                                    + Field("qso_date", value) + Field("time_on", value) + Field("rst_sent", value)
                                    + Field("tx_pwr", value),
                                Str(value));
-    input.mode = mode;
-    input.ctest = ctest;
-    input.cwatt = true;
+    input.kind = mode == 0 ? EqslLineKind::First : EqslLineKind::Qsl;
+    input.toOwnCall = toOwnCall;
+    input.withPower = true;
     input.settings = {Str(value), Str(value), Str(value), Str(value), Str(value), Str(value), Str(value)};
     const std::string plain = ComposeEqslLine(input).text;
     const std::string encoded = EncodeEqslLine(plain);

@@ -44,8 +44,30 @@ void TestFields::fieldValue_data()
     QTest::newRow("tags are case-sensitive") << QByteArray("<CALL:6>N0CALL") << QByteArray("<call:") << QByteArray();
     QTest::newRow("type indicator is not skipped") << QByteArray("<call:6:S>N0CALL") << QByteArray("<call:") << QByteArray("S>N0CA");
     QTest::newRow("text ends early") << QByteArray("<call:10>N0CALL") << QByteArray("<call:") << QByteArray("N0CALL");
-    QTest::newRow("mode: matches submode first") << QByteArray("<submode:3>USB<mode:3>SSB") << QByteArray("mode:") << QByteArray("USB");
     QTest::newRow("<mode: finds the mode field") << QByteArray("<submode:3>USB<mode:3>SSB") << QByteArray("<mode:") << QByteArray("SSB");
+    // A tag text without '<' is searched with it: the field of exactly that
+    // name, never the end of a longer tag name or a piece of a value.
+    QTest::newRow("owner's call before call:")
+        << QByteArray("<app_lotw_owncall:6>IU4PRA<band:3>20m<call:6>IW4CPU") << QByteArray("call:") << QByteArray("IW4CPU");
+    QTest::newRow("submode before mode:") << QByteArray("<submode:3>USB<mode:3>SSB") << QByteArray("mode:") << QByteArray("SSB");
+    QTest::newRow("prop_mode before mode:") << QByteArray("<prop_mode:2>ES<mode:2>CW") << QByteArray("mode:") << QByteArray("CW");
+    QTest::newRow("app_lotw_mode before mode:")
+        << QByteArray("<app_lotw_mode:3>FT8<band:3>20m<mode:4>MFSK") << QByteArray("mode:") << QByteArray("MFSK");
+    QTest::newRow("my_band before band:") << QByteArray("<my_band:3>40m<band:3>20m") << QByteArray("band:") << QByteArray("20m");
+    QTest::newRow("time_on: inside a comment")
+        << QByteArray("<comment:17>sked time_on:4>0001<time_on:4>1234") << QByteArray("time_on:") << QByteArray("1234");
+    QTest::newRow("bare tag text absent") << QByteArray("<app_lotw_owncall:6>IU4PRA") << QByteArray("call:") << QByteArray();
+    QTest::newRow("bare tag text at the very start") << QByteArray("call:6>N0CALL<call:2>AB") << QByteArray("call:") << QByteArray("AB");
+    // A value counted in characters before the wanted field does not hide it.
+    QTest::newRow("character-counted value before call:")
+        << QByteArray("<name:4>Jos\xC3\xA9<app_lotw_owncall:6>IU4PRA<call:5>EA1AA")
+        << QByteArray("call:") << QByteArray("EA1AA");
+    // A tag with '<' inside an earlier value is still found there, with or
+    // without the '<' in the tag text.
+    QTest::newRow("<call: inside an earlier value")
+        << QByteArray("<comment:12>x<call:2>AB <call:6>N0CALL") << QByteArray("<call:") << QByteArray("AB");
+    QTest::newRow("call: finds <call: inside an earlier value")
+        << QByteArray("<comment:12>x<call:2>AB <call:6>N0CALL") << QByteArray("call:") << QByteArray("AB");
     QTest::newRow("tag at the very end") << QByteArray("x<call:") << QByteArray("<call:") << QByteArray();
     QTest::newRow("huge length") << QByteArray("<call:99999999999999999999999>AB") << QByteArray("<call:") << QByteArray("AB");
 }

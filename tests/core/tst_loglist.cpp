@@ -26,7 +26,7 @@ std::string Record(const char* id, const char* call, const char* date, const cha
 
 std::int32_t WholeKey(std::string_view entry)
 {
-    return QsoTimeKey(entry, "<qso_date:", "time_on:");
+    return QsoTimeKey(entry, "<qso_date:", "<time_on:");
 }
 
 // The list as the plain algorithm keeps it: the key of an entry is taken from
@@ -207,9 +207,9 @@ void TestLogList::displayPrefix_data()
     QTest::newRow("long call runs into the date column and is overwritten")
         << QByteArray("<call:14>AB1CDEF/QRP/MM<qso_date:8>20201017") << 2 << false
         << QByteArray("      2         AB1CDEF/QRP20201017                    ");
-    QTest::newRow("submode comes first for mode:")
+    QTest::newRow("the mode column shows the mode, not the submode")
         << QByteArray("<submode:3>FT4<mode:4>MFSK") << 2 << false
-        << QByteArray("      2" + QByteArray(35, ' ') + "FT4" + QByteArray(10, ' '));
+        << QByteArray("      2" + QByteArray(35, ' ') + "MFSK" + QByteArray(9, ' '));
     QTest::newRow("six-digit number keeps its last five digits")
         << QByteArray("<call:1>A") << 100001 << false << QByteArray("  00001         A                                      ");
 }
@@ -330,19 +330,21 @@ void TestLogList::sameAsPlainAlgorithm()
         if (random.bounded(4) == 0)
             time.clear();
         QByteArray call = calls[random.bounded(10)];
-        // A longer tag ending in "call:" before the call field is what the search tag finds.
+        // A longer tag ending in "call:" before the call field is not the call.
         QByteArray extra = random.bounded(5) == 0 ? "<contacted_call:4>ZZ9Z" : "";
         bool withDate = true;
         if (static_cast<int>(random.bounded(100)) < contrivedPercent) {
             switch (random.bounded(5)) {
-            case 0: // the mode column reads 10:00 to 23:09
-                extra += test::Field("mode", "time_on:3>" + QByteArray::number(100 + random.bounded(140)));
+            case 0: // the mode column holds a time tag whose value runs into
+                    // the record's first bytes: the entry is refused
+                extra += test::Field("mode", "<time_on:4>" + QByteArray::number(1000 + random.bounded(1300)));
                 break;
-            case 1: // the call column reads the hour 22 and the first digits of the date
-                call = "time_on:4>2359";
+            case 1: // the call column holds a time tag whose value is the
+                    // first digits of the date column
+                call = "<time_on:4>2359";
                 break;
             case 2: // the band column reads midnight when no mode overwrites it
-                extra += test::Field("band", "time_on:4>0000");
+                extra += test::Field("band", "<time_on:4>0000");
                 break;
             case 3: // the call column holds a date tag that the date column cuts
                 call = "<qso_date:8>20190105";
@@ -350,7 +352,7 @@ void TestLogList::sameAsPlainAlgorithm()
                 break;
             default: // a broken time in the call column, now and then; the
                      // record's own time comes first
-                call = random.bounded(4) == 0 ? "time_on:2>x" : "time_on:4>0815";
+                call = random.bounded(4) == 0 ? "<time_on:2>x" : "<time_on:4>0815";
                 if (time.isEmpty())
                     time = "0000";
                 break;
@@ -396,17 +398,18 @@ void TestLogList::sameAsPlainAlgorithm()
 
 void TestLogList::wholeEntryKeyDecides()
 {
-    // The display prefix of the first entry shows the mode "time_on:3>123",
-    // so the whole entry reads 12:03 as its time; its record says 10:00.
-    const std::string first = Record("100001", "Q1A", "20200101", "1000", test::Field("mode", "time_on:3>123").constData());
+    // The display prefix of the first entry shows the call "<time_on:4>" and
+    // then the date, so the whole entry reads 20:20 as its time; its record,
+    // whose time field comes before the call, says 10:00.
+    const std::string first = Record("100001", "<time_on:4>", "20200101", "1000");
     const std::string second = Record("100002", "Q1B", "20200101", "1100");
     LogList list;
     const std::int32_t k1 = WholeKey(first);
     QVERIFY(!list.placedByScan(k1));
     const std::string prefix1 = BuildDisplayPrefix(first, 2, false);
-    QCOMPARE(WholeKey(prefix1 + first), k1 + 123);
+    QCOMPARE(WholeKey(prefix1 + first), k1 + 620);
     list.insert(prefix1, first, k1);
-    // 11:00 is less than 12:03: the second record goes through the scan,
+    // 11:00 is less than 20:20: the second record goes through the scan,
     // which finds no entry of a key at most 11:00, so it goes to the front.
     const std::int32_t k2 = WholeKey(second);
     QVERIFY(list.placedByScan(k2));
@@ -415,13 +418,13 @@ void TestLogList::wholeEntryKeyDecides()
     QCOMPARE(std::string(list.record(list.idAt(1))), first);
     QCOMPARE(list.indexOf(list.idAt(1)), std::size_t(1));
     long position = -1;
-    QCOMPARE(Texts(list, list.sameCallEntries("Q1A", 1, position)), std::vector<std::string>{std::string(list.textAt(1))});
+    QCOMPARE(Texts(list, list.sameCallEntries("<time_on:4>", 1, position)), std::vector<std::string>{std::string(list.textAt(1))});
     QCOMPARE(position, 0L);
     QCOMPARE(list.searchBackward("Q1B", 1), 0L);
 
     // A call that puts a broken time tag into the prefix: the whole entry
     // gives no key, and the entry is refused with the conversion error.
-    const std::string broken = "<app_qrzlog_logid:6>100003<qso_date:8>20200102<time_on:4>1000<call:11>time_on:2>x<eor>";
+    const std::string broken = "<app_qrzlog_logid:6>100003<qso_date:8>20200102<time_on:4>1000<call:12><time_on:2>x<eor>";
     const std::int32_t k3 = WholeKey(broken);
     const std::string prefix3 = BuildDisplayPrefix(broken, 4, list.placedByScan(k3));
     QVERIFY_THROWS_EXCEPTION(ConversionError, list.insert(prefix3, broken, k3));

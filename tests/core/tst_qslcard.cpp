@@ -67,8 +67,9 @@ void TestQslCard::timeText_data()
     QTest::newRow("hours and minutes") << Field("time_on", "1234") << QByteArray("time_on:") << QByteArray("12:34");
     QTest::newRow("seconds dropped") << Field("time_on", "123456") << QByteArray("time_on:") << QByteArray("12:34");
     QTest::newRow("missing value") << Field("call", "X") << QByteArray("time_off:") << QByteArray(":");
-    QTest::newRow("tag without '<' is found") << QByteArray("<app_x_time_off:4>0001") << QByteArray("time_off:")
-                                              << QByteArray("00:01");
+    QTest::newRow("a longer tag ending in time_off: is not the field")
+        << QByteArray("<app_x_time_off:4>0001") + Field("time_off", "2359") << QByteArray("time_off:")
+        << QByteArray("23:59");
     QTest::newRow("three digits") << Field("time_off", "123") << QByteArray("time_off:") << QByteArray("12:3");
 }
 
@@ -140,10 +141,10 @@ void TestQslCard::addressLabel_data()
                                 << QByteArray("n0call@example.org");
     QTest::newRow("missing fields keep their places") << Field("call", "N0CALL")
                                                       << QStringList{"", "N0CALL", "", "", ""} << QByteArray();
-    // "call:" has no '<' and so also matches the end of another tag.
-    QTest::newRow("call: finds the first tag ending in call:")
-        << Field("station_callsign", "N1ME") + Field("app_x_call", "K1AA") + Field("call", "N0CALL")
-        << QStringList{"", "K1AA", "", "", ""} << QByteArray();
+    // The owner's call of a LoTW confirmation stands before the call field.
+    QTest::newRow("the call line is the worked station's")
+        << Field("app_lotw_owncall", "N1ME") + Field("station_callsign", "N1ME") + Field("call", "N0CALL")
+        << QStringList{"", "N0CALL", "", "", ""} << QByteArray();
 }
 
 void TestQslCard::addressLabel()

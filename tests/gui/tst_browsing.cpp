@@ -90,10 +90,16 @@ void TestBrowsing::detailTagsWithoutBracket_data()
     QTest::addColumn<QByteArray>("more");
     QTest::addColumn<QByteArray>("edit");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("submode before mode") << QByteArray("<submode:3>FT4<mode:4>MFSK") << QByteArray("Edmode") << "FT4";
-    QTest::newRow("prop_mode before mode") << QByteArray("<prop_mode:2>ES<mode:2>CW") << QByteArray("Edmode") << "ES";
-    QTest::newRow("my band before band") << QByteArray() << QByteArray("Edband") << "20m";
-    QTest::newRow("a longer tag ending in cont:") << QByteArray("<app_x_cont:2>AS<cont:2>EU") << QByteArray("Edcont") << "AS";
+    // Each edit shows the field of exactly its name, whatever longer tag
+    // ending in that name stands before it.
+    QTest::newRow("submode before mode") << QByteArray("<submode:3>FT4<mode:4>MFSK") << QByteArray("Edmode") << "MFSK";
+    QTest::newRow("prop_mode before mode") << QByteArray("<prop_mode:2>ES<mode:2>CW") << QByteArray("Edmode") << "CW";
+    QTest::newRow("my band before band") << QByteArray("<my_band:3>40m") << QByteArray("Edband") << "20m";
+    QTest::newRow("a longer tag ending in cont:") << QByteArray("<app_x_cont:2>AS<cont:2>EU") << QByteArray("Edcont") << "EU";
+    QTest::newRow("the owner's call before call")
+        << QByteArray("<app_lotw_owncall:6>IU4PRA") << QByteArray("EDcall") << "Q1A";
+    QTest::newRow("time_on: inside a comment")
+        << QByteArray("<comment:17>sked time_on:4>0001<time_on:4>1234") << QByteArray("Edtime_on") << "1234";
     QTest::newRow("<dxcc: needs the whole tag") << QByteArray("<my_dxcc:3>230<dxcc:3>291") << QByteArray("EdDXCC") << "291";
     QTest::newRow("a value over 255 characters") << Field("comment", QByteArray(300, 'c')) << QByteArray("Edcomment")
                                                  << QString(255, 'c');

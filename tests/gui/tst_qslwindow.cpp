@@ -89,6 +89,14 @@ void Type(QWidget* widget, const QString& text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+QStringList BuiltInSettings()
+{
+    QStringList lines;
+    for (const std::string& line : BuiltInQslSettings())
+        lines << QString::fromStdString(line);
+    return lines;
+}
+
 QStringList StoredLines(const TForm2& form)
 {
     QStringList lines;
@@ -367,11 +375,11 @@ void TestQslWindow::startUp_data()
     QTest::addColumn<QStringList>("memo0");
     QTest::addColumn<bool>("reported");
     QTest::newRow("no file: built-in lines without a word")
-        << "none" << QByteArray() << TForm2::BuiltInSettings() << false;
+        << "none" << QByteArray() << BuiltInSettings() << false;
     QTest::newRow("file is a folder: built-in lines and a report")
-        << "folder" << QByteArray() << TForm2::BuiltInSettings() << true;
+        << "folder" << QByteArray() << BuiltInSettings() << true;
     QTest::newRow("file is a named pipe: no wait, a report")
-        << "fifo" << QByteArray() << TForm2::BuiltInSettings() << true;
+        << "fifo" << QByteArray() << BuiltInSettings() << true;
     QTest::newRow("three lines padded to seven")
         << "file" << QByteArray("a\r\nb\r\nc\r\n") << QStringList{"a", "b", "c", "", "", "", ""} << false;
     QTest::newRow("nine lines all kept") << "file" << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n")
@@ -434,9 +442,9 @@ void TestQslWindow::endWritesTheSettings()
         TForm2 form;
         QCOMPARE(dialogs.errors, QStringList());
     }
-    QCOMPARE(ReadAll(kQslDefaultsFile), TForm2::BuiltInSettings().join("\r\n").toUtf8() + "\r\n");
+    QCOMPARE(ReadAll(kQslDefaultsFile), BuiltInSettings().join("\r\n").toUtf8() + "\r\n");
     QCOMPARE(Permissions(kQslDefaultsFile), 0600);
-    for (const QString& line : TForm2::BuiltInSettings())
+    for (const QString& line : BuiltInSettings())
         QVERIFY2(!line.contains(QLatin1String("@")), "no real person's data");
 
     // An existing readable file is replaced owner-only too, with the user's edits.
@@ -533,11 +541,10 @@ void TestQslWindow::filesInTheGivenFolder()
     FakeDialogs dialogs;
     {
         TForm2 form(folder.toStdString());
-        QCOMPARE(form.folder(), folder.toStdString());
         QCOMPARE(Permissions(dir_->filePath(QStringLiteral("share"))), 0700);
         QCOMPARE(Permissions(folder), 0700);
         // A first start there: the built-in lines, not the working folder's file.
-        QCOMPARE(Lines(Find<QPlainTextEdit>(&form, "Memo0")), TForm2::BuiltInSettings());
+        QCOMPARE(Lines(Find<QPlainTextEdit>(&form, "Memo0")), BuiltInSettings());
         Find<QPlainTextEdit>(&form, "Memo0")->setPlainText(QString::fromUtf8(kSettings).remove(QLatin1Char('\r')));
         form.showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -566,7 +573,7 @@ void TestQslWindow::folderThatCannotBeMade()
     FakeDialogs dialogs;
     auto form = std::make_unique<TForm2>(folder.toStdString());
     QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Cannot make folder \"%1\": Not a directory").arg(folder)});
-    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "Memo0")), TForm2::BuiltInSettings());
+    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "Memo0")), BuiltInSettings());
     form.reset();
     // The end cannot write there either, and says so once more.
     QCOMPARE(dialogs.errors.size(), 2);

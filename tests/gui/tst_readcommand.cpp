@@ -90,13 +90,14 @@ void TestReadCommand::order_data()
     QTest::newRow("a record without a date goes first")
         << QList<QByteArray>{Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1N", "", "")}
         << QList<QByteArray>{"Q1N", "Q1A"} << QByteArray("S ");
-    // The mode column of the first entry reads "time_on:3>123": its whole
-    // entry says 12:03, its record 10:00. Later records are compared with
-    // the 12:03.
+    // The first record's call holds a time tag. In the record it reads
+    // 10:00; in the call column of the display prefix the date column cuts
+    // it, so that its whole entry says 20:20. Later records are compared
+    // with the 20:20.
     QTest::newRow("an entry is compared by the time its whole text gives")
-        << QList<QByteArray>{Rec(1, "Q1A", "20200101", "1000", Field("mode", "time_on:3>123")),
+        << QList<QByteArray>{Rec(1, "<time_on:4>1000", "20200101", "1000"),
                              Rec(2, "Q1B", "20200101", "1100"), Rec(3, "Q1C", "20200101", "1200")}
-        << QList<QByteArray>{"Q1B", "Q1C", "Q1A"} << QByteArray("SS ");
+        << QList<QByteArray>{"Q1B", "Q1C", "<time_on:4>1000"} << QByteArray("SS ");
 }
 
 void TestReadCommand::order()

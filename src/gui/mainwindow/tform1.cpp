@@ -194,12 +194,12 @@ void TForm1::buildDetailPanel()
     };
     // In the order in which ShowDetail fills them.
     static const FieldDef kFields[23] = {
-        {"EDcall", "call:", 4, 0, 92, ""},
+        {"EDcall", "<call:", 4, 0, 92, ""},
         {"Edqso_date", "<qso_date:", 98, 0, 72, ""},
-        {"Edtime_on", "time_on:", 172, 0, 52, "time_on"},
-        {"Edmode", "mode:", 268, 0, 60, "mode"},
-        {"Edband", "band:", 226, 0, 40, "band"},
-        {"Edcont", "cont:", 330, 0, 28, "Continent"},
+        {"Edtime_on", "<time_on:", 172, 0, 52, "time_on"},
+        {"Edmode", "<mode:", 268, 0, 60, "mode"},
+        {"Edband", "<band:", 226, 0, 40, "band"},
+        {"Edcont", "<cont:", 330, 0, 28, "Continent"},
         {"EdDXCC", "<dxcc:", 360, 0, 36, "DXCC"},
         {"EdCountry", "<country:", 398, 0, 228, "country"},
         {"EdGridsquare", "<gridsquare:", 232, 1, 64, "Grid (loc)"},

@@ -48,7 +48,7 @@ void TForm1::ListBox1Click()
     const std::string_view entry = log_.textAt(static_cast<std::size_t>(index));
     ShowDetail(entry);
     long position = 0;
-    FillSameCallList(FieldView(entry, "call:"), index, position);
+    FillSameCallList(FieldView(entry, "<call:"), index, position);
     if (ListBox2->count() > 1 && position < ListBox2->count())
         ListBox2->setItemIndex(static_cast<int>(position));
 }
@@ -94,7 +94,7 @@ void TForm1::EScallKeyDown(int key)
     const long current = ListBox1->itemIndex();
     long start = static_cast<long>(log_.size()) - 1;
     if (current >= 0 && current < ListBox1->count()
-        && log_.searchCallStem(log_.idAt(static_cast<std::size_t>(current))) == CallStem(call))
+        && log_.callStem(log_.idAt(static_cast<std::size_t>(current))) == CallStem(call))
         start = current - 1;
     const long hit = log_.searchBackward(call, start);
     if (hit < 0)

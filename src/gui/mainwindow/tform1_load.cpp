@@ -9,7 +9,6 @@
 #include "widgets/listbox.h"
 #include "widgets/showntext.h"
 #include "mainwindow/startfolders.h"
-#include "readfile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,8 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <unistd.h>
 
 namespace morvel {
 
@@ -95,11 +92,11 @@ void TForm1::chooseInputFile(const QString& path)
 
 void TForm1::startWithFile(const QString& path)
 {
+    // The read's own test of the file, made now rather than at "read".
     const std::string bytes = FileNameBytes(path);
-    std::string reason;
-    const int fd = OpenRegularFile(bytes, reason);
-    if (fd >= 0) {
-        ::close(fd);
+    LineSource probe;
+    if (probe.open(bytes)) {
+        probe.close();
         chooseInputFile(path);
         return;
     }
@@ -108,7 +105,7 @@ void TForm1::startWithFile(const QString& path)
     BtRead->setEnabled(false);
     readArmed_ = false;
     Dialogs::instance().message(this, QStringLiteral("Cannot open file \"%1\": %2.")
-                                          .arg(ShownFileName(bytes), QString::fromLocal8Bit(reason.c_str())));
+                                          .arg(ShownFileName(bytes), QString::fromLocal8Bit(probe.error().c_str())));
 }
 
 void TForm1::BtReadClick()

@@ -1,70 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The QSL window: its controls, the settings file, the card text and the
-// collection of composed eQSL lines.
+// The QSL window: its controls and handlers. The rules of its two files are
+// in QslFiles, the lines it composes come from the core's card and eQSL units.
 
 #include "qslwindow/tform2.h"
 
-#include "widgets/controls.h"
 #include "dialogs.h"
-#include "filenames.h"
 #include "eqsl.h"
+#include "qslcard.h"
+#include "qslwindow/qsllines.h"
+#include "savemessages.h"
+#include "widgets/controls.h"
 #include "widgets/fonts.h"
 #include "widgets/listbox.h"
-#include "qslcard.h"
-#include "readfile.h"
-#include "savefile.h"
-#include "savemessages.h"
+#include "widgets/memo.h"
 #include "userfolder.h"
 #include "widgets/showntext.h"
 #include "widgets/windowplace.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QStringDecoder>
-#include <QStyledItemDelegate>
-#include <QTextBlock>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace morvel {
-
-// The stored composed lines, kept as the bytes that were written, so that a
-// double click encodes exactly those; decoded only to be drawn.
-class QslLinesModel final : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(lines_.size());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
-            return {};
-        return ShownText(lines_[static_cast<std::size_t>(index.row())]);
-    }
-
-    void setLines(std::vector<std::string> lines)
-    {
-        beginResetModel();
-        lines_ = std::move(lines);
-        endResetModel();
-    }
-
-    const std::vector<std::string>& lines() const { return lines_; }
-
-private:
-    std::vector<std::string> lines_;
-};
 
 namespace {
 
@@ -77,21 +39,6 @@ const QColor kLightGrey(0xE8, 0xE8, 0xE8);
 // no role for it.
 const QColor kGradientInactiveCaption(0xD7, 0xE4, 0xF2);
 
-// Every row of the stored lines is as wide as the list's scroll extent, so
-// that the list's own geometry update gives the sideways scroll range. Setting
-// the range from outside fights that update: the bar comes and goes for ever.
-class WideRowDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setWidth(kListScrollWidth);
-        return size;
-    }
-};
-
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
 {
     auto* box = Make<QCheckBox>(parent, name, geometry);
@@ -100,14 +47,6 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
     // near its own box leaves a gap before the next one.
     box->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
     return box;
-}
-
-QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* memo = Make<QPlainTextEdit>(parent, name, geometry);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setTabChangesFocus(true);
-    return memo;
 }
 
 void SetColours(QWidget* widget, const QColor& text, const QColor& base)
@@ -120,122 +59,27 @@ void SetColours(QWidget* widget, const QColor& text, const QColor& base)
     widget->setPalette(palette);
 }
 
-// A memo line is a block of the memo's document, taken as it stands:
-// toPlainText() would turn a no-break space into a blank and a line or
-// paragraph separator into a line break, shifting the lines after it. A
-// block cannot hold U+2029, the paragraph separator, at all; a line that
-// holds one shows U+2028 in its place and keeps its own text beside the
-// block, which the memo gives back for as long as nobody edits that line.
-class KeptLine final : public QTextBlockUserData {
-public:
-    KeptLine(QString shown, QString line) : shown(std::move(shown)), line(std::move(line)) {}
-    const QString shown;
-    const QString line;
-};
-
-QString Shown(QString line)
-{
-    return line.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
-}
-
-void KeepLine(QTextBlock block, const QString& line)
-{
-    if (block.isValid() && line.contains(QChar::ParagraphSeparator))
-        block.setUserData(new KeptLine(Shown(line), line));
-}
-
-// A memo's lines; an empty memo has none, so that adding a line to it gives
-// one line and not two.
-QStringList MemoLines(const QPlainTextEdit* memo)
-{
-    QStringList lines;
-    if (memo->document()->isEmpty())
-        return lines;
-    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
-        const auto* kept = static_cast<const KeptLine*>(block.userData());
-        const QString text = block.text();
-        lines << (kept && kept->shown == text ? kept->line : text);
-    }
-    return lines;
-}
-
-void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines)
-{
-    QStringList shown;
-    for (const QString& line : lines)
-        shown << Shown(line);
-    memo->setPlainText(shown.join(QLatin1Char('\n')));
-    QTextBlock block = memo->document()->begin();
-    for (const QString& line : lines) {
-        KeepLine(block, line);
-        block = block.next();
-    }
-}
-
-void AppendMemoLine(QPlainTextEdit* memo, const QString& line)
-{
-    memo->appendPlainText(Shown(line));
-    KeepLine(memo->document()->lastBlock(), line);
-}
-
-// Caret at the start with nothing selected, so the memo shows its first line.
-void CaretToStart(QPlainTextEdit* memo)
-{
-    QTextCursor cursor = memo->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    memo->setTextCursor(cursor);
-}
-
 std::string Utf8(const QString& text)
 {
     return text.toUtf8().toStdString();
 }
 
-QString FromBytes(const std::string& bytes)
+// The message for a file that is there but could not be read.
+QString CannotRead(const std::string& path, const std::string& reason)
 {
-    return ShownText(bytes);
+    return QStringLiteral("Cannot read file \"%1\": %2").arg(ShownText(path), QString::fromLocal8Bit(reason.c_str()));
 }
 
-QStringList FromBytes(const std::array<std::string, 5>& lines)
+void ThrowIfNotSaved(const std::string& path, const SaveResult& saved)
 {
-    QStringList list;
-    for (const std::string& line : lines)
-        list << FromBytes(line);
-    return list;
-}
-
-std::string LineOf(const QStringList& lines, int number)
-{
-    return number <= lines.size() ? Utf8(lines[number - 1]) : std::string();
-}
-
-// Settings typed on another system may be in a one-byte code page; reading
-// such a file as Latin-1 keeps every character instead of replacing it, and
-// the end writes it back as UTF-8.
-QString SettingsText(const QByteArray& line)
-{
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(line);
-    return utf8.hasError() ? QString::fromLatin1(line) : text;
-}
-
-[[noreturn]] void FileError(const char* what, const std::string& file, const QString& reason)
-{
-    throw std::runtime_error(std::string(what) + " \"" + file + "\": " + Utf8(reason));
-}
-
-// Both files carry the eQSL password: nobody but the owner may read them.
-void SaveOrThrow(const std::string& file, const std::string& bytes)
-{
-    const SaveResult saved = SaveFile(file, bytes, {false, 0600});
     if (!saved.ok())
-        throw std::runtime_error(Utf8(SaveErrorText(ShownFileName(file), saved)));
+        throw std::runtime_error(Utf8(SaveErrorText(ShownText(path), saved)));
 }
 
 } // namespace
 
-TForm2::TForm2(std::string folder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), folder_(std::move(folder))
+TForm2::TForm2(const std::string& folder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), folder_(folder), files_(folder)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("address label + eQSL"));
@@ -252,20 +96,6 @@ TForm2::TForm2(std::string folder, QWidget* parent)
 TForm2::~TForm2()
 {
     RunGuarded(this, [this] { FormDestroy(); });
-}
-
-QStringList TForm2::BuiltInSettings()
-{
-    return {
-        QStringLiteral("N0CALL QSL confirmation to radio"),
-        QStringLiteral("RIG: HF transceiver 100W, ANT: dipole and vertical"),
-        QStringLiteral("Tnx fer the kind QSO, 73 de Pat"),
-        QStringLiteral("this line is unused"),
-        QStringLiteral("N0CALL"),
-        QStringLiteral("eQSL-password"),
-        QStringLiteral("Springfield"),
-        QString(),
-    };
 }
 
 void TForm2::buildControls()
@@ -301,7 +131,7 @@ void TForm2::buildControls()
     Ctest = MakeCheckBox(this, "Ctest", QStringLiteral("t"), QRect(522, 0, 33, 24));
     Ctest->setToolTip(QStringLiteral("Test send eQSL myself"));
 
-    MemoA = MakeMemo(this, "MemoA", QRect(8, 24, 342, 96));
+    MemoA = Make<Memo>(this, "MemoA", QRect(8, 24, 342, 96));
     MemoA->setFixedWidth(342);
     MemoA->setMinimumHeight(76);
     MemoA->setMaximumHeight(96);
@@ -311,7 +141,7 @@ void TForm2::buildControls()
     // 4 pixels above and below them would leave no room for the fifth.
     MemoA->document()->setDocumentMargin(1);
 
-    Memo0 = MakeMemo(this, "Memo0", QRect(352, 24, 200, 72));
+    Memo0 = Make<Memo>(this, "Memo0", QRect(352, 24, 200, 72));
     SetColours(Memo0, kNavy, QColor());
     Memo0->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     Memo0->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -320,9 +150,9 @@ void TForm2::buildControls()
                                      "of Morvel to QSLdefaults.txt and loaded\n"
                                      "at the next starts."));
     // The designed content; the settings file replaces it when it can be read.
-    SetMemoLines(Memo0, BuiltInSettings());
+    Memo0->setLines(BuiltInQslSettings());
 
-    MemoB = MakeMemo(this, "MemoB", QRect(8, 122, 342, 104));
+    MemoB = Make<Memo>(this, "MemoB", QRect(8, 122, 342, 104));
     MemoB->setFont(FixedFont(QStringLiteral("Lucida Console"), 12));
     SetColours(MemoB, QColor(), kLightGrey);
     MemoB->setMaximumHeight(104);
@@ -330,7 +160,7 @@ void TForm2::buildControls()
     MemoB->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     ListBox1 = Make<ListBox>(this, "ListBox1", QRect(352, 96, 192, 130));
-    ListBox1->setItemDelegate(new WideRowDelegate(ListBox1));
+    ListBox1->setItemDelegate(new WideRowDelegate(kListScrollWidth, ListBox1));
     lines_ = new QslLinesModel(ListBox1);
     ListBox1->setModel(lines_);
     ListBox1->setFont(FixedFont(QStringLiteral("Lucida Console"), 11));
@@ -344,7 +174,7 @@ void TForm2::buildControls()
                                         "tools. It is appended by Morvel only,\n"
                                         "not used,"));
 
-    MemoC = MakeMemo(this, "MemoC", QRect(46, 228, 499, 203));
+    MemoC = Make<Memo>(this, "MemoC", QRect(46, 228, 499, 203));
     SetColours(MemoC, QColor(), kGradientInactiveCaption);
     MemoC->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoC->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -375,7 +205,6 @@ void TForm2::connectHandlers()
     };
     connect(Bt1st, &QPushButton::clicked, this, guarded(&TForm2::Bt1stClick));
     connect(BtQSL, &QPushButton::clicked, this, guarded(&TForm2::BteQSLClick));
-    connect(ListBox1, &ListBox::click, this, guarded(&TForm2::ListBox1Click));
     connect(BtLabels, &QPushButton::clicked, this, guarded(&TForm2::BtLabelsClick));
     // A double click of the left button anywhere in the list counts, as in
     // the list box it stands for; the handler itself looks at the selected line.
@@ -407,41 +236,31 @@ void TForm2::FormCreate()
     MemoC->clear();
     EdMailadr->clear();
 
+    // Started from the desktop, the files have a folder of their own.
     std::string reason;
     if (!folder_.empty() && !MakeOwnerOnlyFolder(folder_, reason))
-        FileError("Cannot make folder", folder_, QString::fromLocal8Bit(reason.c_str()));
+        throw std::runtime_error(Utf8(QStringLiteral("Cannot make folder \"%1\": %2")
+                                          .arg(ShownText(folder_), QString::fromLocal8Bit(reason.c_str()))));
 
-    const std::string settingsFile = InFolder(folder_, kQslDefaultsFile);
-    std::string bytes;
-    bool missing = false;
-    if (!ReadWholeFile(settingsFile, bytes, reason, &missing)) {
-        // A first start finds no settings file: the built-in lines stand
-        // without a word, and the end writes them for the next start.
-        if (missing)
-            return;
-        // A file that is there holds the user's eQSL login: the built-in
-        // lines must not replace it at the end.
-        keepSettingsFile_ = true;
-        throw std::runtime_error(Utf8(QStringLiteral("Cannot read file \"%1\": %2.\nThe file is left as it is: the "
-                                                     "settings shown now are not saved to it at the end.")
-                                          .arg(ShownFileName(settingsFile), QString::fromLocal8Bit(reason.c_str()))));
+    const QslFileRead settings = files_.loadSettings();
+    switch (settings.state) {
+    case QslFileRead::State::Read:
+        Memo0->setLines(settings.lines);
+        break;
+    case QslFileRead::State::Missing:
+        // A first start: the built-in lines stand without a word, and the
+        // end writes them for the next start.
+        break;
+    case QslFileRead::State::Unreadable:
+        throw std::runtime_error(Utf8(CannotRead(files_.settingsPath(), settings.reason)
+                                      + QStringLiteral(".\nThe file is left as it is: the settings shown now "
+                                                       "are not saved to it at the end.")));
     }
-    QStringList lines;
-    for (const std::string& line : SplitTextLines(bytes))
-        lines << SettingsText(QByteArray::fromStdString(line));
-    while (lines.size() < 7)
-        lines << QString();
-    SetMemoLines(Memo0, lines);
 }
 
 void TForm2::FormDestroy()
 {
-    if (keepSettingsFile_)
-        return;
-    std::vector<std::string> lines;
-    for (const QString& line : MemoLines(Memo0))
-        lines.push_back(Utf8(line));
-    SaveOrThrow(InFolder(folder_, kQslDefaultsFile), JoinTextLines(lines));
+    ThrowIfNotSaved(files_.settingsPath(), files_.saveSettings(Memo0->lines()));
 }
 
 void TForm2::FillQslWindow(const std::string& record)
@@ -451,13 +270,14 @@ void TForm2::FillQslWindow(const std::string& record)
     EdMailadr->clear();
     CurrentQso = record;
 
-    SetMemoLines(MemoA, FromBytes(AddressLabelLines(record)));
-    CaretToStart(MemoA);
-    EdMailadr->setText(FromBytes(MailAddress(record)));
+    const std::array<std::string, 5> label = AddressLabelLines(record);
+    MemoA->setLines({label.begin(), label.end()});
+    MemoA->caretToStart();
+    EdMailadr->setText(ShownText(MailAddress(record)));
 
-    const QStringList settings = MemoLines(Memo0);
-    SetMemoLines(MemoB, FromBytes(CardLines(record, LineOf(settings, 1), LineOf(settings, 2), LineOf(settings, 3))));
-    CaretToStart(MemoB);
+    const std::array<std::string, 5> card = CardLines(record, Memo0->line(1), Memo0->line(2), Memo0->line(3));
+    MemoB->setLines({card.begin(), card.end()});
+    MemoB->caretToStart();
 }
 
 void TForm2::showWindow()
@@ -485,10 +305,7 @@ void TForm2::BteQSLClick()
 
 bool TForm2::EqslLoginReady()
 {
-    std::vector<std::string> settings;
-    for (const QString& line : MemoLines(Memo0))
-        settings.push_back(Utf8(line));
-    if (EqslLoginIsSet(settings))
+    if (EqslLoginIsSet(Memo0->lines()))
         return true;
     // Lines with the built-in user or password can only be refused by the service.
     Dialogs::instance().message(
@@ -501,18 +318,17 @@ bool TForm2::EqslLoginReady()
 std::string TForm2::ComposeEqslLine()
 {
     EqslInput input;
-    input.mode = QslLineMode;
+    input.kind = QslLineMode == 0 ? EqslLineKind::First : EqslLineKind::Qsl;
     input.record = CurrentQso;
-    for (const QString& line : MemoLines(Memo0))
-        input.settings.push_back(Utf8(line));
-    input.cardLine5 = LineOf(MemoLines(MemoB), 5);
-    input.ctest = Ctest->isChecked();
-    input.cnb = Cnb->isChecked();
-    input.cnm = Cnm->isChecked();
-    input.clotw = Clotw->isChecked();
-    input.cwatt = Cwatt->isChecked();
+    input.settings = Memo0->lines();
+    input.cardLine5 = MemoB->line(5);
+    input.toOwnCall = Ctest->isChecked();
+    input.newBand = Cnb->isChecked();
+    input.newMode = Cnm->isChecked();
+    input.viaLotw = Clotw->isChecked();
+    input.withPower = Cwatt->isChecked();
     EqslLine line = morvel::ComposeEqslLine(input);
-    if (line.ctestConsumed)
+    if (line.ownCallUsed)
         Ctest->setChecked(false);
     return std::move(line.text);
 }
@@ -520,32 +336,17 @@ std::string TForm2::ComposeEqslLine()
 void TForm2::AddEqslLine()
 {
     const std::string line = ComposeEqslLine();
-    const std::string encoded = EncodeEqslLine(line);
-    AppendMemoLine(MemoB, FromBytes(line));
-    AppendMemoLine(MemoC, FromBytes(encoded));
+    MemoB->appendLine(line);
+    MemoC->appendLine(EncodeEqslLine(line));
 
-    // The file is the record of every line ever sent; a file that is there
-    // but cannot be read must not be replaced by the new line alone. The new
-    // line then stays only in the two memos.
-    const std::string linesFile = InFolder(folder_, kQslLinesFile);
-    std::string bytes;
-    std::string reason;
-    bool missing = false;
-    std::vector<std::string> stored;
-    if (ReadWholeFile(linesFile, bytes, reason, &missing))
-        stored = SplitTextLines(bytes);
-    else if (!missing)
-        FileError("Cannot read file", linesFile, QString::fromLocal8Bit(reason.c_str()));
-
-    stored.push_back(line);
-    lines_->setLines(stored);
-    SaveOrThrow(linesFile, JoinTextLines(stored));
+    // A lines file that cannot be read is not replaced: the new line then
+    // stays only in the two memos.
+    QslFiles::Appended appended = files_.appendLine(line);
+    if (appended.read.state == QslFileRead::State::Unreadable)
+        throw std::runtime_error(Utf8(CannotRead(files_.linesPath(), appended.read.reason)));
+    lines_->setLines(std::move(appended.read.lines));
+    ThrowIfNotSaved(files_.linesPath(), appended.saved);
     ListBox1->setItemIndex(ListBox1->count() - 1);
-}
-
-void TForm2::ListBox1Click()
-{
-    // The list's own selection is all a click does.
 }
 
 void TForm2::ListBox1DblClick()
@@ -554,7 +355,7 @@ void TForm2::ListBox1DblClick()
     const std::vector<std::string>& stored = lines_->lines();
     if (index < 0 || static_cast<std::size_t>(index) >= stored.size())
         return;
-    AppendMemoLine(MemoC, FromBytes(EncodeEqslLine(stored[static_cast<std::size_t>(index)])));
+    MemoC->appendLine(EncodeEqslLine(stored[static_cast<std::size_t>(index)]));
     MemoC->setFocus();
 }
 

@@ -3,14 +3,19 @@
 // The QSL window: address label, QSL card text and eQSL upload lines for one
 // QSO handed over by the main window.
 //
-// Settings live in the memo Memo0, loaded from QSLdefaults.txt when the
-// window is created and written back when it is destroyed. Composed lines go
-// in plain form below the card text (MemoB), encoded into MemoC for the
-// browser, and in plain form to QSLlines.adif.txt, which ListBox1 shows.
-// Both files hold the eQSL password in plain text, so both are written for
-// the owner only. Lines are composed and kept as bytes; memo text is UTF-8.
+// How data flows: QslFiles loads the settings from QSLdefaults.txt into the
+// memo Memo0 when the window is created, and writes them back when it is
+// destroyed. FillQslWindow puts a QSO's address label (MemoA, EdMailadr) and
+// card text (MemoB) from the core's card rules. Bt1st and BtQSL compose a
+// line in the core's eQSL unit from the QSO, Memo0, card line 5 and the
+// check boxes; the plain line goes below the card text, the encoded one into
+// MemoC for the browser, and QslFiles appends the plain one to
+// QSLlines.adif.txt, whose lines ListBox1 shows (QslLinesModel); a double
+// click there encodes a stored line into MemoC again. Lines are composed and
+// kept as bytes; the memos decode them only to show them.
 
 #include "labels/labeldialog.h"
+#include "qslfiles.h"
 
 #include <QWidget>
 
@@ -19,25 +24,20 @@
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace morvel {
 
 class ListBox;
+class Memo;
 class QslLinesModel;
-
-// Both in the window's folder: the working folder, or the one the command
-// line names.
-inline constexpr const char* kQslDefaultsFile = "QSLdefaults.txt";
-inline constexpr const char* kQslLinesFile = "QSLlines.adif.txt";
 
 class TForm2 : public QWidget {
     Q_OBJECT
 
 public:
-    // folder holds the window's files; empty for the working folder.
-    explicit TForm2(std::string folder = std::string(), QWidget* parent = nullptr);
+    // folder holds the window's two files; empty stands for the working directory.
+    explicit TForm2(const std::string& folder = {}, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // Puts one QSO (a record text or a whole log entry) into the window.
@@ -50,14 +50,10 @@ public:
     // Where the label sheets take the main list's entries from.
     void setListedEntries(ListedEntries entries) { listedEntries_ = std::move(entries); }
 
-    const std::string& folder() const { return folder_; }
     int qslLineMode() const { return QslLineMode; }
     const std::string& currentQso() const { return CurrentQso; }
     // The lines ListBox1 holds, as bytes.
     const std::vector<std::string>& storedLines() const;
-
-    // The settings shown when QSLdefaults.txt cannot be read.
-    static QStringList BuiltInSettings();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,7 +69,6 @@ private:
     void AddEqslLine();
     // False, after one message, while settings lines 5 and 6 hold no login.
     bool EqslLoginReady();
-    void ListBox1Click();
     void ListBox1DblClick();
     void BtLabelsClick();
     // The plain line of the kind QslLineMode names, from the QSO, the
@@ -88,21 +83,20 @@ private:
     QCheckBox* Clotw = nullptr;
     QCheckBox* Cwatt = nullptr;
     QCheckBox* Ctest = nullptr;
-    QPlainTextEdit* MemoA = nullptr;
-    QPlainTextEdit* Memo0 = nullptr;
-    QPlainTextEdit* MemoB = nullptr;
+    Memo* MemoA = nullptr;
+    Memo* Memo0 = nullptr;
+    Memo* MemoB = nullptr;
     ListBox* ListBox1 = nullptr;
-    QPlainTextEdit* MemoC = nullptr;
+    Memo* MemoC = nullptr;
     QPushButton* BtLabels = nullptr;
     QslLinesModel* lines_ = nullptr;
     LabelDialog* labelDialog_ = nullptr;
     ListedEntries listedEntries_;
 
-    const std::string folder_;
     int QslLineMode = 0;
     std::string CurrentQso;
-    // QSLdefaults.txt is there but could not be read at start.
-    bool keepSettingsFile_ = false;
+    const std::string folder_;
+    QslFiles files_;
     bool rememberLabelDialogPlace_ = false;
 };
 

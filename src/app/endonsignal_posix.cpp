@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The signals that end the program, on a POSIX system: a handler may only
+// write to a pipe, and the event loop reads the other end.
+
 #include "endonsignal.h"
 
 #include <QCoreApplication>
@@ -12,7 +15,6 @@ namespace morvel {
 
 namespace {
 
-// A signal handler may only write to a pipe; the event loop reads the other end.
 int g_signalPipe[2] = {-1, -1};
 bool g_endRequested = false;
 

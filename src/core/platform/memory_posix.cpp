@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Large blocks on a POSIX system: aligned to the large page, and marked for
+// large pages where the system has them.
+
+#include "platform/memory.h"
+
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace morvel::platform {
+
+void* AllocateLargeBlock(std::size_t n)
+{
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    if (n < kLargePage) {
+        if (void* block = std::malloc(n))
+            return block;
+        throw std::bad_alloc();
+    }
+    void* block = nullptr;
+    if (::posix_memalign(&block, kLargePage, n) != 0)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(block, n, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void FreeLargeBlock(void* block)
+{
+    std::free(block);
+}
+
+} // namespace morvel::platform
