@@ -41,6 +41,8 @@ std::string LabelSheetProblem(const LabelSheet& sheet);
 
 enum class LabelKind { Qso, Address };
 enum class LabelSort { ListOrder, Call, QslRoute };
+// How the cards of QSO labels travel; address labels are for direct envelopes.
+enum class CardRoute { Bureau, Direct };
 
 struct LabelOptions {
     LabelKind kind = LabelKind::Qso;
@@ -49,6 +51,12 @@ struct LabelOptions {
     int perLabel = 4; // QSOs on one QSO label
     LabelSort sort = LabelSort::Call;
     double offsetX = 0, offsetY = 0; // moves every label, for a printer that is off
+    CardRoute route = CardRoute::Bureau;
+    // Leaves out the QSOs whose station takes no cards of this route.
+    bool skipRefused = true;
+    // The call on address labels: off, since a call on an envelope marks
+    // post that may hold money.
+    bool addressCall = false;
 };
 
 struct RectMm {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields.h"
 #include "labels.h"
+#include "leaveout.h"
 #include "loglist.h"
 #include "testhelpers.h"
 
@@ -81,6 +82,7 @@ QStringList Strs(const std::vector<std::string>& lines)
 
 Q_DECLARE_METATYPE(LabelKind)
 Q_DECLARE_METATYPE(LabelSort)
+Q_DECLARE_METATYPE(CardRoute)
 
 class TestLabels : public QObject {
     Q_OBJECT
@@ -105,6 +107,11 @@ private slots:
     void qsoLabelText();
     void addressLabelText();
     void logEntryGivesTheSameLabels();
+
+    void leaveOut_data();
+    void leaveOut();
+    void firstReasonCounts();
+    void leftOutStations();
 };
 
 // --- sheets ------------------------------------------------------------------
@@ -491,6 +498,107 @@ void TestLabels::logEntryGivesTheSameLabels()
         QCOMPARE(fromEntry.labels[0].rows, fromRecord.labels[0].rows);
         QCOMPARE(Strs(fromEntry.labels[0].lines), Strs(fromRecord.labels[0].lines));
     }
+}
+
+// --- what stays off the labels ------------------------------------------------
+
+void TestLabels::leaveOut_data()
+{
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<LabelKind>("kind");
+    QTest::addColumn<CardRoute>("route");
+    QTest::addColumn<bool>("skipRefused");
+    QTest::addColumn<QString>("kept"); // entry indexes
+    QTest::addColumn<QString>("counts");
+    const auto qso = LabelKind::Qso;
+    const auto address = LabelKind::Address;
+    const auto bureau = CardRoute::Bureau;
+    const auto direct = CardRoute::Direct;
+    const QByteArray noCard = Field("qsl_via", "NO QSL CARDS PLEASE.");
+    const QByteArray directOnly = Field("qsl_via", "SORRY, ONLY DIRECT");
+    const QByteArray either = Field("qsl_via", "VIA BURO OR LOTW");
+    const QList<QByteArray> mixed{Qso("Q1A", noCard), Qso("Q2B", directOnly), Qso("Q3C", either), Qso("Q4D")};
+
+    QTest::newRow("bureau QSO labels: no card and direct only left out")
+        << mixed << qso << bureau << true << "2,3"
+        << "4 QSOs listed, 2 left out (the station's wish: 2), 2 on labels";
+    QTest::newRow("direct QSO labels: direct only stays")
+        << mixed << qso << direct << true << "1,2,3"
+        << "4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels";
+    QTest::newRow("address labels go direct whatever the route")
+        << mixed << address << bureau << true << "1,2,3"
+        << "4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels";
+    QTest::newRow("the rule turned off leaves out nothing")
+        << mixed << qso << bureau << false << "0,1,2,3" << "4 QSOs listed, 0 left out, 4 on labels";
+    QTest::newRow("nothing listed") << QList<QByteArray>{} << qso << bureau << true << ""
+                                    << "0 QSOs listed, 0 left out, 0 on labels";
+    QTest::newRow("one QSO") << QList<QByteArray>{Qso("Q1A")} << qso << bureau << true << "0"
+                             << "1 QSO listed, 0 left out, 1 on labels";
+    QTest::newRow("QSO labels: each QSO by its own text")
+        << QList<QByteArray>{Qso("Q1A", noCard), Qso("Q1A/P", either)} << qso << bureau << true << "1"
+        << "2 QSOs listed, 1 left out (the station's wish: 1), 1 on labels";
+    QTest::newRow("address label: the station stays while one of its QSOs does")
+        << QList<QByteArray>{Qso("Q1A", noCard), Qso("Q2B", noCard), Qso("Q1A/P", either)} << address << bureau
+        << true << "0,2" << "3 QSOs listed, 1 left out (the station's wish: 1), 2 on labels";
+    QTest::newRow("address label: left out when every QSO of the station is")
+        << QList<QByteArray>{Qso("Q1A", noCard), Qso("q1a", Field("qsl_via", "No qsl"))} << address << direct << true
+        << "" << "2 QSOs listed, 2 left out (the station's wish: 2), 0 on labels";
+}
+
+void TestLabels::leaveOut()
+{
+    QFETCH(QList<QByteArray>, records);
+    QFETCH(LabelKind, kind);
+    QFETCH(CardRoute, route);
+    QFETCH(bool, skipRefused);
+    QFETCH(QString, kept);
+    QFETCH(QString, counts);
+    LabelOptions options = Options();
+    options.kind = kind;
+    options.route = route;
+    options.skipRefused = skipRefused;
+    const std::vector<std::string_view> entries = Views(records);
+    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options);
+    const LabelSelection selection = SelectForLabels(entries, reasons, kind);
+    QStringList indexes;
+    for (const std::size_t i : selection.kept)
+        indexes << QString::number(i);
+    QCOMPARE(indexes.join(QLatin1Char(',')), kept);
+    QCOMPARE(Str(SelectionCounts(selection, reasons)), counts);
+    QCOMPARE(KeptEntries(entries, selection).size(), selection.kept.size());
+}
+
+void TestLabels::firstReasonCounts()
+{
+    // Reasons are tested in order: a QSO that two reasons leave out counts
+    // for the first, and a reason that leaves out nothing is not named.
+    const QList<QByteArray> records{Qso("Q1A", Field("comment", "ab")), Qso("Q2B", Field("comment", "b")),
+                                    Qso("Q3C", Field("comment", "a")), Qso("Q4D")};
+    const auto holds = [](const char* text) {
+        return [text](std::string_view entry) { return FieldView(entry, "<comment:").find(text) != std::string_view::npos; };
+    };
+    const std::vector<LeaveOutReason> reasons{{"first", holds("a")}, {"second", holds("b")}, {"third", holds("c")}};
+    const LabelSelection selection = SelectForLabels(Views(records), reasons, LabelKind::Qso);
+    QCOMPARE(selection.counts, (std::vector<std::size_t>{2, 1, 0}));
+    QCOMPARE(Str(SelectionCounts(selection, reasons)),
+             QStringLiteral("4 QSOs listed, 3 left out (first: 2, second: 1), 1 on labels"));
+}
+
+void TestLabels::leftOutStations()
+{
+    const QList<QByteArray> records{
+        Qso("Q1A", Field("qsl_via", "NO QSL")), Qso("Q2B", Field("qsl_via", "VIA BUREAU")),
+        Qso("Q1A/P", Field("qsl_via", "NO QSL")), Qso("Q3C", Field("qsl_via", "Direct & LoTW (NOT Bureau Member)")),
+        Qso("Q4D", Field("comment", "x"))};
+    const std::vector<LeaveOutReason> reasons{StationWishReason(LabelKind::Qso, CardRoute::Bureau),
+                                              {"no comment", [](std::string_view entry) {
+                                                   return FieldView(entry, "<comment:").empty();
+                                               }}};
+    const std::vector<std::string_view> entries = Views(records);
+    const LabelSelection selection = SelectForLabels(entries, reasons, LabelKind::Qso);
+    QCOMPARE(Strs(LeftOutStations(entries, selection, reasons)),
+             (QStringList{"Q1A, 2 QSOs, the station's wish: \"NO QSL\"", "Q2B, 1 QSO, no comment: \"VIA BUREAU\"",
+                          "Q3C, 1 QSO, the station's wish: \"Direct & LoTW (NOT Bureau Member)\""}));
 }
 
 QTEST_APPLESS_MAIN(TestLabels)

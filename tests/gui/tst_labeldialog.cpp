@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -235,6 +237,8 @@ private slots:
     void longTextStaysInItsLabel();
     void printsWithoutMargins();
 
+    void stationsThatRefuseCards();
+    void countsFollowTheList();
     void nothingToPrint();
     void sheetThatCannotTakeLabels();
     void cancelledOrFailedSave();
@@ -311,6 +315,8 @@ void TestLabelDialog::dialogControls_data()
     QTest::newRow("SbOffsetX") << "SbOffsetX" << "0";
     QTest::newRow("SbOffsetY") << "SbOffsetY" << "0";
     QTest::newRow("CbOutline") << "CbOutline" << "print outlines: off";
+    QTest::newRow("CbRoute") << "CbRoute" << "via the bureau";
+    QTest::newRow("CbSkipRefused") << "CbSkipRefused" << "leave out stations that do not take these cards: on";
     QTest::newRow("BtPdf") << "BtPdf" << "PDF…";
     QTest::newRow("BtPrint") << "BtPrint" << "Print…";
     QTest::newRow("BtClose") << "BtClose" << "Close";
@@ -396,6 +402,8 @@ void TestLabelDialog::settingsAreKept()
         SetValue(&dialog, "SbOffsetX", -1.5);
         SetValue(&dialog, "SbOffsetY", 0.7);
         Get<QCheckBox>(&dialog, "CbOutline")->setChecked(true);
+        Choose(&dialog, "CbRoute", QStringLiteral("direct"));
+        Get<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
     }
     LabelDialog dialog(nullptr);
     const LabelOptions options = dialog.options();
@@ -410,6 +418,8 @@ void TestLabelDialog::settingsAreKept()
     QCOMPARE(options.offsetX, -1.5);
     QCOMPARE(options.offsetY, 0.7);
     QVERIFY(dialog.outlines());
+    QCOMPARE(options.route, CardRoute::Direct);
+    QVERIFY(!options.skipRefused);
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
     Get<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
@@ -607,6 +617,82 @@ void TestLabelDialog::printsWithoutMargins()
     Click(s.dialog, "BtPrint");
     QCOMPARE(s.dialogs.printDialogs, 2);
     QCOMPARE(s.dialogs.errors, QStringList());
+}
+
+// --- stations that take no such cards ------------------------------------------
+
+void TestLabelDialog::stationsThatRefuseCards()
+{
+    needPoppler();
+    Sheets s;
+    s.add(Rec("Q1AAA", Field("qsl_via", "NO QSL CARDS PLEASE.")));
+    s.add(Rec("Q2BBB", Field("qsl_via", "SORRY, ONLY DIRECT")));
+    s.add(Rec("Q3CCC", Field("qsl_via", "VIA BURO OR LOTW")));
+    s.add(Rec("Q2BBB/P", Field("qsl_via", "SORRY, ONLY DIRECT")));
+    s.open();
+    auto* counts = Get<QLabel>(s.dialog, "LbCounts");
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 3), 1 on labels"));
+
+    // The stations left out, with what they said.
+    auto* list = Get<QPlainTextEdit>(s.dialog, "MemoLeftOut");
+    QVERIFY(list->isHidden());
+    Click(s.dialog, "BtLeftOut");
+    QVERIFY(!list->isHidden());
+    QCOMPARE(list->toPlainText(), QStringLiteral("Q1AAA, 1 QSO, the station's wish: \"NO QSL CARDS PLEASE.\"\n"
+                                                 "Q2BBB, 2 QSOs, the station's wish: \"SORRY, ONLY DIRECT\""));
+
+    const Pdf bureau{s.savePdf("bureau.pdf")};
+    QVERIFY(bureau.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q3CCC|")));
+    QCOMPARE(bureau.text(1, Cell("Avery L7160", 1)), QString());
+    QVERIFY(s.dialogs.messages.last().contains(QLatin1String("1 label(s)")));
+
+    // Direct cards reach the station that takes direct cards only.
+    Choose(s.dialog, "CbRoute", QStringLiteral("direct"));
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels"));
+    QCOMPARE(list->toPlainText(), QStringLiteral("Q1AAA, 1 QSO, the station's wish: \"NO QSL CARDS PLEASE.\""));
+    const Pdf direct{s.savePdf("direct.pdf")};
+    QVERIFY(direct.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q2BBB|")));
+    QVERIFY(direct.text(1, Cell("Avery L7160", 1)).startsWith(QLatin1String("To Radio Q3CCC|")));
+
+    // Address labels go direct whatever the route.
+    Choose(s.dialog, "CbRoute", QStringLiteral("via the bureau"));
+    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    QVERIFY(!Get<QComboBox>(s.dialog, "CbRoute")->isEnabled());
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels"));
+
+    // Turned off, the rule leaves out nothing.
+    Get<QRadioButton>(s.dialog, "RbQsoLabels")->setChecked(true);
+    Get<QCheckBox>(s.dialog, "CbSkipRefused")->setChecked(false);
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 0 left out, 4 on labels"));
+    QCOMPARE(list->toPlainText(), QString());
+    const Pdf all{s.savePdf("all.pdf")};
+    QVERIFY(all.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q1AAA|")));
+    QCOMPARE(s.dialogs.errors, QStringList());
+}
+
+void TestLabelDialog::countsFollowTheList()
+{
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    s.open();
+    auto* counts = Get<QLabel>(s.dialog, "LbCounts");
+    QCOMPARE(counts->text(), QStringLiteral("1 QSO listed, 0 left out, 1 on labels"));
+    QVERIFY(!Get<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
+    // The user reads more in the main window and comes back.
+    s.add(Rec("Q2BBB", Field("qsl_via", "LOTW ONLY.NO LONGER RSGB MEMBER.")));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(s.dialog, &activate);
+    QCOMPARE(counts->text(), QStringLiteral("2 QSOs listed, 1 left out (the station's wish: 1), 1 on labels"));
+    QVERIFY(Get<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
+
+    // When every QSO is left out, there is nothing to print, and the message says why.
+    s.entries.erase(s.entries.begin());
+    Click(s.dialog, "BtPdf");
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QVERIFY2(s.dialogs.messages.first().contains(QLatin1String("Every listed QSO is left out"))
+                 && s.dialogs.messages.first().contains(QLatin1String("the station's wish: 1")),
+             qPrintable(s.dialogs.messages.first()));
+    QCOMPARE(s.dialogs.fileDialogs.size(), 0);
 }
 
 // --- what cannot be printed ----------------------------------------------------

@@ -133,6 +133,7 @@ private slots:
     void cardExample();
     void logEntryFillsLikeTheRecord();
     void emptyRecordFillsEmptyValues();
+    void addressLabelTipShowsQslVia();
     void fillKeepsCollectedLinesAndTicks();
 
     void qslLineExample();
@@ -645,6 +646,22 @@ void TestQslWindow::emptyRecordFillsEmptyValues()
     QCOMPARE(Find<QLineEdit>(&form, "EdMailadr")->text(), QString());
     QCOMPARE(Lines(Find<QPlainTextEdit>(&form, "MemoB")),
              (QStringList{"L1 ", "UTC -- :-:  mode: ", "Band/f:    RST(q):   Watt: ", "L2", "L3"}));
+}
+
+void TestQslWindow::addressLabelTipShowsQslVia()
+{
+    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    FakeDialogs dialogs;
+    TForm2 form;
+    auto* memoA = Find<QPlainTextEdit>(&form, "MemoA");
+    const QRect place = memoA->geometry();
+    form.FillQslWindow((ExampleRecord() + Field("qsl_via", "Direct & LoTW (NOT Bureau Member)")).toStdString());
+    QCOMPARE(memoA->toolTip(), QStringLiteral("qsl_via: Direct & LoTW (NOT Bureau Member)"));
+    QCOMPARE(Lines(memoA), (QStringList{"Ann Example", "N0CALL", "", "Springfield", "Utopia"}));
+    QCOMPARE(memoA->geometry(), place);
+    // The next QSO's station says nothing: its label has no tip.
+    form.FillQslWindow(ExampleRecord().toStdString());
+    QCOMPARE(memoA->toolTip(), QString());
 }
 
 void TestQslWindow::fillKeepsCollectedLinesAndTicks()

@@ -10,10 +10,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +28,8 @@ namespace morvel {
 namespace {
 
 const char* const kSortNames[] = {"list order", "call", "QSL route"};
+// In the order of CardRoute.
+const char* const kRouteNames[] = {"via the bureau", "direct"};
 constexpr int kMaxPerLabel = 6;
 constexpr double kMaxOffsetMm = 20.0;
 constexpr double kMaxPageMm = 1000.0;
@@ -167,6 +171,35 @@ void LabelDialog::buildControls()
     CbSort->setCurrentIndex(static_cast<int>(LabelSort::Call));
     CbSort->setToolTip(QStringLiteral("QSL route: by country, then by the QSL manager or the station, for bureau batches"));
     form->addRow(QStringLiteral("sort:"), CbSort);
+    CbRoute = Named<QComboBox>(this, "CbRoute");
+    for (const char* name : kRouteNames)
+        CbRoute->addItem(QString::fromLatin1(name));
+    CbRoute->setToolTip(QStringLiteral("How the cards of QSO labels travel; address labels are for direct envelopes"));
+    form->addRow(QStringLiteral("cards go:"), CbRoute);
+    CbSkipRefused = Named<QCheckBox>(this, "CbSkipRefused");
+    CbSkipRefused->setText(QStringLiteral("leave out stations that do not take these cards"));
+    CbSkipRefused->setChecked(true);
+    CbSkipRefused->setToolTip(QStringLiteral("Read from the station's qsl_via text: no paper card at all (\"NO QSL\", "
+                                             "\"LOTW ONLY\"), or by the bureau no card for a station that takes "
+                                             "direct cards only (\"NO BUREAU\", \"DIRECT ONLY\")"));
+    form->addRow(QString(), CbSkipRefused);
+    LbCounts = Named<QLabel>(this, "LbCounts");
+    BtLeftOut = Named<QPushButton>(this, "BtLeftOut");
+    BtLeftOut->setText(QStringLiteral("stations left out\u2026"));
+    BtLeftOut->setCheckable(true);
+    BtLeftOut->setToolTip(QStringLiteral("Lists the stations left out with their qsl_via text"));
+    auto* counts = new QWidget;
+    auto* countsRow = new QHBoxLayout(counts);
+    countsRow->setContentsMargins(0, 0, 0, 0);
+    countsRow->addWidget(LbCounts);
+    countsRow->addStretch();
+    countsRow->addWidget(BtLeftOut);
+    form->addRow(QString(), counts);
+    MemoLeftOut = Named<QPlainTextEdit>(this, "MemoLeftOut");
+    MemoLeftOut->setReadOnly(true);
+    MemoLeftOut->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MemoLeftOut->setVisible(false);
+    form->addRow(MemoLeftOut);
 
     SbOffsetX = MillimetreBox(this, "SbOffsetX", -kMaxOffsetMm, kMaxOffsetMm, 1);
     SbOffsetY = MillimetreBox(this, "SbOffsetY", -kMaxOffsetMm, kMaxOffsetMm, 1);
@@ -209,6 +242,9 @@ void LabelDialog::connectHandlers()
     for (QSpinBox* box : {SbStart, SbPerLabel})
         connect(box, &QSpinBox::valueChanged, this, save);
     connect(CbSort, &QComboBox::currentIndexChanged, this, save);
+    connect(CbRoute, &QComboBox::currentIndexChanged, this, [this] { RuleChange(); });
+    connect(CbSkipRefused, &QCheckBox::toggled, this, [this] { RuleChange(); });
+    connect(BtLeftOut, &QPushButton::toggled, this, [this] { BtLeftOutClick(); });
     for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
     connect(CbOutline, &QCheckBox::toggled, this, save);
@@ -250,6 +286,8 @@ LabelOptions LabelDialog::options() const
     options.sort = static_cast<LabelSort>(std::max(0, CbSort->currentIndex()));
     options.offsetX = SbOffsetX->value();
     options.offsetY = SbOffsetY->value();
+    options.route = static_cast<CardRoute>(std::max(0, CbRoute->currentIndex()));
+    options.skipRefused = CbSkipRefused->isChecked();
     return options;
 }
 
@@ -294,7 +332,47 @@ void LabelDialog::CustomChange()
 void LabelDialog::KindChange()
 {
     SbPerLabel->setEnabled(RbQsoLabels->isChecked());
+    CbRoute->setEnabled(RbQsoLabels->isChecked());
     saveSettings();
+    showSelection();
+}
+
+void LabelDialog::RuleChange()
+{
+    saveSettings();
+    showSelection();
+}
+
+void LabelDialog::BtLeftOutClick()
+{
+    MemoLeftOut->setVisible(BtLeftOut->isChecked());
+    showSelection();
+}
+
+bool LabelDialog::event(QEvent* event)
+{
+    // The main list may have changed while the user was in the main window.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
+        showSelection();
+    return QDialog::event(event);
+}
+
+void LabelDialog::showSelection()
+{
+    if (loading_)
+        return;
+    const std::vector<std::string_view> entries = entries_ ? entries_() : std::vector<std::string_view>();
+    const LabelOptions options = this->options();
+    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options);
+    const LabelSelection selection = SelectForLabels(entries, reasons, options.kind);
+    LbCounts->setText(ShownText(SelectionCounts(selection, reasons)));
+    BtLeftOut->setEnabled(!selection.leftOut.empty() || BtLeftOut->isChecked());
+    if (!MemoLeftOut->isHidden()) {
+        QStringList lines;
+        for (const std::string& line : LeftOutStations(entries, selection, reasons))
+            lines << ShownText(line);
+        MemoLeftOut->setPlainText(lines.join(QLatin1Char('\n')));
+    }
 }
 
 void LabelDialog::loadSettings()
@@ -310,6 +388,7 @@ void LabelDialog::loadSettings()
     const bool address = settings->value(QStringLiteral("kind")).toString() == QLatin1String("address");
     (address ? RbAddressLabels : RbQsoLabels)->setChecked(true);
     SbPerLabel->setEnabled(!address);
+    CbRoute->setEnabled(!address);
     const int sheet = CbSheet->findText(settings->value(QStringLiteral("sheet")).toString());
     CbSheet->setCurrentIndex(std::max(0, sheet));
     showSheet(this->sheet());
@@ -320,6 +399,9 @@ void LabelDialog::loadSettings()
     SbOffsetX->setValue(settings->value(QStringLiteral("offsetX"), 0.0).toDouble());
     SbOffsetY->setValue(settings->value(QStringLiteral("offsetY"), 0.0).toDouble());
     CbOutline->setChecked(settings->value(QStringLiteral("outlines"), false).toBool());
+    const int route = CbRoute->findText(settings->value(QStringLiteral("route")).toString());
+    CbRoute->setCurrentIndex(std::max(0, route));
+    CbSkipRefused->setChecked(settings->value(QStringLiteral("skipRefused"), true).toBool());
     lastPdf_ = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
     loading_ = false;
 }
@@ -341,6 +423,8 @@ void LabelDialog::saveSettings() const
     settings->setValue(QStringLiteral("offsetX"), SbOffsetX->value());
     settings->setValue(QStringLiteral("offsetY"), SbOffsetY->value());
     settings->setValue(QStringLiteral("outlines"), CbOutline->isChecked());
+    settings->setValue(QStringLiteral("route"), CbRoute->currentText());
+    settings->setValue(QStringLiteral("skipRefused"), CbSkipRefused->isChecked());
     settings->setValue(QStringLiteral("pdfFile"), lastPdf_);
 }
 
@@ -357,7 +441,15 @@ bool LabelDialog::layOut(LabelOptions& options, LabelRun& run)
         Dialogs::instance().message(this, QStringLiteral("The main window lists no QSOs: there is nothing to print."));
         return false;
     }
-    run = LayOutLabels(entries, options);
+    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options);
+    const LabelSelection selection = SelectForLabels(entries, reasons, options.kind);
+    showSelection();
+    if (selection.kept.empty()) {
+        Dialogs::instance().message(this, QStringLiteral("Every listed QSO is left out: there is nothing to print.\n%1")
+                                              .arg(ShownText(SelectionCounts(selection, reasons))));
+        return false;
+    }
+    run = LayOutLabels(KeptEntries(entries, selection), options);
     return true;
 }
 

@@ -8,6 +8,7 @@
 // Its settings are kept between runs.
 
 #include "labels.h"
+#include "leaveout.h"
 
 #include <QDialog>
 
@@ -19,6 +20,8 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -39,6 +42,9 @@ public:
     LabelSheet sheet() const;
     bool outlines() const;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void buildControls();
     void connectHandlers();
@@ -48,12 +54,16 @@ private:
     void CbSheetChange();
     void CustomChange();
     void KindChange();
+    void RuleChange();
+    void BtLeftOutClick();
     void BtPdfClick();
     void BtPrintClick();
 
     // The labels for the list as it is now; false, with a message, when
     // there is nothing to print or the sheet cannot take labels.
     bool layOut(LabelOptions& options, LabelRun& run);
+    // The counts line and the stations left out, for the list as it is now.
+    void showSelection();
     void showSheet(const LabelSheet& sheet);
     bool isCustom() const;
     // The boxes of the sheet's figures in millimetres.
@@ -83,6 +93,11 @@ private:
     QDoubleSpinBox* SbOffsetX = nullptr;
     QDoubleSpinBox* SbOffsetY = nullptr;
     QCheckBox* CbOutline = nullptr;
+    QComboBox* CbRoute = nullptr;
+    QCheckBox* CbSkipRefused = nullptr;
+    QLabel* LbCounts = nullptr;
+    QPushButton* BtLeftOut = nullptr;
+    QPlainTextEdit* MemoLeftOut = nullptr;
     QPushButton* BtPdf = nullptr;
     QPushButton* BtPrint = nullptr;
     QPushButton* BtClose = nullptr;

@@ -6,6 +6,7 @@
 
 #include "dialogs.h"
 #include "eqsl.h"
+#include "fields.h"
 #include "qslcard.h"
 #include "qslwindow/qsllines.h"
 #include "savemessages.h"
@@ -273,6 +274,9 @@ void TForm2::FillQslWindow(const std::string& record)
     const std::array<std::string, 5> label = AddressLabelLines(record);
     MemoA->setLines({label.begin(), label.end()});
     MemoA->caretToStart();
+    // What the station asks of cards, where it moves none of the controls.
+    const std::string qslVia = FieldValue(record, "<qsl_via:");
+    MemoA->setToolTip(qslVia.empty() ? QString() : QStringLiteral("qsl_via: %1").arg(ShownText(qslVia)));
     EdMailadr->setText(ShownText(MailAddress(record)));
 
     const std::array<std::string, 5> card = CardLines(record, Memo0->line(1), Memo0->line(2), Memo0->line(3));
