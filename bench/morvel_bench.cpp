@@ -11,6 +11,8 @@
 //   morvel_bench write FILE DIR        both writers, with their memory
 //   morvel_bench labels FILE OUT.pdf [address] [outlines]
 //                                      label sheets of the listed QSOs as PDF
+//   morvel_bench ledger DIR            marks 10,000 QSOs as sent, reads a
+//                                      ledger of 100,000 records
 //
 // Each prints "name value unit" lines.
 
@@ -22,6 +24,7 @@
 #include "recordreader.h"
 #include "savefile.h"
 #include "mainwindow/tform1.h"
+#include "qslledger.h"
 #include "qslwindow/tform2.h"
 
 #include <QApplication>
@@ -448,6 +451,60 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     return dialogs.errors.isEmpty() ? 0 : 1;
 }
 
+// Runs step three times and reports the median.
+template <typename Step>
+void Median3(const std::string& name, Step step)
+{
+    std::vector<double> ms;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    Report(name + ", median of 3", ms[1], "ms");
+    Report(name + ", slowest", ms[2], "ms");
+}
+
+// The ledger: marking 10,000 listed QSOs after a print, each time into a new
+// file; reading a ledger of 100,000 records, as the label dialog does when it
+// opens and before each print.
+int Ledger(const std::string& dir)
+{
+    std::mt19937 random(44);
+    std::vector<std::string> qsos;
+    for (int i = 0; i < 100000; ++i)
+        qsos.push_back(std::string(kPrefixLength, ' ')
+                       + QrzRecord(random, i, i / 30, (i * 47) % 1440, Call(static_cast<int>(random() % 20000u))));
+    const std::vector<std::string_view> all(qsos.begin(), qsos.end());
+    const std::vector<std::string_view> batch(all.begin(), all.begin() + 10000);
+    const std::string marked = dir + "/QSLsent10k.adi";
+    bool ok = true;
+    Median3("mark 10k QSOs as sent", [&] {
+        std::remove(marked.c_str());
+        ok = MarkAsSent(marked, batch, UtcDateToday(), kViaBureau).added == batch.size() && ok;
+    });
+    std::remove(marked.c_str());
+
+    const std::string ledger = dir + "/QSLsent100k.adi";
+    std::remove(ledger.c_str());
+    ok = MarkAsSent(ledger, all, UtcDateToday(), kViaBureau).added == all.size() && ok;
+    Report("ledger of 100k records, size", static_cast<double>(QFile(QString::fromStdString(ledger)).size()) / (1 << 20), "MB");
+    std::size_t held = 0;
+    Median3("read a ledger of 100k records", [&] {
+        QslLedger read;
+        std::string reason;
+        ok = ReadQslLedger(ledger, read, reason) && ok;
+        held = read.size();
+    });
+    Report("records held", static_cast<double>(held), "");
+    std::remove(ledger.c_str());
+    if (!ok)
+        std::printf("error: the ledger could not be written or read\n");
+    return ok && held == all.size() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -457,6 +514,8 @@ int main(int argc, char* argv[])
         return Generate(argv[2], std::stoi(argv[3]));
     if (command == "station" && argc >= 3)
         return GenerateStation(argv[2]);
+    if (command == "ledger" && argc >= 3)
+        return Ledger(argv[2]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -474,6 +533,6 @@ int main(int argc, char* argv[])
     }
     std::fprintf(stderr,
                  "usage: morvel_bench generate DIR COUNT | station DIR | read FILE [quiet|every|baseline]"
-                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines]\n");
+                  " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] | ledger DIR\n");
     return 2;
 }

@@ -52,7 +52,7 @@ bool PlainLogIdIsNew(const PlainList& list, std::string_view record)
     return true;
 }
 
-std::string PlainPrefix(std::string_view r, std::int64_t recordNo, bool scanned)
+std::string PlainPrefix(std::string_view r, std::int64_t recordNo, bool notAppended)
 {
     std::string prefix(55, ' ');
     plain::PutInPrefix(prefix, plain::Number5(recordNo), 3);
@@ -67,7 +67,7 @@ std::string PlainPrefix(std::string_view r, std::int64_t recordNo, bool scanned)
         if (plain::FieldValue(r, flags[i].first) == "Y")
             prefix[std::size_t(flags[i].second - 1)] = letters[i];
     }
-    if (scanned)
+    if (notAppended)
         prefix[0] = 'S';
     return prefix;
 }
@@ -261,11 +261,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } catch (const morvel::ConversionError&) {
                 continue; // the read ends here with the error; the list stays as it is
             }
-            const bool scanned = list.placedByScan(k);
-            FUZZ_CHECK(scanned == PlainScanned(expected, k));
-            const std::string prefix = morvel::BuildDisplayPrefix(record, recordNo, scanned);
+            const bool notAppended = list.notSimplyAppended(k);
+            FUZZ_CHECK(notAppended == PlainScanned(expected, k));
+            const std::string prefix = morvel::BuildDisplayPrefix(record, recordNo, notAppended);
             const std::string text = prefix + record;
-            FUZZ_CHECK(prefix == PlainPrefix(record, recordNo, scanned));
+            FUZZ_CHECK(prefix == PlainPrefix(record, recordNo, notAppended));
 
             // The whole entry's key, which later placing compares against, may
             // fail where the record's did not: then nothing is placed.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmark and measures reading, browsing and writing at 100,000 and
-# 1,000,000 QSOs, and the label sheets of 10,000. The generated files (about
-# 3 GB, and a text list of 1.5 GB) go to a temporary folder that is removed at
-# the end; MORVEL_BENCH_DIR names another parent folder for it.
+# 1,000,000 QSOs, the label sheets of 10,000, and marking 10,000 QSOs as sent
+# and reading a ledger of 100,000. The generated files (about 3 GB, and a text
+# list of 1.5 GB) go to a temporary folder that is removed at the end;
+# MORVEL_BENCH_DIR names another parent folder for it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MORVEL_CMAKE_ARGS="-DMORVEL_BUILD_BENCH=ON" scripts/setup.sh
@@ -55,3 +56,5 @@ $bench write "$work/station5000.adi" "$work"
 echo "== labels of 10k listed QSOs to PDF: QSO labels, then address labels"
 $bench labels "$work/log10k_shuffled.adi" "$work/labels10k.pdf"
 $bench labels "$work/log10k_shuffled.adi" "$work/address10k.pdf" address
+echo "== QSL ledger: mark 10k QSOs as sent, read a ledger of 100k records"
+$bench ledger "$work"

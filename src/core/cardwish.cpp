@@ -156,16 +156,16 @@ const std::vector<Phrase>& OnlineOnly()
     return phrases;
 }
 
-// A whole text of a plain refusal: "No", "No thanks".
+// A whole text of a plain refusal: "No", "No, thanks".
 bool IsPlainNo(const Words& words)
 {
     static const Phrase no = MakePhrase("NO THANKS|THANK? YOU?");
-    std::size_t first = 0, last = words.size();
-    while (first < last && words[first].empty())
-        ++first;
-    while (last > first && words[last - 1].empty())
-        --last;
-    return first < last && MatchEnd(words, first, no) == last;
+    Words plain;
+    for (const std::string& word : words) {
+        if (!word.empty())
+            plain.push_back(word);
+    }
+    return !plain.empty() && MatchEnd(plain, 0, no) == plain.size();
 }
 
 bool OffersDirect(const Words& words)

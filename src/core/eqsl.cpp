@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eqsl.h"
 
+#include "ascii.h"
 #include "fields.h"
 
 #include <algorithm>
@@ -8,11 +9,6 @@
 namespace morvel {
 
 namespace {
-
-bool StartsWith(std::string_view text, std::string_view start)
-{
-    return text.substr(0, start.size()) == start;
-}
 
 std::string_view Cut(std::string_view value)
 {
@@ -199,7 +195,7 @@ std::string EncodeEqslLine(std::string_view line)
 
 std::string EncodeChar(unsigned char c)
 {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+    if (IsAsciiDigit(static_cast<char>(c)) || IsAsciiLetter(static_cast<char>(c)))
         return std::string(1, static_cast<char>(c));
     if (c == 0)
         return {};

@@ -39,7 +39,7 @@ std::int64_t PieceNumber(std::string_view piece)
     std::int64_t value = 0;
     for (; i < piece.size(); ++i) {
         const char c = piece[i];
-        if (c < '0' || c > '9')
+        if (!IsAsciiDigit(c))
             throw ConversionError(piece);
         value = value * 10 + (c - '0');
     }
@@ -71,16 +71,6 @@ std::int32_t Wrap32(std::int64_t v)
 ConversionError::ConversionError(std::string_view piece)
     : std::runtime_error(QuotedPiece(piece))
 {
-}
-
-std::string UpperAscii(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
 }
 
 namespace {
@@ -153,7 +143,7 @@ std::string_view FieldView(std::string_view text, std::string_view tag)
         return {};
     std::size_t p = at + tag.size();
     std::size_t n = 0;
-    while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+    while (p < text.size() && IsAsciiDigit(text[p])) {
         // No text is that long, so a huge length can saturate.
         if (n < (std::size_t(1) << 40))
             n = n * 10 + static_cast<std::size_t>(text[p] - '0');

@@ -9,6 +9,8 @@
 // tag name ("<app_lotw_owncall:") or a piece of another field's value. Text
 // is bytes: one byte is one character.
 
+#include "ascii.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -26,9 +28,6 @@ public:
 constexpr std::size_t kMaxFieldBytes = 255;
 constexpr std::size_t kPrefixLength = 55;
 constexpr std::int32_t kNoDate = -1;
-
-// Upper-cases the ASCII letters a to z only; every other byte stays.
-std::string UpperAscii(std::string_view text);
 
 // The value after the first occurrence of tag ('<' put in front when it has
 // none, see above): the digits after the tag give

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels.h"
 
+#include "ascii.h"
 #include "fields.h"
 #include "qslcard.h"
 #include "samecall.h"
@@ -33,16 +34,6 @@ std::string Millimetres(double value)
     return text;
 }
 
-bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::string_view Trimmed(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -57,7 +48,7 @@ std::vector<std::string_view> Words(std::string_view text)
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto inWord = [&](std::size_t at) { return IsLetter(text[at]) || IsDigit(text[at]) || text[at] == '/'; };
+        const auto inWord = [&](std::size_t at) { return IsAsciiLetter(text[at]) || IsAsciiDigit(text[at]) || text[at] == '/'; };
         while (i < text.size() && !inWord(i))
             ++i;
         const std::size_t from = i;
@@ -151,7 +142,7 @@ std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel)
     return labels;
 }
 
-std::vector<Label> AddressLabels(const std::vector<Qso>& qsos)
+std::vector<Label> AddressLabels(const std::vector<Qso>& qsos, bool addressCall)
 {
     std::vector<Label> labels;
     std::unordered_set<std::string_view> stations;
@@ -160,10 +151,7 @@ std::vector<Label> AddressLabels(const std::vector<Qso>& qsos)
             continue;
         Label label;
         label.entries.push_back(qso.index);
-        for (const std::string& line : AddressLabelLines(qso.entry))
-            label.lines.push_back(line);
-        if (!qso.manager.empty())
-            label.lines.push_back("via " + qso.manager);
+        label.lines = SheetAddressLines(qso.entry, qso.manager, addressCall);
         labels.push_back(std::move(label));
     }
     return labels;
@@ -251,7 +239,7 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
     SortQsos(qsos, options.sort);
 
     LabelRun run;
-    run.labels = options.kind == LabelKind::Qso ? QsoLabels(qsos, std::max(1, options.perLabel)) : AddressLabels(qsos);
+    run.labels = options.kind == LabelKind::Qso ? QsoLabels(qsos, std::max(1, options.perLabel)) : AddressLabels(qsos, options.addressCall);
 
     const LabelSheet& sheet = options.sheet;
     const int cells = std::max(1, sheet.cells());
@@ -268,15 +256,36 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
     return run;
 }
 
+std::vector<std::string> SheetAddressLines(std::string_view entry, const std::string& manager, bool addressCall)
+{
+    std::vector<std::string> lines;
+    const auto add = [&lines](std::string_view line) {
+        if (!line.empty())
+            lines.emplace_back(line);
+    };
+    add(Trimmed(FieldView(entry, "<name:")));
+    if (addressCall)
+        add(Trimmed(FieldView(entry, "<call:")));
+    std::string place(Trimmed(FieldView(entry, "<qth:")));
+    const std::string_view state = Trimmed(FieldView(entry, "<state:"));
+    if (!state.empty())
+        place += (place.empty() ? "" : ", ") + std::string(state);
+    add(place);
+    add(Trimmed(FieldView(entry, "<country:")));
+    if (!manager.empty())
+        add("via " + manager);
+    return lines;
+}
+
 bool IsCallsignShaped(std::string_view word)
 {
     if (word.size() < 3 || word.size() > 12)
         return false;
     bool digit = false, letter = false;
     for (const char c : word) {
-        if (IsDigit(c))
+        if (IsAsciiDigit(c))
             digit = true;
-        else if (IsLetter(c))
+        else if (IsAsciiLetter(c))
             letter = true;
         else if (c != '/')
             return false;

@@ -87,8 +87,7 @@ struct Label {
     // then one row a QSO.
     std::string heading;
     std::vector<QsoRow> rows;
-    // Address labels: the lines of the QSL window's address label, then
-    // "via MANAGER" when there is one.
+    // Address labels: the lines of SheetAddressLines.
     std::vector<std::string> lines;
 };
 
@@ -104,6 +103,14 @@ RectMm LabelTextRect(const LabelSheet& sheet, const RectMm& label);
 // The labels for the entries, placed from the start cell on; the start is
 // taken into 1..cells. The sheet must have no LabelSheetProblem.
 LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelOptions& options);
+
+// An address as the post expects it, for the sheets (the QSL window's own
+// label keeps the text as it is): name, the call where addressCall asks for
+// it, the place with the state where there is one ("TORRANCE, CA"), the
+// country, then "via MANAGER" where the station has a manager, so that the
+// envelope goes to the manager. Values are trimmed of blanks at both ends;
+// an empty value gives no line.
+std::vector<std::string> SheetAddressLines(std::string_view entry, const std::string& manager, bool addressCall);
 
 // A callsign as the manager rule reads one: 3 to 12 letters, digits and '/',
 // at least one digit and one letter.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listwriters.h"
 
+#include "ascii.h"
 #include "fields.h"
 
 namespace morvel {
@@ -18,17 +19,12 @@ std::string_view PrefixColumns(std::string_view entry)
     return entry.substr(7, kPrefixLength - 7);
 }
 
-char UpperByte(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperByte(a[i]) != UpperByte(b[i]))
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
             return false;
     }
     return true;

@@ -250,7 +250,7 @@ std::int32_t RecordSummary::key() const
     return QsoTimeKey(record_.substr(from), kSummaryTags[kDate], kSummaryTags[kTime]);
 }
 
-std::string RecordSummary::displayPrefix(std::int64_t recordNo, bool scanned) const
+std::string RecordSummary::displayPrefix(std::int64_t recordNo, bool notAppended) const
 {
     std::string prefix(kPrefixLength, ' ');
     std::string number = Number5(recordNo);
@@ -275,14 +275,14 @@ std::string RecordSummary::displayPrefix(std::int64_t recordNo, bool scanned) co
         if (value(flag.tag) == "Y")
             prefix[flag.column - 1] = flag.letter;
     }
-    if (scanned)
+    if (notAppended)
         prefix[0] = 'S';
     return prefix;
 }
 
-std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool scanned)
+std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool notAppended)
 {
-    return RecordSummary(record).displayPrefix(recordNo, scanned);
+    return RecordSummary(record).displayPrefix(recordNo, notAppended);
 }
 
 LogList::LogList() : arena_(new Arena), ids_(new HashIndex), stemIndex_(new HashIndex) {}
@@ -328,7 +328,7 @@ bool LogList::logIdIsNew(std::string_view record) const
         == kNone;
 }
 
-bool LogList::placedByScan(std::int32_t k) const
+bool LogList::notSimplyAppended(std::int32_t k) const
 {
     return !empty() && order_.lastKey() >= k;
 }

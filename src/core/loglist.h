@@ -39,7 +39,7 @@ public:
     std::string_view call() const;
     // The 55-character display prefix: "S" mark, record number, confirmation
     // letters, call, date, band and mode at fixed columns.
-    std::string displayPrefix(std::int64_t recordNo, bool scanned) const;
+    std::string displayPrefix(std::int64_t recordNo, bool notAppended) const;
 
     static constexpr unsigned kTags = 10;
 
@@ -50,7 +50,7 @@ private:
     std::size_t at_[kTags]; // where each tag first stands, or npos
 };
 
-std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool scanned);
+std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool notAppended);
 
 class LogList {
 public:
@@ -80,9 +80,9 @@ public:
     // list is empty) or an entry already carries its id.
     bool logIdIsNew(std::string_view record) const;
 
-    // True when a record of key k does not simply go to the end: it is placed
-    // by the backward scan and carries the "S" mark.
-    bool placedByScan(std::int32_t k) const;
+    // True when a record of key k does not simply go to the end (its key is
+    // at most the last entry's): its entry carries the "S" mark.
+    bool notSimplyAppended(std::int32_t k) const;
 
     // Places the entry prefix + record directly after the last entry whose
     // key is at most k, the record's key QsoTimeKey(record, "<qso_date:",

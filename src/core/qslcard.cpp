@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qslcard.h"
 
+#include "ascii.h"
 #include "fields.h"
 
 namespace morvel {
@@ -13,11 +14,6 @@ std::string_view Chars(std::string_view value, std::size_t from, std::size_t cou
     if (from >= value.size())
         return {};
     return value.substr(from, count);
-}
-
-bool StartsWith(std::string_view text, std::string_view start)
-{
-    return text.substr(0, start.size()) == start;
 }
 
 } // namespace

@@ -66,8 +66,11 @@ public:
     };
     Appended appendLine(std::string_view line) const;
 
-private:
+    // The path of a file of that name in the folder: the QSL ledger lies
+    // beside the two files.
     std::string pathOf(const char* name) const;
+
+private:
 
     std::string folder_;
     bool keepSettingsFile_ = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordfilter.h"
 
+#include "ascii.h"
 #include "fields.h"
 
 namespace morvel {
@@ -12,11 +13,6 @@ bool FlagPasses(std::string_view record, FlagWanted wanted, std::string_view tag
     if (wanted == FlagWanted::Any)
         return true;
     return ConfirmFlagTest(record, wanted == FlagWanted::N, wanted == FlagWanted::Y, tag);
-}
-
-bool StartsWith(std::string_view text, std::string_view start)
-{
-    return text.substr(0, start.size()) == start;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordreader.h"
 
+#include "ascii.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,11 +12,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
 constexpr char kCtrlZ = 26;
-
-char Upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Finds the first occurrences of "<EOR>" and "<EOH>" (any letter case) in a
 // text that only grows, in one pass that looks at each byte a bounded number
@@ -35,9 +32,9 @@ public:
             }
             const auto at = static_cast<std::size_t>(static_cast<const char*>(open) - text.data());
             next_ = at + 1;
-            if (Upper(text[at + 1]) != 'E' || Upper(text[at + 2]) != 'O' || text[at + 4] != '>')
+            if (UpperAscii(text[at + 1]) != 'E' || UpperAscii(text[at + 2]) != 'O' || text[at + 4] != '>')
                 continue;
-            const char kind = Upper(text[at + 3]);
+            const char kind = UpperAscii(text[at + 3]);
             if (kind != 'R' && kind != 'H')
                 continue;
             bool& dead = kind == 'R' ? eorDead_ : eohDead_;
@@ -175,7 +172,7 @@ bool HoldsEndOfRecord(std::string_view text)
     static constexpr std::string_view kMarker = "<EOR>";
     for (std::size_t at = text.find('<', 1); at != std::string_view::npos; at = text.find('<', at + 1)) {
         std::size_t k = 1;
-        while (k < kMarker.size() && at + k < text.size() && Upper(text[at + k]) == kMarker[k])
+        while (k < kMarker.size() && at + k < text.size() && UpperAscii(text[at + k]) == kMarker[k])
             ++k;
         if (k == kMarker.size())
             return true;

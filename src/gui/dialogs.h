@@ -59,4 +59,11 @@ void RunGuarded(QWidget* window, Body&& body)
     }
 }
 
+// A slot that runs a handler of window under RunGuarded.
+template <typename Window>
+auto Guarded(Window* window, void (Window::*handler)())
+{
+    return [window, handler] { RunGuarded(window, [&] { (window->*handler)(); }); };
+}
+
 } // namespace morvel

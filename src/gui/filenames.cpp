@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filenames.h"
 
-#include "widgets/showntext.h"
-
 #include <QFile>
 #include <QStringList>
 
@@ -58,11 +56,6 @@ std::string FileNameBytes(const QString& name)
         path += bytes;
     }
     return path;
-}
-
-QString ShownFileName(const std::string& bytes)
-{
-    return ShownText(bytes);
 }
 
 } // namespace morvel

@@ -17,7 +17,4 @@ namespace morvel {
 // part; with none or several, the part stays as it is (and will not open).
 std::string FileNameBytes(const QString& name);
 
-// A name as the windows show it: every byte as a character.
-QString ShownFileName(const std::string& bytes);
-
 } // namespace morvel

@@ -65,6 +65,7 @@ void TestCardWish::wish_data()
     none("I DO NOT SEND OUT QSL CARDS - SORRY");
     none("DO NOT SEND QSL - THIS IS AN AWARD");
     none("No Thanks");
+    none("No, thank you.");
     none("No");
 
     // Paper cards direct, none through the bureau.

@@ -105,6 +105,7 @@ private slots:
 
     void qsoLabelText_data();
     void qsoLabelText();
+    void addressLabelText_data();
     void addressLabelText();
     void logEntryGivesTheSameLabels();
 
@@ -463,22 +464,45 @@ void TestLabels::qsoLabelText()
     QCOMPARE(cells, row);
 }
 
+void TestLabels::addressLabelText_data()
+{
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<bool>("addressCall");
+    QTest::addColumn<QStringList>("lines");
+    const QByteArray name = "\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80"; // Анна Пример
+    const QByteArray whole = Field("name", name) + Field("qth", "Springfield") + Field("country", "Utopia");
+    QTest::newRow("name, place, country; no call by default")
+        << whole << false << QStringList{QString::fromUtf8(name), "Springfield", "Utopia"};
+    QTest::newRow("the call where asked for") << whole << true
+                                              << QStringList{QString::fromUtf8(name), "Q1ABC", "Springfield", "Utopia"};
+    QTest::newRow("the state after the place")
+        << Field("name", "Rose") + Field("qth", "TORRANCE") + Field("state", "CA") + Field("country", "United States")
+        << false << QStringList{"Rose", "TORRANCE, CA", "United States"};
+    QTest::newRow("a state without a place") << Field("state", "CA") + Field("country", "United States") << false
+                                             << QStringList{"CA", "United States"};
+    QTest::newRow("the station's own state only, not my_state")
+        << Field("my_state", "ON") + Field("qth", "Leeds") << false << QStringList{"Leeds"};
+    QTest::newRow("blanks at both ends trimmed")
+        << Field("name", "  Rose Example ") + Field("qth", "\tLeeds ") + Field("state", " YO ") + Field("country", "England  ")
+        << false << QStringList{"Rose Example", "Leeds, YO", "England"};
+    QTest::newRow("no empty line") << Field("name", "   ") + Field("country", "Atlantis") << true
+                                   << QStringList{"Q1ABC", "Atlantis"};
+    QTest::newRow("the manager's line last") << whole + Field("qsl_via", "QSL VIA Q9MGR") << false
+                                             << QStringList{QString::fromUtf8(name), "Springfield", "Utopia", "via Q9MGR"};
+    QTest::newRow("nothing known") << QByteArray() << false << QStringList{};
+}
+
 void TestLabels::addressLabelText()
 {
-    const QByteArray name = "\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80"; // Анна Пример
-    const QList<QByteArray> records{
-        Qso("Q1ABC", Field("name", name) + Field("qth", "Springfield") + Field("country", "Utopia")
-                         + Field("qsl_via", "QSL VIA Q9MGR")),
-        Qso("Q2DEF", Field("country", "Atlantis")),
-    };
+    QFETCH(QByteArray, fields);
+    QFETCH(bool, addressCall);
+    QFETCH(QStringList, lines);
     LabelOptions options = Options();
     options.kind = LabelKind::Address;
-    options.sort = LabelSort::ListOrder;
-    const LabelRun run = LayOutLabels(Views(records), options);
-    QCOMPARE(run.labels.size(), std::size_t(2));
-    QCOMPARE(Strs(run.labels[0].lines),
-             (QStringList{QString::fromUtf8(name), "Q1ABC", "", "Springfield", "Utopia", "via Q9MGR"}));
-    QCOMPARE(Strs(run.labels[1].lines), (QStringList{"", "Q2DEF", "", "", "Atlantis"}));
+    options.addressCall = addressCall;
+    const LabelRun run = LayOutLabels(Views({Qso("Q1ABC", fields)}), options);
+    QCOMPARE(run.labels.size(), std::size_t(1));
+    QCOMPARE(Strs(run.labels[0].lines), lines);
     QVERIFY(run.labels[0].heading.empty());
     QVERIFY(run.labels[0].rows.empty());
 }

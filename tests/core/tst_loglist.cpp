@@ -36,7 +36,7 @@ struct PlainList {
     std::vector<std::string> entries;
     std::vector<std::int32_t> keys; // WholeKey of each entry
 
-    bool scanned(std::int32_t k) const { return !entries.empty() && keys.back() >= k; }
+    bool notAppended(std::int32_t k) const { return !entries.empty() && keys.back() >= k; }
 
     // Appended when the key of the last entry is less than k; else the scan
     // from the last entry towards the first puts it directly after the first
@@ -45,7 +45,7 @@ struct PlainList {
     {
         const std::int32_t key = WholeKey(e);
         std::size_t at = 0;
-        if (!scanned(k)) {
+        if (!notAppended(k)) {
             at = entries.size();
         } else {
             for (std::size_t i = entries.size(); i-- > 0;) {
@@ -135,9 +135,9 @@ void TestLogList::placement_data()
     QTest::addColumn<QString>("order");      // read positions in list order
     QTest::addColumn<QString>("scanMarks");  // S or . for each record in read order
     QTest::newRow("ascending: appended") << QStringList{"20200101 1000", "20200101 1100", "20200102 0000"} << "012" << "...";
-    QTest::newRow("descending: all but the first scanned")
+    QTest::newRow("descending: all but the first marked")
         << QStringList{"20200103 1000", "20200102 1000", "20200101 1000"} << "210" << ".SS";
-    QTest::newRow("same minute goes last, scanned") << QStringList{"20200101 1000", "20200101 1000"} << "01" << ".S";
+    QTest::newRow("same minute goes last, marked") << QStringList{"20200101 1000", "20200101 1000"} << "01" << ".S";
     QTest::newRow("between existing entries") << QStringList{"20200101 1000", "20200103 1000", "20200102 1000"} << "021" << "..S";
     QTest::newRow("no date goes before every dated entry") << QStringList{"20200101 1000", "-"} << "10" << ".S";
     QTest::newRow("no date into an empty list is appended") << QStringList{"-", "20200101 1000"} << "01" << "..";
@@ -157,7 +157,7 @@ void TestLogList::placement()
         const QByteArray time = parts.size() > 1 ? parts[1].toLatin1() : QByteArray();
         const std::string r = Record(QByteArray::number(100000 + i), "N0CALL", date, time);
         const std::int32_t k = QsoTimeKey(r, "<qso_date:", "time_on:");
-        marks += list.placedByScan(k) ? 'S' : '.';
+        marks += list.notSimplyAppended(k) ? 'S' : '.';
         list.insert(std::to_string(i), r, k);
         plain.insert(std::to_string(i) + r, k);
     }
@@ -195,7 +195,7 @@ void TestLogList::displayPrefix_data()
 {
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<int>("recordNo");
-    QTest::addColumn<bool>("scanned");
+    QTest::addColumn<bool>("notAppended");
     QTest::addColumn<QByteArray>("prefix");
     QTest::newRow("all columns")
         << QByteArray("<call:6>N0CALL<qso_date:8>20201017<band:3>20m<mode:3>FT8<lotw_qsl_rcvd:1>Y<eqsl_qsl_sent:1>Y"
@@ -218,9 +218,9 @@ void TestLogList::displayPrefix()
 {
     QFETCH(QByteArray, record);
     QFETCH(int, recordNo);
-    QFETCH(bool, scanned);
+    QFETCH(bool, notAppended);
     QFETCH(QByteArray, prefix);
-    const std::string built = BuildDisplayPrefix(record.toStdString(), recordNo, scanned);
+    const std::string built = BuildDisplayPrefix(record.toStdString(), recordNo, notAppended);
     QCOMPARE(built.size(), kPrefixLength);
     QCOMPARE(built, prefix.toStdString());
 }
@@ -360,8 +360,8 @@ void TestLogList::sameAsPlainAlgorithm()
         }
         const std::string r = Record(QByteArray::number(100000 + i), call, withDate ? date : "", time, extra);
         const std::int32_t k = WholeKey(r);
-        QCOMPARE(list.placedByScan(k), plain.scanned(k));
-        const std::string prefix = BuildDisplayPrefix(r, i, plain.scanned(k));
+        QCOMPARE(list.notSimplyAppended(k), plain.notAppended(k));
+        const std::string prefix = BuildDisplayPrefix(r, i, plain.notAppended(k));
         bool broken = false;
         try {
             keyDiffers += WholeKey(prefix + r) != k;
@@ -405,14 +405,14 @@ void TestLogList::wholeEntryKeyDecides()
     const std::string second = Record("100002", "Q1B", "20200101", "1100");
     LogList list;
     const std::int32_t k1 = WholeKey(first);
-    QVERIFY(!list.placedByScan(k1));
+    QVERIFY(!list.notSimplyAppended(k1));
     const std::string prefix1 = BuildDisplayPrefix(first, 2, false);
     QCOMPARE(WholeKey(prefix1 + first), k1 + 620);
     list.insert(prefix1, first, k1);
     // 11:00 is less than 20:20: the second record goes through the scan,
     // which finds no entry of a key at most 11:00, so it goes to the front.
     const std::int32_t k2 = WholeKey(second);
-    QVERIFY(list.placedByScan(k2));
+    QVERIFY(list.notSimplyAppended(k2));
     list.insert(BuildDisplayPrefix(second, 3, true), second, k2);
     QCOMPARE(std::string(list.record(list.idAt(0))), second);
     QCOMPARE(std::string(list.record(list.idAt(1))), first);
@@ -426,7 +426,7 @@ void TestLogList::wholeEntryKeyDecides()
     // gives no key, and the entry is refused with the conversion error.
     const std::string broken = "<app_qrzlog_logid:6>100003<qso_date:8>20200102<time_on:4>1000<call:12><time_on:2>x<eor>";
     const std::int32_t k3 = WholeKey(broken);
-    const std::string prefix3 = BuildDisplayPrefix(broken, 4, list.placedByScan(k3));
+    const std::string prefix3 = BuildDisplayPrefix(broken, 4, list.notSimplyAppended(k3));
     QVERIFY_THROWS_EXCEPTION(ConversionError, list.insert(prefix3, broken, k3));
     QCOMPARE(list.size(), std::size_t(2));
     QVERIFY(list.logIdIsNew(broken));

@@ -31,6 +31,7 @@
 using namespace morvel;
 using morvel::test::FakeDialogs;
 using morvel::test::Field;
+using morvel::test::child;
 
 namespace {
 
@@ -302,7 +303,7 @@ void TestCaptions::placeholderFits()
 void TestCaptions::addressMemoShowsFiveLines()
 {
     form2_->FillQslWindow(AddressRecord());
-    auto* memo = form2_->findChild<QPlainTextEdit*>(QStringLiteral("MemoA"));
+    auto* memo = child<QPlainTextEdit>(form2_.get(), "MemoA");
     QVERIFY(memo);
     QCOMPARE(memo->height(), 96);
     QCOMPARE(memo->document()->blockCount(), 5);

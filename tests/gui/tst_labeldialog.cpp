@@ -40,26 +40,17 @@ QByteArray Rec(const QByteArray& call, const QByteArray& more = QByteArray())
         + Field("mode", "CW") + Field("rst_sent", "599") + more + "<eor>";
 }
 
-template <typename T>
-T* Get(const QWidget* window, const char* name)
-{
-    T* child = window->findChild<T*>(QLatin1String(name));
-    if (!child)
-        qFatal("no control %s", name);
-    return child;
-}
-
 void SetValue(const QWidget* window, const char* name, double value)
 {
     if (auto* box = window->findChild<QSpinBox*>(QLatin1String(name)))
         box->setValue(static_cast<int>(value));
     else
-        Get<QDoubleSpinBox>(window, name)->setValue(value);
+        child<QDoubleSpinBox>(window, name)->setValue(value);
 }
 
 void Choose(const QWidget* window, const char* name, const QString& text)
 {
-    auto* combo = Get<QComboBox>(window, name);
+    auto* combo = child<QComboBox>(window, name);
     combo->setCurrentText(text);
     if (combo->currentText() != text)
         qFatal("%s has no %s", name, qPrintable(text));
@@ -67,7 +58,7 @@ void Choose(const QWidget* window, const char* name, const QString& text)
 
 void Click(const QWidget* window, const char* name)
 {
-    QTest::mouseClick(Get<QPushButton>(window, name), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
 }
 
 // A QSL window whose label dialog reads entries, as the main window hands them over.
@@ -281,11 +272,11 @@ void TestLabelDialog::needPoppler()
 void TestLabelDialog::lblButton()
 {
     Sheets s;
-    auto* button = Get<QPushButton>(&s.form, "BtLabels");
+    auto* button = child<QPushButton>(&s.form, "BtLabels");
     QCOMPARE(button->geometry(), QRect(8, 228, 36, 23));
     QCOMPARE(button->text(), QStringLiteral("lbl"));
     QCOMPARE(button->toolTip(), QStringLiteral("Labels for all QSOs listed in the main window"));
-    QCOMPARE(Get<QWidget>(&s.form, "MemoC")->geometry(), QRect(46, 228, 499, 203));
+    QCOMPARE(child<QWidget>(&s.form, "MemoC")->geometry(), QRect(46, 228, 499, 203));
     QVERIFY(!s.form.findChild<LabelDialog*>());
 
     LabelDialog* dialog = s.open();
@@ -298,7 +289,7 @@ void TestLabelDialog::lblButton()
     dialog->close();
     QCOMPARE(s.open(), dialog);
     QCOMPARE(s.form.findChildren<LabelDialog*>().size(), 1);
-    QCOMPARE(Get<QSpinBox>(dialog, "SbStart")->value(), 3);
+    QCOMPARE(child<QSpinBox>(dialog, "SbStart")->value(), 3);
     QCOMPARE(s.dialogs.errors, QStringList());
 }
 
@@ -316,6 +307,7 @@ void TestLabelDialog::dialogControls_data()
     QTest::newRow("SbOffsetY") << "SbOffsetY" << "0";
     QTest::newRow("CbOutline") << "CbOutline" << "print outlines: off";
     QTest::newRow("CbRoute") << "CbRoute" << "via the bureau";
+    QTest::newRow("CbAddressCall") << "CbAddressCall" << "call on address labels: off";
     QTest::newRow("CbSkipRefused") << "CbSkipRefused" << "leave out stations that do not take these cards: on";
     QTest::newRow("BtPdf") << "BtPdf" << "PDF…";
     QTest::newRow("BtPrint") << "BtPrint" << "Print…";
@@ -327,7 +319,7 @@ void TestLabelDialog::dialogControls()
     QFETCH(QString, name);
     QFETCH(QString, shows);
     LabelDialog dialog(nullptr);
-    QWidget* widget = Get<QWidget>(&dialog, name.toLatin1().constData());
+    QWidget* widget = child<QWidget>(&dialog, name.toLatin1().constData());
     QString actual;
     if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
         actual = check->text();
@@ -341,13 +333,14 @@ void TestLabelDialog::dialogControls()
         actual = QString::number(box->value());
     }
     QCOMPARE(actual, shows);
-    QVERIFY(widget->isEnabled());
+    // The call is a choice of address labels only.
+    QCOMPARE(widget->isEnabled(), name != QLatin1String("CbAddressCall"));
 }
 
 void TestLabelDialog::sheetChoice()
 {
     LabelDialog dialog(nullptr);
-    auto* sheet = Get<QComboBox>(&dialog, "CbSheet");
+    auto* sheet = child<QComboBox>(&dialog, "CbSheet");
     QStringList names;
     for (int i = 0; i < sheet->count(); ++i)
         names << sheet->itemText(i);
@@ -356,9 +349,9 @@ void TestLabelDialog::sheetChoice()
     QVERIFY(names.contains(QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)")));
     QCOMPARE(names.last(), QStringLiteral("custom"));
 
-    auto* columns = Get<QSpinBox>(&dialog, "SbColumns");
-    auto* labelWidth = Get<QDoubleSpinBox>(&dialog, "SbLabelWidth");
-    auto* start = Get<QSpinBox>(&dialog, "SbStart");
+    auto* columns = child<QSpinBox>(&dialog, "SbColumns");
+    auto* labelWidth = child<QDoubleSpinBox>(&dialog, "SbLabelWidth");
+    auto* start = child<QSpinBox>(&dialog, "SbStart");
     // A preset shows its figures and keeps them.
     QVERIFY(!labelWidth->isEnabled());
     QCOMPARE(labelWidth->value(), 63.50);
@@ -383,8 +376,9 @@ void TestLabelDialog::sheetChoice()
     QCOMPARE(custom.pageWidth, 210.0);
 
     // QSOs per label mean nothing for address labels.
-    Get<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
-    QVERIFY(!Get<QSpinBox>(&dialog, "SbPerLabel")->isEnabled());
+    child<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
+    QVERIFY(!child<QSpinBox>(&dialog, "SbPerLabel")->isEnabled());
+    QVERIFY(child<QCheckBox>(&dialog, "CbAddressCall")->isEnabled());
     QCOMPARE(dialog.options().kind, LabelKind::Address);
 }
 
@@ -392,7 +386,7 @@ void TestLabelDialog::settingsAreKept()
 {
     {
         LabelDialog dialog(nullptr);
-        Get<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
+        child<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
         Choose(&dialog, "CbSheet", QStringLiteral("custom"));
         SetValue(&dialog, "SbPitchY", 40.5);
         SetValue(&dialog, "SbRows", 6);
@@ -401,14 +395,15 @@ void TestLabelDialog::settingsAreKept()
         Choose(&dialog, "CbSort", QStringLiteral("QSL route"));
         SetValue(&dialog, "SbOffsetX", -1.5);
         SetValue(&dialog, "SbOffsetY", 0.7);
-        Get<QCheckBox>(&dialog, "CbOutline")->setChecked(true);
+        child<QCheckBox>(&dialog, "CbOutline")->setChecked(true);
         Choose(&dialog, "CbRoute", QStringLiteral("direct"));
-        Get<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
+        child<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
+        child<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
     }
     LabelDialog dialog(nullptr);
     const LabelOptions options = dialog.options();
     QCOMPARE(options.kind, LabelKind::Address);
-    QCOMPARE(Get<QComboBox>(&dialog, "CbSheet")->currentText(), QStringLiteral("custom"));
+    QCOMPARE(child<QComboBox>(&dialog, "CbSheet")->currentText(), QStringLiteral("custom"));
     QCOMPARE(options.sheet.pitchY, 40.5);
     QCOMPARE(options.sheet.rows, 6);
     QCOMPARE(options.sheet.labelWidth, 63.5);
@@ -420,9 +415,10 @@ void TestLabelDialog::settingsAreKept()
     QVERIFY(dialog.outlines());
     QCOMPARE(options.route, CardRoute::Direct);
     QVERIFY(!options.skipRefused);
+    QVERIFY(options.addressCall);
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
-    Get<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
+    child<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
     LabelDialog again(nullptr);
     QCOMPARE(again.options().sheet.product, std::string("Avery L7160"));
     Choose(&again, "CbSheet", QStringLiteral("custom"));
@@ -447,7 +443,7 @@ void TestLabelDialog::startPosition()
     for (int cell = 0; cell < 4; ++cell)
         QCOMPARE(pdf.text(1, Cell("Avery L7160", cell)), QString());
     const QString fifth = pdf.text(1, Cell("Avery L7160", 4));
-    QVERIFY2(fifth.startsWith(QLatin1String("To Radio Q1AAA|2021-")), qPrintable(fifth));
+    QVERIFY2(fifth.startsWith(QLatin1String("To Radio Q1AAA|Date UTC Band Mode RST QSL|2021-")), qPrintable(fifth));
     // The text starts 3 mm inside the label: 7.20 + 66.04 + 3 from the left.
     const Pdf::Word first = pdf.words(1).first();
     QCOMPARE(first.text, QStringLiteral("To"));
@@ -473,13 +469,16 @@ void TestLabelDialog::stationContinuesOnTheNextLabel()
     QVERIFY(pdf.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q0ZZZ|")));
     const QStringList first = pdf.text(1, Cell("Avery L7160", 1)).split(QLatin1Char('|'));
     const QStringList second = pdf.text(1, Cell("Avery L7160", 2)).split(QLatin1Char('|'));
-    QCOMPARE(first.size(), 5);
+    // Each label: the heading, the header row, then its QSOs.
+    QCOMPARE(first.size(), 6);
     QCOMPARE(first[0], QStringLiteral("To Radio Q1AAA"));
-    QVERIFY2(first[1].endsWith(QLatin1String("0930 40m CW 599 PSE QSL")), qPrintable(first[1]));
-    QCOMPARE(second.size(), 3);
+    QCOMPARE(first[1], QStringLiteral("Date UTC Band Mode RST QSL"));
+    QVERIFY2(first[2].endsWith(QLatin1String("0930 40m CW 599 PSE QSL")), qPrintable(first[2]));
+    QCOMPARE(second.size(), 4);
     QCOMPARE(second[0], QStringLiteral("To Radio Q1AAA"));
-    QVERIFY2(second[1].endsWith(QLatin1String("TNX QSL")), qPrintable(second[1]));
-    QVERIFY2(second[2].endsWith(QLatin1String("PSE QSL")), qPrintable(second[2]));
+    QCOMPARE(second[1], QStringLiteral("Date UTC Band Mode RST QSL"));
+    QVERIFY2(second[2].endsWith(QLatin1String("TNX QSL")), qPrintable(second[2]));
+    QVERIFY2(second[3].endsWith(QLatin1String("PSE QSL")), qPrintable(second[3]));
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 3)), QString());
 }
 
@@ -497,7 +496,8 @@ void TestLabelDialog::managerAndCyrillicName()
     QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q1AAA via F8ADY|")));
     QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 1)).startsWith(QLatin1String("To Radio Q2BBB|")));
 
-    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    child<QCheckBox>(s.dialog, "CbAddressCall")->setChecked(true);
     const Pdf addressLabels{s.savePdf("address.pdf")};
     QVERIFY(!addressLabels.path.isEmpty());
     QCOMPARE(addressLabels.text(1, Cell("Avery L7160", 0)),
@@ -574,12 +574,12 @@ void TestLabelDialog::longTextStaysInItsLabel()
     QCOMPARE(qso.text(1, Cell("Zweckform 3475 / 3490", 1)), QString());
     QCOMPARE(WordsOutsideLabels(qso, 1, "Zweckform 3475 / 3490"), QStringList());
 
-    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
     const Pdf address{s.savePdf("address.pdf")};
     QVERIFY(!address.path.isEmpty());
     const QString text = address.text(1, label);
-    QVERIFY2(text.contains(QLatin1String("Long Street xxx")) && text.contains(QStringLiteral("…"))
-                 && !text.contains(QLatin1String("END")),
+    // The street wraps at its blanks; only the word that no line can hold is shortened.
+    QVERIFY2(text.startsWith(QLatin1String("Name|Long Street|xxx")) && text.contains(QStringLiteral("…|END")),
              qPrintable(text));
     QCOMPARE(address.text(1, Cell("Zweckform 3475 / 3490", 1)), QString());
     QCOMPARE(WordsOutsideLabels(address, 1, "Zweckform 3475 / 3490"), QStringList());
@@ -630,11 +630,11 @@ void TestLabelDialog::stationsThatRefuseCards()
     s.add(Rec("Q3CCC", Field("qsl_via", "VIA BURO OR LOTW")));
     s.add(Rec("Q2BBB/P", Field("qsl_via", "SORRY, ONLY DIRECT")));
     s.open();
-    auto* counts = Get<QLabel>(s.dialog, "LbCounts");
+    auto* counts = child<QLabel>(s.dialog, "LbCounts");
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 3), 1 on labels"));
 
     // The stations left out, with what they said.
-    auto* list = Get<QPlainTextEdit>(s.dialog, "MemoLeftOut");
+    auto* list = child<QPlainTextEdit>(s.dialog, "MemoLeftOut");
     QVERIFY(list->isHidden());
     Click(s.dialog, "BtLeftOut");
     QVERIFY(!list->isHidden());
@@ -656,13 +656,13 @@ void TestLabelDialog::stationsThatRefuseCards()
 
     // Address labels go direct whatever the route.
     Choose(s.dialog, "CbRoute", QStringLiteral("via the bureau"));
-    Get<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
-    QVERIFY(!Get<QComboBox>(s.dialog, "CbRoute")->isEnabled());
+    child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    QVERIFY(!child<QComboBox>(s.dialog, "CbRoute")->isEnabled());
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels"));
 
     // Turned off, the rule leaves out nothing.
-    Get<QRadioButton>(s.dialog, "RbQsoLabels")->setChecked(true);
-    Get<QCheckBox>(s.dialog, "CbSkipRefused")->setChecked(false);
+    child<QRadioButton>(s.dialog, "RbQsoLabels")->setChecked(true);
+    child<QCheckBox>(s.dialog, "CbSkipRefused")->setChecked(false);
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 0 left out, 4 on labels"));
     QCOMPARE(list->toPlainText(), QString());
     const Pdf all{s.savePdf("all.pdf")};
@@ -675,15 +675,15 @@ void TestLabelDialog::countsFollowTheList()
     Sheets s;
     s.add(Rec("Q1AAA"));
     s.open();
-    auto* counts = Get<QLabel>(s.dialog, "LbCounts");
+    auto* counts = child<QLabel>(s.dialog, "LbCounts");
     QCOMPARE(counts->text(), QStringLiteral("1 QSO listed, 0 left out, 1 on labels"));
-    QVERIFY(!Get<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
+    QVERIFY(!child<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
     // The user reads more in the main window and comes back.
     s.add(Rec("Q2BBB", Field("qsl_via", "LOTW ONLY.NO LONGER RSGB MEMBER.")));
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(s.dialog, &activate);
     QCOMPARE(counts->text(), QStringLiteral("2 QSOs listed, 1 left out (the station's wish: 1), 1 on labels"));
-    QVERIFY(Get<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
+    QVERIFY(child<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
 
     // When every QSO is left out, there is nothing to print, and the message says why.
     s.entries.erase(s.entries.begin());
@@ -792,13 +792,15 @@ void TestLabelDialog::mainWindowHandsOverItsList()
     main.readFile(log);
     QCOMPARE(main.form.logList().size(), std::size_t(2));
     Click(&qsl, "BtLabels");
-    auto* dialog = Get<LabelDialog>(&qsl, "LabelDialog");
+    auto* dialog = child<LabelDialog>(&qsl, "LabelDialog");
     const QString path = QDir::current().filePath(QStringLiteral("labels.pdf"));
     main.dialogs.saveNames.push_back(path);
     Click(dialog, "BtPdf");
     const Pdf pdf{path};
-    QCOMPARE(pdf.text(1, Cell("Avery L7160", 0)), QStringLiteral("To Radio Q1A|2020-01-01 0800 20m PSE QSL"));
-    QCOMPARE(pdf.text(1, Cell("Avery L7160", 1)), QStringLiteral("To Radio Q2B via Q9MGR|2020-01-02 1200 20m PSE QSL"));
+    QCOMPARE(pdf.text(1, Cell("Avery L7160", 0)),
+             QStringLiteral("To Radio Q1A|Date UTC Band Mode RST QSL|2020-01-01 0800 20m PSE QSL"));
+    QCOMPARE(pdf.text(1, Cell("Avery L7160", 1)),
+             QStringLiteral("To Radio Q2B via Q9MGR|Date UTC Band Mode RST QSL|2020-01-02 1200 20m PSE QSL"));
     QCOMPARE(main.dialogs.errors, QStringList());
 }
 

@@ -80,7 +80,7 @@ void TestOpenQsl::adrBeforeAnyQso()
     w.main.click("BtDetail");
     QVERIFY(w.qsl.isVisible());
     QVERIFY(w.qsl.currentQso().empty());
-    QCOMPARE(w.qsl.findChild<QPlainTextEdit*>(QStringLiteral("MemoA"))->toPlainText(), QStringLiteral("\n\n\n\n"));
+    QCOMPARE(child<QPlainTextEdit>(&w.qsl, "MemoA")->toPlainText(), QStringLiteral("\n\n\n\n"));
 }
 
 void TestOpenQsl::bothWaysHandOverTheirOwnEntry()
@@ -154,7 +154,7 @@ void TestOpenQsl::bothWindowsSettle()
     QVERIFY(QTest::qWaitForWindowExposed(&w.qsl));
     QVERIFY(WindowsSettle());
     // Once with the list of stored lines empty, once with a line wider than the list.
-    QTest::mouseClick(w.qsl.findChild<QWidget*>(QStringLiteral("BtQSL")), Qt::LeftButton);
+    QTest::mouseClick(child<QWidget>(&w.qsl, "BtQSL"), Qt::LeftButton);
     QVERIFY(!w.qsl.storedLines().empty());
     QVERIFY(WindowsSettle());
     if (dialog) {

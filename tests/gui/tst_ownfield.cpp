@@ -86,7 +86,7 @@ void TestOwnField::worksOnTheWorkedStationsCall()
     main.form.setQslWindow(&qsl);
     main.readFile(path);
     const QList<QByteArray> ids = main.column("<app_qrzlog_logid:");
-    const auto* memoA = qsl.findChild<QPlainTextEdit*>(QStringLiteral("MemoA"));
+    const auto* memoA = child<QPlainTextEdit>(&qsl, "MemoA");
     QVERIFY(memoA);
     for (const OwnCallQso& qso : qsos) {
         const int row = static_cast<int>(ids.indexOf(qso.logId));
@@ -105,12 +105,12 @@ void TestOwnField::worksOnTheWorkedStationsCall()
     // The QSO labels of the whole list name the worked stations, never the owner.
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext not found (Debian package poppler-utils)");
-    QTest::mouseClick(qsl.findChild<QPushButton*>(QStringLiteral("BtLabels")), Qt::LeftButton);
-    auto* dialog = qsl.findChild<LabelDialog*>(QStringLiteral("LabelDialog"));
+    QTest::mouseClick(child<QPushButton>(&qsl, "BtLabels"), Qt::LeftButton);
+    auto* dialog = child<LabelDialog>(&qsl, "LabelDialog");
     QVERIFY(dialog);
     const QString pdf = QDir::current().filePath(QStringLiteral("labels.pdf"));
     main.dialogs.saveNames.push_back(pdf);
-    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BtPdf")), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(dialog, "BtPdf"), Qt::LeftButton);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(60000));

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eqsl.h"
-#include "fakedialogs.h"
+#include "qslfixture.h"
 #include "widgets/listbox.h"
-#include "testhelpers.h"
-#include "qslwindow/tform2.h"
+#include "qslledger.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,37 +18,17 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
 
 using namespace morvel;
-using morvel::test::FakeDialogs;
-using morvel::test::Field;
-using morvel::test::ReadAll;
-using morvel::test::WriteAll;
+using namespace morvel::test;
 
 namespace {
 
 const QByteArray kAddress = "https://www.eqsl.cc/qslcard/importADIF.cfm?ADIFData=";
-
-// Settings as a user keeps them; line 3 is the base of the eQSL message.
-const QByteArray kSettings = "N0CALL QSL confirmation to radio\r\n"
-                             "RIG: test rig\r\n"
-                             "Tnx fer the kind QSO, 73\r\n"
-                             "unused\r\n"
-                             "N1ME\r\n"
-                             "secret\r\n"
-                             "Springfield\r\n";
-
-// The QSO of the card and eQSL examples.
-QByteArray ExampleRecord()
-{
-    return Field("call", "N0CALL") + Field("qso_date", "20201017") + Field("time_on", "1234")
-        + Field("time_off", "1236") + Field("mode", "JT65B") + Field("band", "20m") + Field("freq", "14.076")
-        + Field("rst_sent", "-12") + Field("tx_pwr", "50") + Field("name", "Ann Example") + Field("qth", "Springfield")
-        + Field("country", "Utopia") + Field("email", "n0call@example.org") + "<eor>";
-}
 
 const QByteArray kExampleQslLine = " <call:6>N0CALL <band:3>20m <mode:4>JT65 <qso_date:8>20201017 <time_on:4>1234"
                                    "<rst_sent:5>-12dB <qslmsg:33>Tnx fer the kind QSO, (nb 50W) 73 <EOR>";
@@ -55,12 +36,6 @@ const QByteArray kExampleQslEncoded =
     "%20%3Ccall%3A6%3EN0CALL%20%3Cband%3A3%3E20m%20%3Cmode%3A4%3EJT65%20%3Cqso%5Fdate%3A8%3E20201017"
     "%20%3Ctime%5Fon%3A4%3E1234%3Crst%5Fsent%3A5%3E%2D12dB%20%3Cqslmsg%3A33%3ETnx%20fer%20the%20kind"
     "%20QSO%2C%20%28nb%2050W%29%2073%20%3CEOR%3E";
-
-template <typename T>
-T* Find(QWidget* window, const char* name)
-{
-    return window->findChild<T*>(QLatin1String(name));
-}
 
 QStringList Lines(const QPlainTextEdit* memo)
 {
@@ -95,6 +70,17 @@ QStringList BuiltInSettings()
     for (const std::string& line : BuiltInQslSettings())
         lines << QString::fromStdString(line);
     return lines;
+}
+
+// A window on the given settings, holding the example QSO, with a first line
+// and a QSL line composed.
+bool ComposeLines(QslFixture& f, const QByteArray& settings = kQslSettings)
+{
+    if (!f.open(settings))
+        return false;
+    f.click("Bt1st");
+    f.click("BtQSL");
+    return true;
 }
 
 QStringList StoredLines(const TForm2& form)
@@ -135,6 +121,7 @@ private slots:
     void emptyRecordFillsEmptyValues();
     void addressLabelTipShowsQslVia();
     void fillKeepsCollectedLinesAndTicks();
+    void addressTooltipTellsTheSentMark();
 
     void qslLineExample();
     void firstLine_data();
@@ -159,12 +146,6 @@ private slots:
     void storedLineStaysSelected();
 
 private:
-    std::unique_ptr<TForm2> shownWindow();
-    // A shown window on the given settings file, holding the example QSO,
-    // with a first line and a QSL line composed.
-    std::unique_ptr<TForm2> windowWithComposedLines(const QByteArray& settings);
-    void click(TForm2& form, const char* name);
-
     std::unique_ptr<QTemporaryDir> dir_;
     QString home_;
 };
@@ -181,35 +162,6 @@ void TestQslWindow::cleanup()
 {
     QDir::setCurrent(home_);
     dir_.reset();
-}
-
-std::unique_ptr<TForm2> TestQslWindow::shownWindow()
-{
-    auto form = std::make_unique<TForm2>();
-    form->showWindow();
-    if (!QTest::qWaitForWindowExposed(form.get()) || !QTest::qWaitForWindowActive(form.get()))
-        return nullptr;
-    return form;
-}
-
-std::unique_ptr<TForm2> TestQslWindow::windowWithComposedLines(const QByteArray& settings)
-{
-    if (!WriteAll(kQslDefaultsFile, settings))
-        return nullptr;
-    auto form = shownWindow();
-    if (!form)
-        return nullptr;
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    click(*form, "BtQSL");
-    return form;
-}
-
-void TestQslWindow::click(TForm2& form, const char* name)
-{
-    QWidget* widget = Find<QWidget>(&form, name);
-    QVERIFY2(widget, name);
-    QTest::mouseClick(widget, Qt::LeftButton);
 }
 
 // --- the window ------------------------------------------------------------
@@ -256,7 +208,7 @@ void TestQslWindow::controls()
     QFETCH(QString, hint);
     FakeDialogs dialogs;
     TForm2 form;
-    QWidget* widget = Find<QWidget>(&form, name.toLatin1().constData());
+    QWidget* widget = child<QWidget>(&form, name.toLatin1().constData());
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), &form);
     QCOMPARE(widget->geometry(), geometry);
@@ -271,7 +223,7 @@ void TestQslWindow::controls()
 
 void TestQslWindow::windowForm()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
     TForm2 form;
     QCOMPARE(form.windowTitle(), QStringLiteral("address label + eQSL"));
@@ -287,21 +239,21 @@ void TestQslWindow::windowForm()
                                         Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
         QVERIFY(!(flags & absent));
 
-    auto* memoA = Find<QPlainTextEdit>(&form, "MemoA");
+    auto* memoA = child<QPlainTextEdit>(&form, "MemoA");
     QCOMPARE(memoA->minimumHeight(), 76);
     QCOMPARE(memoA->maximumHeight(), 96);
     QCOMPARE(memoA->minimumWidth(), memoA->maximumWidth());
-    QCOMPARE(Find<QPlainTextEdit>(&form, "MemoB")->maximumHeight(), 104);
-    auto* memoC = Find<QPlainTextEdit>(&form, "MemoC");
+    QCOMPARE(child<QPlainTextEdit>(&form, "MemoB")->maximumHeight(), 104);
+    auto* memoC = child<QPlainTextEdit>(&form, "MemoC");
     QCOMPARE(memoC->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(memoC->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
     form.showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* list = Find<ListBox>(&form, "ListBox1");
+    auto* list = child<ListBox>(&form, "ListBox1");
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
     // A stored line scrolls sideways over the list's extent of 1000 pixels.
-    click(form, "Bt1st");
+    QTest::mouseClick(child<QWidget>(&form, "Bt1st"), Qt::LeftButton);
     QTRY_COMPARE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), 1000);
     QVERIFY(list->horizontalScrollBar()->isVisible());
 }
@@ -317,7 +269,7 @@ void TestQslWindow::fontsAndColours()
     } fonts[] = {{"Form2", "Consolas", 17},         {"EdMailadr", "Courier New", 13}, {"MemoB", "Lucida Console", 12},
                  {"ListBox1", "Lucida Console", 11}, {"MemoA", "Consolas", 17},       {"MemoC", "Consolas", 17}};
     for (const auto& font : fonts) {
-        QWidget* widget = font.name == QByteArray("Form2") ? &form : Find<QWidget>(&form, font.name);
+        QWidget* widget = font.name == QByteArray("Form2") ? &form : child<QWidget>(&form, font.name);
         QCOMPARE(widget->font().family(), QString::fromLatin1(font.family));
         QVERIFY2(widget->font().fixedPitch(), font.name);
         // A substitute for a face that is not installed may come smaller.
@@ -328,9 +280,9 @@ void TestQslWindow::fontsAndColours()
     }
 
     const QColor navy(0x00, 0x00, 0x80);
-    QCOMPARE(Find<QWidget>(&form, "Memo0")->palette().color(QPalette::Text), navy);
-    QCOMPARE(Find<QWidget>(&form, "ListBox1")->palette().color(QPalette::Text), navy);
-    QCOMPARE(Find<QWidget>(&form, "MemoB")->palette().color(QPalette::Base), QColor(0xE8, 0xE8, 0xE8));
+    QCOMPARE(child<QWidget>(&form, "Memo0")->palette().color(QPalette::Text), navy);
+    QCOMPARE(child<QWidget>(&form, "ListBox1")->palette().color(QPalette::Text), navy);
+    QCOMPARE(child<QWidget>(&form, "MemoB")->palette().color(QPalette::Base), QColor(0xE8, 0xE8, 0xE8));
 }
 
 void TestQslWindow::tabOrder()
@@ -338,7 +290,7 @@ void TestQslWindow::tabOrder()
     FakeDialogs dialogs;
     TForm2 form;
     QStringList order;
-    QWidget* widget = Find<QWidget>(&form, "MemoA");
+    QWidget* widget = child<QWidget>(&form, "MemoA");
     do {
         if (widget->focusPolicy() & Qt::TabFocus)
             order << widget->objectName();
@@ -351,11 +303,10 @@ void TestQslWindow::tabOrder()
 
 void TestQslWindow::memoCTakesNoLineBreak()
 {
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
-    auto* memoB = Find<QPlainTextEdit>(form.get(), "MemoB");
+    QslFixture f;
+    QVERIFY(f.open(kQslSettings, {}));
+    auto* memoC = f.get<QPlainTextEdit>("MemoC");
+    auto* memoB = f.get<QPlainTextEdit>("MemoB");
     QTest::keyClicks(memoC, "ab");
     QTest::keyClick(memoC, Qt::Key_Return);
     QTest::keyClick(memoC, Qt::Key_Enter);
@@ -411,15 +362,15 @@ void TestQslWindow::startUp()
 
     FakeDialogs dialogs;
     auto form = std::make_unique<TForm2>();
-    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "Memo0")), memo0);
+    QCOMPARE(Lines(child<QPlainTextEdit>(form.get(), "Memo0")), memo0);
     QCOMPARE(dialogs.errors.size(), reported ? 1 : 0);
     if (reported) {
         QVERIFY2(dialogs.errors.first().contains(QLatin1String("\"QSLdefaults.txt\"")), qPrintable(dialogs.errors.first()));
         QVERIFY2(dialogs.errors.first().contains(QLatin1String("not saved to it at the end")), qPrintable(dialogs.errors.first()));
     }
     for (const char* memo : {"MemoA", "MemoB", "MemoC"})
-        QCOMPARE(Find<QPlainTextEdit>(form.get(), memo)->toPlainText(), QString());
-    QCOMPARE(Find<QLineEdit>(form.get(), "EdMailadr")->text(), QString());
+        QCOMPARE(child<QPlainTextEdit>(form.get(), memo)->toPlainText(), QString());
+    QCOMPARE(child<QLineEdit>(form.get(), "EdMailadr")->text(), QString());
     QCOMPARE(form->qslLineMode(), 0);
     QCOMPARE(form->currentQso(), std::string());
     QCOMPARE(form->storedLines().size(), std::size_t(0));
@@ -454,7 +405,7 @@ void TestQslWindow::endWritesTheSettings()
     {
         FakeDialogs dialogs;
         TForm2 form;
-        auto* memo0 = Find<QPlainTextEdit>(&form, "Memo0");
+        auto* memo0 = child<QPlainTextEdit>(&form, "Memo0");
         form.showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         memo0->setFocus();
@@ -480,19 +431,18 @@ void TestQslWindow::settingsKeepEveryCharacter()
                             "pw\xC2\xA0x\r\n"
                             "Town\r\n";
     {
-        FakeDialogs dialogs;
-        auto form = windowWithComposedLines(file);
-        QVERIFY(form);
-        QCOMPARE(Find<QPlainTextEdit>(form.get(), "Memo0")->document()->blockCount(), 7);
+        QslFixture f;
+        QVERIFY(ComposeLines(f, file));
+        QCOMPARE(f.get<QPlainTextEdit>("Memo0")->document()->blockCount(), 7);
         // Five card lines and the two composed lines.
-        QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoB")->document()->blockCount(), 7);
-        QCOMPARE(dialogs.errors, QStringList());
-        QCOMPARE(form->storedLines().size(), std::size_t(2));
-        QCOMPARE(form->storedLines()[0],
+        QCOMPARE(f.get<QPlainTextEdit>("MemoB")->document()->blockCount(), 7);
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(f.form->storedLines().size(), std::size_t(2));
+        QCOMPARE(f.form->storedLines()[0],
                  (kAddress + "<adif_ver:4>1.00 <eqsl_user:4>N1ME <eqsl_pswd:5>pw\xC2\xA0x "
                              "<app_eqsl_qth_nickname:4>Town <EOH>").toStdString());
-        QVERIFY(QByteArray::fromStdString(form->storedLines()[1]).contains("<qslmsg:26>Tnx fer the kind QSO,\xE2\x80\xA9" "73 <EOR>"));
-        QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoC")).contains(QStringLiteral("QSO%2C%E2%80%A973%20")));
+        QVERIFY(QByteArray::fromStdString(f.form->storedLines()[1]).contains("<qslmsg:26>Tnx fer the kind QSO,\xE2\x80\xA9" "73 <EOR>"));
+        QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoC")).contains(QStringLiteral("QSO%2C%E2%80%A973%20")));
     }
     QCOMPARE(ReadAll(kQslDefaultsFile), file);
 }
@@ -511,7 +461,7 @@ void TestQslWindow::endWriteFailure()
 {
     QFETCH(QString, setup);
     QFETCH(int, errors);
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
     {
         auto form = std::make_unique<TForm2>();
@@ -537,31 +487,31 @@ void TestQslWindow::endWriteFailure()
 // made for the owner alone with whatever is missing above it.
 void TestQslWindow::filesInTheGivenFolder()
 {
-    const QString folder = dir_->filePath(QStringLiteral("share/Morvel"));
+    const QString folder = QDir::current().filePath(QStringLiteral("share/Morvel"));
     QVERIFY(WriteAll(kQslDefaultsFile, "left in the working folder\r\n"));
     FakeDialogs dialogs;
     {
         TForm2 form(folder.toStdString());
-        QCOMPARE(Permissions(dir_->filePath(QStringLiteral("share"))), 0700);
+        QCOMPARE(Permissions(QDir::current().filePath(QStringLiteral("share"))), 0700);
         QCOMPARE(Permissions(folder), 0700);
         // A first start there: the built-in lines, not the working folder's file.
-        QCOMPARE(Lines(Find<QPlainTextEdit>(&form, "Memo0")), BuiltInSettings());
-        Find<QPlainTextEdit>(&form, "Memo0")->setPlainText(QString::fromUtf8(kSettings).remove(QLatin1Char('\r')));
+        QCOMPARE(Lines(child<QPlainTextEdit>(&form, "Memo0")), BuiltInSettings());
+        child<QPlainTextEdit>(&form, "Memo0")->setPlainText(QString::fromUtf8(kQslSettings).remove(QLatin1Char('\r')));
         form.showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.FillQslWindow(ExampleRecord().toStdString());
-        click(form, "Bt1st");
+        form.FillQslWindow(ExampleQso().toStdString());
+        QTest::mouseClick(child<QWidget>(&form, "Bt1st"), Qt::LeftButton);
         QCOMPARE(Permissions(folder + '/' + kQslLinesFile), 0600);
     }
     QCOMPARE(dialogs.errors, QStringList());
-    QVERIFY(ReadAll(folder + '/' + kQslDefaultsFile).startsWith(kSettings));
+    QVERIFY(ReadAll(folder + '/' + kQslDefaultsFile).startsWith(kQslSettings));
     QCOMPARE(Permissions(folder + '/' + kQslDefaultsFile), 0600);
     QCOMPARE(ReadAll(kQslDefaultsFile), QByteArray("left in the working folder\r\n"));
     QVERIFY(!QFileInfo::exists(kQslLinesFile));
 
     // The next start there reads what the last one wrote.
     TForm2 again(folder.toStdString());
-    QCOMPARE(Lines(Find<QPlainTextEdit>(&again, "Memo0")).value(4), QStringLiteral("N1ME"));
+    QCOMPARE(Lines(child<QPlainTextEdit>(&again, "Memo0")).value(4), QStringLiteral("N1ME"));
     QCOMPARE(dialogs.errors, QStringList());
 }
 
@@ -570,11 +520,11 @@ void TestQslWindow::filesInTheGivenFolder()
 void TestQslWindow::folderThatCannotBeMade()
 {
     QVERIFY(WriteAll(QStringLiteral("taken"), "a file\n"));
-    const QString folder = dir_->filePath(QStringLiteral("taken/Morvel"));
+    const QString folder = QDir::current().filePath(QStringLiteral("taken/Morvel"));
     FakeDialogs dialogs;
     auto form = std::make_unique<TForm2>(folder.toStdString());
     QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Cannot make folder \"%1\": Not a directory").arg(folder)});
-    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "Memo0")), BuiltInSettings());
+    QCOMPARE(Lines(child<QPlainTextEdit>(form.get(), "Memo0")), BuiltInSettings());
     form.reset();
     // The end cannot write there either, and says so once more.
     QCOMPARE(dialogs.errors.size(), 2);
@@ -584,15 +534,12 @@ void TestQslWindow::folderThatCannotBeMade()
 
 void TestQslWindow::cardExample()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    auto* memoA = Find<QPlainTextEdit>(form.get(), "MemoA");
-    auto* memoB = Find<QPlainTextEdit>(form.get(), "MemoB");
+    QslFixture f;
+    QVERIFY(f.open());
+    auto* memoA = f.get<QPlainTextEdit>("MemoA");
+    auto* memoB = f.get<QPlainTextEdit>("MemoB");
     QCOMPARE(Lines(memoA), (QStringList{"Ann Example", "N0CALL", "", "Springfield", "Utopia"}));
-    QCOMPARE(Find<QLineEdit>(form.get(), "EdMailadr")->text(), QStringLiteral("n0call@example.org"));
+    QCOMPARE(f.get<QLineEdit>("EdMailadr")->text(), QStringLiteral("n0call@example.org"));
     // JT65B is not JT65, but it begins with JT and so the card report gets its unit.
     QCOMPARE(memoB->toPlainText().toUtf8(), QByteArray("N0CALL QSL confirmation to radio N0CALL\n"
                                                        "UTC 2020-10-17 12:34-12:36  mode: JT65B\n"
@@ -603,22 +550,22 @@ void TestQslWindow::cardExample()
         QCOMPARE(memo->textCursor().position(), 0);
         QVERIFY(!memo->textCursor().hasSelection());
     }
-    QCOMPARE(form->currentQso(), ExampleRecord().toStdString());
+    QCOMPARE(f.form->currentQso(), ExampleQso().toStdString());
 }
 
 void TestQslWindow::logEntryFillsLikeTheRecord()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
     TForm2 form;
-    const std::string record = ExampleRecord().toStdString();
+    const std::string record = ExampleQso().toStdString();
     const std::string entry = "    1 L   N0CALL    2020-10-17 20m   JT65B             " + record;
     QCOMPARE(entry.size(), record.size() + 55);
     const auto texts = [&form] {
         QStringList all;
         for (const char* name : {"MemoA", "MemoB"})
-            all << Find<QPlainTextEdit>(&form, name)->toPlainText();
-        all << Find<QLineEdit>(&form, "EdMailadr")->text();
+            all << child<QPlainTextEdit>(&form, name)->toPlainText();
+        all << child<QLineEdit>(&form, "EdMailadr")->text();
         return all;
     };
     form.FillQslWindow(record);
@@ -628,9 +575,9 @@ void TestQslWindow::logEntryFillsLikeTheRecord()
     QCOMPARE(form.currentQso(), entry);
 
     // The eQSL line is the same too.
-    click(form, "BtQSL");
+    QTest::mouseClick(child<QWidget>(&form, "BtQSL"), Qt::LeftButton);
     form.FillQslWindow(record);
-    click(form, "BtQSL");
+    QTest::mouseClick(child<QWidget>(&form, "BtQSL"), Qt::LeftButton);
     QCOMPARE(form.storedLines().size(), std::size_t(2));
     QCOMPARE(form.storedLines()[0], form.storedLines()[1]);
 }
@@ -640,76 +587,98 @@ void TestQslWindow::emptyRecordFillsEmptyValues()
     QVERIFY(WriteAll(kQslDefaultsFile, "L1\r\nL2\r\nL3\r\n"));
     FakeDialogs dialogs;
     TForm2 form;
-    form.FillQslWindow(ExampleRecord().toStdString());
+    form.FillQslWindow(ExampleQso().toStdString());
     form.FillQslWindow("");
-    QCOMPARE(Lines(Find<QPlainTextEdit>(&form, "MemoA")), (QStringList{"", "", "", "", ""}));
-    QCOMPARE(Find<QLineEdit>(&form, "EdMailadr")->text(), QString());
-    QCOMPARE(Lines(Find<QPlainTextEdit>(&form, "MemoB")),
+    QCOMPARE(Lines(child<QPlainTextEdit>(&form, "MemoA")), (QStringList{"", "", "", "", ""}));
+    QCOMPARE(child<QLineEdit>(&form, "EdMailadr")->text(), QString());
+    QCOMPARE(Lines(child<QPlainTextEdit>(&form, "MemoB")),
              (QStringList{"L1 ", "UTC -- :-:  mode: ", "Band/f:    RST(q):   Watt: ", "L2", "L3"}));
 }
 
 void TestQslWindow::addressLabelTipShowsQslVia()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
+    QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
     TForm2 form;
-    auto* memoA = Find<QPlainTextEdit>(&form, "MemoA");
+    auto* memoA = child<QPlainTextEdit>(&form, "MemoA");
     const QRect place = memoA->geometry();
-    form.FillQslWindow((ExampleRecord() + Field("qsl_via", "Direct & LoTW (NOT Bureau Member)")).toStdString());
+    form.FillQslWindow((ExampleQso() + Field("qsl_via", "Direct & LoTW (NOT Bureau Member)")).toStdString());
     QCOMPARE(memoA->toolTip(), QStringLiteral("qsl_via: Direct & LoTW (NOT Bureau Member)"));
     QCOMPARE(Lines(memoA), (QStringList{"Ann Example", "N0CALL", "", "Springfield", "Utopia"}));
     QCOMPARE(memoA->geometry(), place);
     // The next QSO's station says nothing: its label has no tip.
-    form.FillQslWindow(ExampleRecord().toStdString());
+    form.FillQslWindow(ExampleQso().toStdString());
     QCOMPARE(memoA->toolTip(), QString());
 }
 
 void TestQslWindow::fillKeepsCollectedLinesAndTicks()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    click(*form, "Cnm");
-    const QString memoC = Find<QPlainTextEdit>(form.get(), "MemoC")->toPlainText();
-    form->FillQslWindow((Field("call", "K1AA") + Field("email", "k1aa@example.org")).toStdString());
-    QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoC")->toPlainText(), memoC);
-    QCOMPARE(form->storedLines().size(), std::size_t(1));
-    QVERIFY(Find<QCheckBox>(form.get(), "Cnm")->isChecked());
-    QCOMPARE(form->qslLineMode(), 0);
-    QCOMPARE(Find<QLineEdit>(form.get(), "EdMailadr")->text(), QStringLiteral("k1aa@example.org"));
-    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "MemoB")).size(), 5);
-    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "MemoA"))[1], QStringLiteral("K1AA"));
+    QslFixture f;
+    QVERIFY(f.open());
+    f.click("Bt1st");
+    f.click("Cnm");
+    const QString memoC = f.get<QPlainTextEdit>("MemoC")->toPlainText();
+    f.form->FillQslWindow((Field("call", "K1AA") + Field("email", "k1aa@example.org")).toStdString());
+    QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText(), memoC);
+    QCOMPARE(f.form->storedLines().size(), std::size_t(1));
+    QVERIFY(f.get<QCheckBox>("Cnm")->isChecked());
+    QCOMPARE(f.form->qslLineMode(), 0);
+    QCOMPARE(f.get<QLineEdit>("EdMailadr")->text(), QStringLiteral("k1aa@example.org"));
+    QCOMPARE(Lines(f.get<QPlainTextEdit>("MemoB")).size(), 5);
+    QCOMPARE(Lines(f.get<QPlainTextEdit>("MemoA"))[1], QStringLiteral("K1AA"));
 }
 
 // --- composing -----------------------------------------------------------------
 
+// The tooltip of the address label tells whether the card went out, from
+// the ledger as it is when the tooltip shows.
+void TestQslWindow::addressTooltipTellsTheSentMark()
+{
+    QslFixture f;
+    QVERIFY(f.open(kQslSettings, {}));
+    auto* memoA = f.get<QPlainTextEdit>("MemoA");
+    const std::string qso = (Field("app_qrzlog_logid", "123456789") + ExampleQso()).toStdString();
+    const std::string other = (Field("app_qrzlog_logid", "987654321") + ExampleQso()).toStdString();
+    f.form->FillQslWindow(qso);
+    QCOMPARE(memoA->toolTip(), QStringLiteral("QSL card not marked as sent"));
+
+    const auto hover = [&] {
+        QHelpEvent event(QEvent::ToolTip, QPoint(10, 10), memoA->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(memoA->viewport(), &event);
+        return memoA->toolTip();
+    };
+    QVERIFY(MarkAsSent(kQslLedgerFile, {qso}, "20261216", kViaDirect).file.ok());
+    QCOMPARE(hover(), QStringLiteral("QSL card marked as sent 2026-12-16 direct"));
+    f.form->FillQslWindow(other);
+    QCOMPARE(memoA->toolTip(), QStringLiteral("QSL card not marked as sent"));
+
+    QVERIFY(QFile::remove(kQslLedgerFile));
+    QVERIFY(QDir().mkdir(kQslLedgerFile));
+    QCOMPARE(hover(), QStringLiteral("Cannot read file \"QSLsent.adi\": %1.").arg(QString::fromLocal8Bit(std::strerror(EISDIR))));
+    QToolTip::hideText();
+}
+
 void TestQslWindow::qslLineExample()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Cnb");
-    click(*form, "Cwatt");
-    click(*form, "BtQSL");
+    QslFixture f;
+    QVERIFY(f.open());
+    f.click("Cnb");
+    f.click("Cwatt");
+    f.click("BtQSL");
 
-    QCOMPARE(form->qslLineMode(), 1);
-    auto* memoB = Find<QPlainTextEdit>(form.get(), "MemoB");
+    QCOMPARE(f.form->qslLineMode(), 1);
+    auto* memoB = f.get<QPlainTextEdit>("MemoB");
     QCOMPARE(Lines(memoB).size(), 6);
     QCOMPARE(LastLine(memoB).toUtf8(), kExampleQslLine);
-    QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoC")->toPlainText().toUtf8(), kExampleQslEncoded);
-    QCOMPARE(StoredLines(*form), QStringList{QString::fromUtf8(kExampleQslLine)});
+    QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText().toUtf8(), kExampleQslEncoded);
+    QCOMPARE(StoredLines(*f.form), QStringList{QString::fromUtf8(kExampleQslLine)});
     QCOMPARE(ReadAll(kQslLinesFile), kExampleQslLine + "\r\n");
     QCOMPARE(Permissions(kQslLinesFile), 0600);
-    QCOMPARE(Find<ListBox>(form.get(), "ListBox1")->itemIndex(), 0);
+    QCOMPARE(f.get<ListBox>("ListBox1")->itemIndex(), 0);
     // The ticks stay for the next QSO.
-    QVERIFY(Find<QCheckBox>(form.get(), "Cnb")->isChecked());
-    QVERIFY(Find<QCheckBox>(form.get(), "Cwatt")->isChecked());
-    QCOMPARE(dialogs.errors, QStringList());
+    QVERIFY(f.get<QCheckBox>("Cnb")->isChecked());
+    QVERIFY(f.get<QCheckBox>("Cwatt")->isChecked());
+    QCOMPARE(f.dialogs.errors, QStringList());
 }
 
 void TestQslWindow::firstLine_data()
@@ -727,20 +696,17 @@ void TestQslWindow::firstLine()
 {
     QFETCH(QString, settings);
     QFETCH(QByteArray, header);
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    Find<QPlainTextEdit>(form.get(), "Memo0")->setPlainText(settings);
-    click(*form, "Bt1st");
+    QslFixture f;
+    QVERIFY(f.open());
+    f.get<QPlainTextEdit>("Memo0")->setPlainText(settings);
+    f.click("Bt1st");
 
     const QByteArray line = kAddress + "<adif_ver:4>1.00" + header + " <EOH>";
-    QCOMPARE(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB")).toUtf8(), line);
-    QCOMPARE(form->qslLineMode(), 0);
-    QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoC")->toPlainText().toUtf8(),
+    QCOMPARE(LastLine(f.get<QPlainTextEdit>("MemoB")).toUtf8(), line);
+    QCOMPARE(f.form->qslLineMode(), 0);
+    QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText().toUtf8(),
              QByteArray::fromStdString(EncodeEqslLine(line.toStdString())));
-    QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoC")).startsWith(QString::fromUtf8(kAddress + "%3Cadif%5Fver%3A4%3E1%2E00")));
+    QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoC")).startsWith(QString::fromUtf8(kAddress + "%3Cadif%5Fver%3A4%3E1%2E00")));
     QCOMPARE(ReadAll(kQslLinesFile), line + "\r\n");
     QCOMPARE(Permissions(kQslLinesFile), 0600);
 }
@@ -774,46 +740,42 @@ void TestQslWindow::refusedWithoutLogin()
 {
     QFETCH(QString, settings);
     QFETCH(QString, button);
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st"); // QslLineMode 0, one line stored
-    const QString memoB = Find<QPlainTextEdit>(form.get(), "MemoB")->toPlainText();
-    const QString memoC = Find<QPlainTextEdit>(form.get(), "MemoC")->toPlainText();
+    QslFixture f;
+    QVERIFY(f.open());
+    f.click("Bt1st"); // QslLineMode 0, one line stored
+    const QString memoB = f.get<QPlainTextEdit>("MemoB")->toPlainText();
+    const QString memoC = f.get<QPlainTextEdit>("MemoC")->toPlainText();
     const QByteArray stored = ReadAll(kQslLinesFile);
-    Find<QCheckBox>(form.get(), "Ctest")->setChecked(true);
+    f.get<QCheckBox>("Ctest")->setChecked(true);
 
-    Find<QPlainTextEdit>(form.get(), "Memo0")->setPlainText(settings);
-    click(*form, button.toLatin1().constData());
-    QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages[0].contains(QLatin1String("lines 5 to 7 of the settings memo")), qPrintable(dialogs.messages[0]));
-    QCOMPARE(dialogs.errors, QStringList());
-    QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoB")->toPlainText(), memoB);
-    QCOMPARE(Find<QPlainTextEdit>(form.get(), "MemoC")->toPlainText(), memoC);
+    f.get<QPlainTextEdit>("Memo0")->setPlainText(settings);
+    f.click(button.toLatin1().constData());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages[0].contains(QLatin1String("lines 5 to 7 of the settings memo")),
+             qPrintable(f.dialogs.messages[0]));
+    QCOMPARE(f.dialogs.errors, QStringList());
+    QCOMPARE(f.get<QPlainTextEdit>("MemoB")->toPlainText(), memoB);
+    QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText(), memoC);
     QCOMPARE(ReadAll(kQslLinesFile), stored);
-    QCOMPARE(form->storedLines().size(), std::size_t(1));
-    QCOMPARE(form->qslLineMode(), 0);
-    QVERIFY(Find<QCheckBox>(form.get(), "Ctest")->isChecked());
+    QCOMPARE(f.form->storedLines().size(), std::size_t(1));
+    QCOMPARE(f.form->qslLineMode(), 0);
+    QVERIFY(f.get<QCheckBox>("Ctest")->isChecked());
 }
 
 void TestQslWindow::settingsEditsTakeEffect()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
     {
-        auto form = shownWindow();
-        QVERIFY(form);
-        auto* memo0 = Find<QPlainTextEdit>(form.get(), "Memo0");
+        QslFixture f;
+        QVERIFY(f.open(kQslSettings, {}));
+        auto* memo0 = f.get<QPlainTextEdit>("Memo0");
         // Type at the end of line 5, the eQSL user.
         memo0->setFocus();
         QTextCursor cursor(memo0->document()->findBlockByNumber(4));
         cursor.movePosition(QTextCursor::EndOfBlock);
         memo0->setTextCursor(cursor);
         QTest::keyClicks(memo0, "X");
-        click(*form, "Bt1st");
-        QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB")).contains(QLatin1String("<eqsl_user:5>N1MEX ")));
+        f.click("Bt1st");
+        QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoB")).contains(QLatin1String("<eqsl_user:5>N1MEX ")));
     }
     QVERIFY(ReadAll(kQslDefaultsFile).contains("\r\nN1MEX\r\nsecret\r\n"));
 }
@@ -823,7 +785,7 @@ void TestQslWindow::noteFromTicks_data()
     QTest::addColumn<QStringList>("ticks");
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QByteArray>("message");
-    const QByteArray power = ExampleRecord();
+    const QByteArray power = ExampleQso();
     const QByteArray noPower = Field("call", "N0CALL") + Field("mode", "SSB");
     QTest::newRow("nb") << QStringList{"Cnb"} << power << QByteArray("<qslmsg:29>Tnx fer the kind QSO, (nb) 73");
     QTest::newRow("nm") << QStringList{"Cnm"} << power << QByteArray("<qslmsg:29>Tnx fer the kind QSO, (nm) 73");
@@ -844,138 +806,117 @@ void TestQslWindow::noteFromTicks()
     QFETCH(QStringList, ticks);
     QFETCH(QByteArray, record);
     QFETCH(QByteArray, message);
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(record.toStdString());
+    QslFixture f;
+    QVERIFY(f.open(kQslSettings, record));
     for (const QString& box : ticks)
-        click(*form, box.toLatin1().constData());
-    click(*form, "BtQSL");
-    QVERIFY2(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB")).toUtf8().endsWith(message + " <EOR>"),
-             qPrintable(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB"))));
+        f.click(box.toLatin1().constData());
+    f.click("BtQSL");
+    QVERIFY2(LastLine(f.get<QPlainTextEdit>("MemoB")).toUtf8().endsWith(message + " <EOR>"),
+             qPrintable(LastLine(f.get<QPlainTextEdit>("MemoB"))));
     for (const QString& box : ticks)
-        QVERIFY(Find<QCheckBox>(form.get(), box.toLatin1().constData())->isChecked());
+        QVERIFY(f.get<QCheckBox>(box.toLatin1().constData())->isChecked());
 }
 
 void TestQslWindow::messageFollowsEditedCardLine()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    auto* memoB = Find<QPlainTextEdit>(form.get(), "MemoB");
+    QslFixture f;
+    QVERIFY(f.open());
+    auto* memoB = f.get<QPlainTextEdit>("MemoB");
     memoB->setFocus();
     memoB->moveCursor(QTextCursor::End);
     Type(memoB, QStringLiteral(" de J\u00F6rg"));
-    click(*form, "BtQSL");
+    f.click("BtQSL");
     // Lengths count bytes: the o with umlaut takes two.
     QCOMPARE(LastLine(memoB).toUtf8().right(50), QByteArray("<qslmsg:33>Tnx fer the kind QSO, 73 de J\xC3\xB6rg <EOR>").right(50));
     QVERIFY(ReadAll(kQslLinesFile).endsWith("<qslmsg:33>Tnx fer the kind QSO, 73 de J\xC3\xB6rg <EOR>\r\n"));
-    QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoC")).endsWith(QLatin1String("%20de%20J%C3%B6rg%20%3CEOR%3E")));
+    QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoC")).endsWith(QLatin1String("%20de%20J%C3%B6rg%20%3CEOR%3E")));
 }
 
 void TestQslWindow::ctestIsOneShot()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    auto* ctest = Find<QCheckBox>(form.get(), "Ctest");
-    click(*form, "Ctest");
+    QslFixture f;
+    QVERIFY(f.open());
+    auto* ctest = f.get<QCheckBox>("Ctest");
+    f.click("Ctest");
     QVERIFY(ctest->isChecked());
-    click(*form, "BtQSL");
+    f.click("BtQSL");
     QVERIFY(!ctest->isChecked());
-    click(*form, "BtQSL");
-    const QStringList stored = StoredLines(*form);
+    f.click("BtQSL");
+    const QStringList stored = StoredLines(*f.form);
     QCOMPARE(stored.size(), 2);
     QVERIFY2(stored[0].startsWith(QLatin1String(" <call:4>N1ME  <band:3>20m")), qPrintable(stored[0]));
     QVERIFY2(stored[1].startsWith(QLatin1String(" <call:6>N0CALL <band:3>20m")), qPrintable(stored[1]));
 
     // Without an eQSL user nothing is composed, and the tick stays for the next line.
-    Find<QPlainTextEdit>(form.get(), "Memo0")->setPlainText("a\nb\nc\nd\n\nsecret\nSpringfield");
-    click(*form, "Ctest");
-    click(*form, "BtQSL");
+    f.get<QPlainTextEdit>("Memo0")->setPlainText("a\nb\nc\nd\n\nsecret\nSpringfield");
+    f.click("Ctest");
+    f.click("BtQSL");
     QVERIFY(ctest->isChecked());
-    QCOMPARE(StoredLines(*form).size(), 2);
+    QCOMPARE(StoredLines(*f.form).size(), 2);
 }
 
 void TestQslWindow::ctestStaysForFirstLine()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    const QString plain = LastLine(Find<QPlainTextEdit>(form.get(), "MemoB"));
-    click(*form, "Ctest");
-    click(*form, "Bt1st");
-    QVERIFY(Find<QCheckBox>(form.get(), "Ctest")->isChecked());
-    QCOMPARE(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB")), plain);
+    QslFixture f;
+    QVERIFY(f.open());
+    f.click("Bt1st");
+    const QString plain = LastLine(f.get<QPlainTextEdit>("MemoB"));
+    f.click("Ctest");
+    f.click("Bt1st");
+    QVERIFY(f.get<QCheckBox>("Ctest")->isChecked());
+    QCOMPARE(LastLine(f.get<QPlainTextEdit>("MemoB")), plain);
 }
 
 // --- collecting ------------------------------------------------------------------
 
 void TestQslWindow::firstLineTwice()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    click(*form, "Bt1st");
-    const QStringList memoB = Lines(Find<QPlainTextEdit>(form.get(), "MemoB"));
-    const QStringList memoC = Lines(Find<QPlainTextEdit>(form.get(), "MemoC"));
+    QslFixture f;
+    QVERIFY(f.open());
+    f.click("Bt1st");
+    f.click("Bt1st");
+    const QStringList memoB = Lines(f.get<QPlainTextEdit>("MemoB"));
+    const QStringList memoC = Lines(f.get<QPlainTextEdit>("MemoC"));
     QCOMPARE(memoB.size(), 7);
     QCOMPARE(memoB[5], memoB[6]);
     QCOMPARE(memoC.size(), 2);
     QCOMPARE(memoC[0], memoC[1]);
-    QCOMPARE(StoredLines(*form), (QStringList{memoB[5], memoB[5]}));
+    QCOMPARE(StoredLines(*f.form), (QStringList{memoB[5], memoB[5]}));
     QCOMPARE(ReadAll(kQslLinesFile), (memoB[5] + "\r\n" + memoB[5] + "\r\n").toUtf8());
-    QCOMPARE(Find<ListBox>(form.get(), "ListBox1")->itemIndex(), 1);
+    QCOMPARE(f.get<ListBox>("ListBox1")->itemIndex(), 1);
 }
 
 void TestQslWindow::linesFileReloaded()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    click(*form, "BtQSL");
-    QCOMPARE(form->storedLines().size(), std::size_t(2));
+    QslFixture f;
+    QVERIFY(f.open());
+    f.click("Bt1st");
+    f.click("BtQSL");
+    QCOMPARE(f.form->storedLines().size(), std::size_t(2));
 
     // Deleted meanwhile: a new file with only the new line.
     QVERIFY(QFile::remove(kQslLinesFile));
-    click(*form, "BtQSL");
-    QCOMPARE(StoredLines(*form), QStringList{QString::fromUtf8(ReadAll(kQslLinesFile)).chopped(2)});
+    f.click("BtQSL");
+    QCOMPARE(StoredLines(*f.form), QStringList{QString::fromUtf8(ReadAll(kQslLinesFile)).chopped(2)});
 
     // Changed by another program: its lines show, LF ends included.
     QVERIFY(WriteAll(kQslLinesFile, "other 1\nother 2\n"));
-    click(*form, "Bt1st");
-    const QStringList stored = StoredLines(*form);
+    f.click("Bt1st");
+    const QStringList stored = StoredLines(*f.form);
     QCOMPARE(stored.size(), 3);
     QCOMPARE(stored.mid(0, 2), (QStringList{"other 1", "other 2"}));
     QCOMPARE(ReadAll(kQslLinesFile), ("other 1\r\nother 2\r\n" + stored[2] + "\r\n").toUtf8());
-    QCOMPARE(Find<ListBox>(form.get(), "ListBox1")->itemIndex(), 2);
-    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "MemoC")).size(), 4);
+    QCOMPARE(f.get<ListBox>("ListBox1")->itemIndex(), 2);
+    QCOMPARE(Lines(f.get<QPlainTextEdit>("MemoC")).size(), 4);
 }
 
 void TestQslWindow::linesFileKeptPrivate()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
     QVERIFY(WriteAll(kQslLinesFile, "old line\r\n"));
     QVERIFY(QFile::setPermissions(kQslLinesFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
+    QslFixture f;
+    QVERIFY(f.open());
+    f.click("Bt1st");
     QCOMPARE(Permissions(kQslLinesFile), 0600);
     QVERIFY(ReadAll(kQslLinesFile).startsWith("old line\r\nhttps://www.eqsl.cc/"));
     // No temporary file is left behind.
@@ -998,13 +939,10 @@ void TestQslWindow::linesFileFaults()
     QFETCH(QString, setup);
     QFETCH(QString, error);
     QFETCH(bool, listed);
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    auto* list = Find<ListBox>(form.get(), "ListBox1");
+    QslFixture f;
+    QVERIFY(f.open());
+    f.click("Bt1st");
+    auto* list = f.get<ListBox>("ListBox1");
     QCOMPARE(list->itemIndex(), 0);
 
     if (setup == "folder") {
@@ -1016,21 +954,21 @@ void TestQslWindow::linesFileFaults()
         QVERIFY(QDir::setCurrent("sub"));
         QVERIFY(QDir(dir_->path()).rmdir("sub"));
     }
-    const std::vector<std::string> before = form->storedLines();
-    click(*form, "BtQSL");
+    const std::vector<std::string> before = f.form->storedLines();
+    f.click("BtQSL");
 
-    QCOMPARE(dialogs.errors.size(), 1);
-    QVERIFY2(dialogs.errors.first().startsWith(error), qPrintable(dialogs.errors.first()));
+    QCOMPARE(f.dialogs.errors.size(), 1);
+    QVERIFY2(f.dialogs.errors.first().startsWith(error), qPrintable(f.dialogs.errors.first()));
     // The new line is in both memos either way.
-    QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoB")).startsWith(QLatin1String(" <call:6>N0CALL")));
-    QCOMPARE(Lines(Find<QPlainTextEdit>(form.get(), "MemoC")).size(), 2);
-    QVERIFY(LastLine(Find<QPlainTextEdit>(form.get(), "MemoC")).startsWith(QLatin1String("%20%3Ccall%3A6%3EN0CALL")));
+    QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoB")).startsWith(QLatin1String(" <call:6>N0CALL")));
+    QCOMPARE(Lines(f.get<QPlainTextEdit>("MemoC")).size(), 2);
+    QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoC")).startsWith(QLatin1String("%20%3Ccall%3A6%3EN0CALL")));
     if (listed) {
         // Nothing was read, so the list holds the new line alone, not selected.
-        QCOMPARE(form->storedLines().size(), std::size_t(1));
+        QCOMPARE(f.form->storedLines().size(), std::size_t(1));
         QCOMPARE(list->itemIndex(), -1);
     } else {
-        QCOMPARE(form->storedLines(), before);
+        QCOMPARE(f.form->storedLines(), before);
         QVERIFY(QFileInfo(QString(kQslLinesFile)).isDir());
         QCOMPARE(ReadAll(QString(kQslLinesFile) + "/inside"), QByteArray("kept"));
     }
@@ -1038,12 +976,11 @@ void TestQslWindow::linesFileFaults()
 
 void TestQslWindow::doubleClickEncodesStoredLine()
 {
-    FakeDialogs dialogs;
-    auto form = windowWithComposedLines(kSettings);
-    QVERIFY(form);
-    auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
+    QslFixture f;
+    QVERIFY(ComposeLines(f));
+    auto* memoC = f.get<QPlainTextEdit>("MemoC");
     const QStringList composed = Lines(memoC);
-    auto* list = Find<ListBox>(form.get(), "ListBox1");
+    auto* list = f.get<ListBox>("ListBox1");
 
     for (int row = 0; row < 2; ++row) {
         const QRect item = list->visualRect(list->model()->index(row, 0));
@@ -1062,19 +999,16 @@ void TestQslWindow::doubleClickEncodesStoredLine()
 
 void TestQslWindow::doubleClickEncodesStoredBytes()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
     // A line another program stored in Latin-1, and an empty line.
     QVERIFY(WriteAll(kQslLinesFile, QByteArray("<qslmsg:4>Ren\xE9\r\n\r\n")));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
-    QCOMPARE(form->storedLines()[0], std::string("<qslmsg:4>Ren\xE9"));
+    QslFixture f;
+    QVERIFY(f.open());
+    f.click("Bt1st");
+    QCOMPARE(f.form->storedLines()[0], std::string("<qslmsg:4>Ren\xE9"));
     QVERIFY(ReadAll(kQslLinesFile).startsWith("<qslmsg:4>Ren\xE9\r\n\r\nhttps:"));
 
-    auto* list = Find<ListBox>(form.get(), "ListBox1");
-    auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
+    auto* list = f.get<ListBox>("ListBox1");
+    auto* memoC = f.get<QPlainTextEdit>("MemoC");
     const QRect first = list->visualRect(list->model()->index(0, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
@@ -1091,38 +1025,35 @@ void TestQslWindow::doubleClickEncodesStoredBytes()
 
 void TestQslWindow::doubleClickWithoutSelection()
 {
-    QVERIFY(WriteAll(kQslDefaultsFile, kSettings));
-    FakeDialogs dialogs;
-    auto form = shownWindow();
-    QVERIFY(form);
-    auto* list = Find<ListBox>(form.get(), "ListBox1");
-    auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
+    QslFixture f;
+    QVERIFY(f.open(kQslSettings, {}));
+    auto* list = f.get<ListBox>("ListBox1");
+    auto* memoC = f.get<QPlainTextEdit>("MemoC");
 
     // Empty list.
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(memoC->toPlainText(), QString());
 
     // Lines but none selected: a double click below the last line.
-    form->FillQslWindow(ExampleRecord().toStdString());
-    click(*form, "Bt1st");
+    f.form->FillQslWindow(ExampleQso().toStdString());
+    f.click("Bt1st");
     list->setItemIndex(-1);
     QCOMPARE(list->itemIndex(), -1);
     const QPoint below(10, list->viewport()->height() - 3);
     QVERIFY(!list->indexAt(below).isValid());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, below);
     QCOMPARE(Lines(memoC).size(), 1);
-    QCOMPARE(dialogs.errors, QStringList());
+    QCOMPARE(f.dialogs.errors, QStringList());
 }
 
 // The user can choose another stored line but never none, and only the left
 // button double-clicks.
 void TestQslWindow::storedLineStaysSelected()
 {
-    FakeDialogs dialogs;
-    auto form = windowWithComposedLines(kSettings);
-    QVERIFY(form);
-    auto* list = Find<ListBox>(form.get(), "ListBox1");
-    auto* memoC = Find<QPlainTextEdit>(form.get(), "MemoC");
+    QslFixture f;
+    QVERIFY(ComposeLines(f));
+    auto* list = f.get<ListBox>("ListBox1");
+    auto* memoC = f.get<QPlainTextEdit>("MemoC");
     QCOMPARE(list->itemIndex(), 1);
     const QPoint last = list->visualRect(list->model()->index(1, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, last);

@@ -47,10 +47,7 @@ struct Form1Fixture {
     template <typename T>
     T* get(const char* name) const
     {
-        T* child = form.findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
+        return child<T>(&form, name);
     }
     QString text(const char* name) const
     {

@@ -6,6 +6,7 @@
 #include "labels/labelpainter.h"
 #include "savefile.h"
 #include "savemessages.h"
+#include "widgets/showntext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,6 +130,10 @@ void LabelDialog::buildControls()
     kindRow->addWidget(RbAddressLabels);
     kindRow->addStretch();
     form->addRow(QStringLiteral("labels:"), kinds);
+    CbAddressCall = Named<QCheckBox>(this, "CbAddressCall");
+    CbAddressCall->setText(QStringLiteral("call on address labels"));
+    CbAddressCall->setToolTip(QStringLiteral("Off by default: a call on an envelope marks post that may hold money"));
+    form->addRow(QString(), CbAddressCall);
 
     CbSheet = Named<QComboBox>(this, "CbSheet");
     for (const LabelSheet& sheet : LabelSheetPresets()) {
@@ -248,8 +253,9 @@ void LabelDialog::connectHandlers()
     for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
     connect(CbOutline, &QCheckBox::toggled, this, save);
-    connect(BtPdf, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BtPdfClick(); }); });
-    connect(BtPrint, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { BtPrintClick(); }); });
+    connect(CbAddressCall, &QCheckBox::toggled, this, save);
+    connect(BtPdf, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPdfClick));
+    connect(BtPrint, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPrintClick));
     connect(BtClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -288,6 +294,7 @@ LabelOptions LabelDialog::options() const
     options.offsetY = SbOffsetY->value();
     options.route = static_cast<CardRoute>(std::max(0, CbRoute->currentIndex()));
     options.skipRefused = CbSkipRefused->isChecked();
+    options.addressCall = CbAddressCall->isChecked();
     return options;
 }
 
@@ -333,6 +340,7 @@ void LabelDialog::KindChange()
 {
     SbPerLabel->setEnabled(RbQsoLabels->isChecked());
     CbRoute->setEnabled(RbQsoLabels->isChecked());
+    CbAddressCall->setEnabled(!RbQsoLabels->isChecked());
     saveSettings();
     showSelection();
 }
@@ -389,6 +397,7 @@ void LabelDialog::loadSettings()
     (address ? RbAddressLabels : RbQsoLabels)->setChecked(true);
     SbPerLabel->setEnabled(!address);
     CbRoute->setEnabled(!address);
+    CbAddressCall->setEnabled(address);
     const int sheet = CbSheet->findText(settings->value(QStringLiteral("sheet")).toString());
     CbSheet->setCurrentIndex(std::max(0, sheet));
     showSheet(this->sheet());
@@ -402,6 +411,7 @@ void LabelDialog::loadSettings()
     const int route = CbRoute->findText(settings->value(QStringLiteral("route")).toString());
     CbRoute->setCurrentIndex(std::max(0, route));
     CbSkipRefused->setChecked(settings->value(QStringLiteral("skipRefused"), true).toBool());
+    CbAddressCall->setChecked(settings->value(QStringLiteral("addressCall"), false).toBool());
     lastPdf_ = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
     loading_ = false;
 }
@@ -425,6 +435,7 @@ void LabelDialog::saveSettings() const
     settings->setValue(QStringLiteral("outlines"), CbOutline->isChecked());
     settings->setValue(QStringLiteral("route"), CbRoute->currentText());
     settings->setValue(QStringLiteral("skipRefused"), CbSkipRefused->isChecked());
+    settings->setValue(QStringLiteral("addressCall"), CbAddressCall->isChecked());
     settings->setValue(QStringLiteral("pdfFile"), lastPdf_);
 }
 
@@ -472,7 +483,7 @@ void LabelDialog::BtPdfClick()
         return;
     }
     const std::string path = FileNameBytes(name);
-    const QString shown = ShownFileName(path);
+    const QString shown = ShownText(path);
     const SaveResult saved = SaveFile(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
     if (!saved.ok()) {
         Dialogs::instance().errorReport(this, SaveErrorText(shown, saved));

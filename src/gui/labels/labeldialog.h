@@ -3,9 +3,12 @@
 // The label sheet dialog: address labels or QSO labels for every QSO of the
 // main list, saved as PDF or printed.
 //
-// It is not modal: the user may filter and read again while it is open, so
-// each button asks for the main list's entries as they are at that moment.
-// Its settings are kept between runs.
+// How data flows: it is not modal, and the user may filter and read again
+// while it is open, so each button asks for the main list's entries as they
+// are at that moment. The core's label rules (labels.h, leaveout.h) take them
+// with the options the controls hold and give the labels of a run;
+// LabelPainter draws the run's pages, into a PDF that SaveFile writes or onto
+// the printer the Dialogs seam offers. The settings are kept between runs.
 
 #include "labels.h"
 #include "leaveout.h"
@@ -95,6 +98,7 @@ private:
     QCheckBox* CbOutline = nullptr;
     QComboBox* CbRoute = nullptr;
     QCheckBox* CbSkipRefused = nullptr;
+    QCheckBox* CbAddressCall = nullptr;
     QLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;
     QPlainTextEdit* MemoLeftOut = nullptr;

@@ -5,200 +5,64 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace morvel {
 
 namespace {
 
-// Point sizes: the body of a QSO label, of an address label, and the least
-// that still reads.
-constexpr double kQsoBodyPt = 9.0;
-constexpr double kAddressBodyPt = 11.0;
-constexpr double kMinPt = 4.0;
+// Point sizes: the largest body of either kind of label, and the least that
+// still reads.
+constexpr double kLargestPt = 11.0;
+constexpr double kLeastPt = 6.0;
+// A label that does not fit tries sizes this far apart.
+constexpr double kStepPt = 0.25;
 constexpr double kHeadingScale = 1.2;
-// An address line may shrink this far before it is shortened; a heading
-// down to the body size.
-constexpr double kShrinkFloor = 0.8;
-constexpr double kColumnGapEm = 0.5;
+constexpr double kColumnGapEm = 0.45;
 constexpr double kOutlineMm = 0.1;
-// A QSO row a little wider than most: the body size is chosen so that it fits.
-const char* const kWideRow[] = {"2020-10-17", "2359", "160m", "PSK31", "-12", "PSE QSL"};
+// Text is measured once at this size; without kerning and hinting its width
+// grows in step with the size.
+constexpr double kMeasurePt = 100.0;
+// Room kept for rounding between the measure and the drawing.
+constexpr double kSlack = 0.995;
 
-QString Text(const std::string& bytes)
-{
-    return ShownText(bytes);
-}
+const std::array<const char*, 6> kColumnNames{"Date", "UTC", "Band", "Mode", "RST", "QSL"};
 
-QFont Sized(QFont font, double points)
+QFont Sized(QFont font, double points, bool bold = false)
 {
     font.setPointSizeF(points);
+    font.setBold(bold);
     return font;
 }
 
-struct Line {
-    QFont font;
-    QStringList cells; // several for a QSO row, one otherwise
+// A line of a label, its words measured at kMeasurePt in device pixels.
+struct Words {
+    QStringList words;
+    std::vector<double> widths;
+    bool heading = false;
 };
 
-class LabelPainter {
-public:
-    LabelPainter(QPainter& painter, QPaintDevice& device)
-        : painter_(painter), device_(device), perMm_(device.logicalDpiX() / 25.4)
-    {
-    }
-
-    QRectF pixels(const RectMm& r) const
-    {
-        return {r.x * perMm_, r.y * perMm_, r.width * perMm_, r.height * perMm_};
-    }
-
-    // The body size at which lineUnits lines (a heading counts a little more)
-    // fill the height and, on QSO labels, a wide row fills the width; no
-    // larger than the kind of label reads best at.
-    double bodyPoints(const QSizeF& textMm, double lineUnits, bool qsoRows, double largest) const
-    {
-        const QFont probe = Sized(LabelFont(), 100);
-        const QFontMetricsF metrics(probe, &device_);
-        const double pointPixels = perMm_ * 25.4 / 72;
-        double fitting = textMm.height() * perMm_ / (lineUnits * metrics.lineSpacing()) * 100;
-        if (qsoRows) {
-            double wide = 0;
-            for (const char* cell : kWideRow)
-                wide += metrics.horizontalAdvance(QLatin1String(cell)) + kColumnGapEm * 100 * pointPixels;
-            wide -= kColumnGapEm * 100 * pointPixels;
-            fitting = std::min(fitting, textMm.width() * perMm_ / wide * 100);
-        }
-        return std::clamp(fitting, kMinPt, largest);
-    }
-
-    void outline(const RectMm& cell)
-    {
-        painter_.save();
-        painter_.setPen(QPen(Qt::gray, kOutlineMm * perMm_));
-        painter_.setBrush(Qt::NoBrush);
-        painter_.drawRect(pixels(cell));
-        painter_.restore();
-    }
-
-    void label(const RectMm& textRect, std::vector<Line> lines)
-    {
-        const QRectF area = pixels(textRect);
-        // Lines that do not fit below each other are left out; the last one
-        // shown then ends in an ellipsis.
-        std::size_t fitting = 0;
-        double bottom = area.top();
-        for (const Line& line : lines) {
-            const QFontMetricsF metrics(line.font, &device_);
-            if (bottom + metrics.height() > area.bottom() + 0.5)
-                break;
-            bottom += metrics.lineSpacing();
-            ++fitting;
-        }
-        if (fitting < lines.size() && fitting > 0) {
-            Line& last = lines[fitting - 1];
-            last.cells = QStringList{last.cells.join(QLatin1Char(' ')) + QChar(0x2026)};
-        }
-        lines.resize(fitting);
-
-        painter_.save();
-        painter_.setClipRect(area);
-        painter_.setPen(Qt::black);
-        double top = area.top();
-        std::size_t i = 0;
-        while (i < lines.size()) {
-            if (lines[i].cells.size() > 1) {
-                std::size_t end = i;
-                while (end < lines.size() && lines[end].cells.size() > 1)
-                    ++end;
-                top = rows(area, top, lines, i, end);
-                i = end;
-            } else {
-                top = text(area, top, lines[i]);
-                ++i;
-            }
-        }
-        painter_.restore();
-    }
-
-private:
-    // One line of text, shrunk a little and then shortened visibly when it is too wide.
-    double text(const QRectF& area, double top, Line line)
-    {
-        // The heading may shrink to the body size, other lines a little.
-        QString shown = line.cells.value(0);
-        QFontMetricsF metrics(line.font, &device_);
-        const double wide = metrics.horizontalAdvance(shown);
-        if (wide > area.width()) {
-            const double points = line.font.pointSizeF();
-            const double floor = line.font.bold() ? points / kHeadingScale : points * kShrinkFloor;
-            line.font.setPointSizeF(std::max(floor, points * area.width() / wide));
-            metrics = QFontMetricsF(line.font, &device_);
-            shown = metrics.elidedText(shown, Qt::ElideRight, area.width());
-        }
-        painter_.setFont(line.font);
-        painter_.drawText(QPointF(area.left(), top + metrics.ascent()), shown);
-        return top + QFontMetricsF(line.font, &device_).lineSpacing();
-    }
-
-    // QSO rows [from, to) in columns; too wide, they shrink down to the
-    // least size, and then each row is shortened as one text.
-    double rows(const QRectF& area, double top, const std::vector<Line>& lines, std::size_t from, std::size_t to)
-    {
-        QFont font = lines[from].font;
-        std::vector<double> widths;
-        double gap = 0;
-        const auto measure = [&] {
-            const QFontMetricsF metrics(font, &device_);
-            gap = kColumnGapEm * font.pointSizeF() * perMm_ * 25.4 / 72;
-            widths.assign(static_cast<std::size_t>(lines[from].cells.size()), 0.0);
-            for (std::size_t r = from; r < to; ++r) {
-                for (qsizetype c = 0; c < lines[r].cells.size() && static_cast<std::size_t>(c) < widths.size(); ++c)
-                    widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)],
-                                                                   metrics.horizontalAdvance(lines[r].cells[c]));
-            }
-            double total = 0;
-            for (double w : widths)
-                total += w > 0 ? w + gap : 0;
-            return std::max(0.0, total - gap);
-        };
-        double total = measure();
-        if (total > area.width()) {
-            font.setPointSizeF(std::max(kMinPt, font.pointSizeF() * area.width() / total));
-            total = measure();
-        }
-        const QFontMetricsF metrics(font, &device_);
-        painter_.setFont(font);
-        for (std::size_t r = from; r < to; ++r) {
-            const double baseline = top + metrics.ascent();
-            if (total > area.width()) {
-                const QString row = lines[r].cells.join(QLatin1Char(' '));
-                painter_.drawText(QPointF(area.left(), baseline), metrics.elidedText(row, Qt::ElideRight, area.width()));
-            } else {
-                double x = area.left();
-                for (qsizetype c = 0; c < lines[r].cells.size(); ++c) {
-                    const double w = widths[static_cast<std::size_t>(c)];
-                    painter_.drawText(QPointF(x, baseline), lines[r].cells[c]);
-                    x += w > 0 ? w + gap : 0;
-                }
-            }
-            top += metrics.lineSpacing();
-        }
-        return top;
-    }
-
-    QPainter& painter_;
-    QPaintDevice& device_;
-    double perMm_;
+// What one size makes of a label: its lines wrapped, and whether all of it fits.
+struct Shape {
+    struct Line {
+        QString text;
+        double width = 0; // at kMeasurePt
+        bool heading = false;
+    };
+    std::vector<Line> lines;
+    bool fits = true;
 };
 
-// The smallest text width and height of any cell, so that one size serves
-// the whole sheet, also the cells whose text keeps off the paper's edge.
+// The smallest text width and height of any cell, so that one body size
+// serves the whole sheet, also the cells whose text keeps off the paper's edge.
 QSizeF SmallestTextArea(const LabelOptions& options)
 {
     QSizeF smallest(options.sheet.labelWidth, options.sheet.labelHeight);
@@ -209,23 +73,263 @@ QSizeF SmallestTextArea(const LabelOptions& options)
     return smallest;
 }
 
-std::vector<Line> LinesOf(const Label& label, const QFont& body)
+class Fitter {
+public:
+    // QSO labels take the body at which the chosen number of rows fits the
+    // smallest cell; address labels start from the largest.
+    Fitter(QPaintDevice& device, const LabelRun& run, const LabelOptions& options)
+        : perMm_(device.logicalDpiY() / 25.4),
+          regular_(Sized(LabelFont(), kMeasurePt), &device),
+          bold_(Sized(LabelFont(), kMeasurePt, true), &device),
+          device_(device)
+    {
+        space_ = regular_.horizontalAdvance(QLatin1Char(' '));
+        boldSpace_ = bold_.horizontalAdvance(QLatin1Char(' '));
+        gap_ = kColumnGapEm * kMeasurePt * device.logicalDpiX() / 72.0;
+        measureColumns(run);
+        bool qsoLabels = false;
+        for (const Label& label : run.labels)
+            qsoLabels = qsoLabels || !label.rows.empty();
+        const int tableRows = qsoLabels ? std::max(1, options.perLabel) + 1 : 0;
+        body_ = bodyPoints(SmallestTextArea(options), tableRows, qsoLabels);
+    }
+
+    // The widest cell of each column over the run and the header row, at kMeasurePt.
+    void measureColumns(const LabelRun& run)
+    {
+        columns_.assign(kColumnNames.size(), 0.0);
+        for (std::size_t c = 0; c < kColumnNames.size(); ++c)
+            columns_[c] = bold_.horizontalAdvance(QLatin1String(kColumnNames[c]));
+        for (const Label& label : run.labels) {
+            for (const QsoRow& row : label.rows) {
+                for (std::size_t c = 0; c < row.size(); ++c)
+                    columns_[c] = std::max(columns_[c], width(ShownText(row[c]), false));
+            }
+        }
+    }
+
+    double tableWidth() const
+    {
+        double total = 0;
+        for (const double w : columns_)
+            total += w;
+        return total + gap_ * static_cast<double>(columns_.size() - 1);
+    }
+
+    // Line heights at kMeasurePt.
+    double bodySpacing() const { return regular_.lineSpacing(); }
+    double headingSpacing() const { return bold_.lineSpacing() * kHeadingScale; }
+
+    // The largest body, up to kLargestPt, at which a heading of one line and
+    // tableRows rows of the widest cells fit the area; no less than kLeastPt.
+    double bodyPoints(const QSizeF& areaMm, int tableRows, bool heading) const
+    {
+        double points = kLargestPt;
+        if (tableRows > 0) {
+            const double height = (heading ? headingSpacing() : 0) + tableRows * bodySpacing();
+            points = std::min(points, kMeasurePt * kSlack * areaMm.height() * perMm_ / height);
+            points = std::min(points, kMeasurePt * kSlack * areaMm.width() * perMm_ / tableWidth());
+        }
+        return std::max(kLeastPt, std::floor(points / kStepPt) * kStepPt);
+    }
+
+    std::vector<Words> measure(const Label& label) const
+    {
+        std::vector<Words> lines;
+        const auto add = [&](const std::string& text, bool heading) {
+            Words line;
+            line.heading = heading;
+            line.words = ShownText(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QString& word : line.words)
+                line.widths.push_back(width(word, heading) * (heading ? kHeadingScale : 1.0));
+            lines.push_back(std::move(line));
+        };
+        if (!label.heading.empty())
+            add(label.heading, true);
+        for (const std::string& line : label.lines)
+            add(line, false);
+        return lines;
+    }
+
+    // The lines at a body size: each wrapped at blanks to the width.
+    Shape shape(const std::vector<Words>& lines, int tableRows, double points, const QSizeF& areaMm) const
+    {
+        const double scale = points / kMeasurePt;
+        const double widest = areaMm.width() * perMm_ * kSlack / scale;
+        Shape shape;
+        double height = tableRows * bodySpacing();
+        for (const Words& line : lines) {
+            const double space = line.heading ? boldSpace_ * kHeadingScale : space_;
+            Shape::Line current{QString(), 0, line.heading};
+            const auto flush = [&] {
+                shape.lines.push_back(current);
+                height += line.heading ? headingSpacing() : bodySpacing();
+                current = Shape::Line{QString(), 0, line.heading};
+            };
+            for (qsizetype w = 0; w < line.words.size(); ++w) {
+                const double width = line.widths[static_cast<std::size_t>(w)];
+                if (!current.text.isEmpty() && current.width + space + width > widest)
+                    flush();
+                if (!current.text.isEmpty()) {
+                    current.text += QLatin1Char(' ');
+                    current.width += space;
+                }
+                current.text += line.words[w];
+                current.width += width;
+                if (width > widest)
+                    shape.fits = false;
+            }
+            if (!current.text.isEmpty())
+                flush();
+        }
+        if (tableRows > 0 && tableWidth() > widest)
+            shape.fits = false;
+        if (height * scale > areaMm.height() * perMm_ * kSlack)
+            shape.fits = false;
+        return shape;
+    }
+
+    FittedLabel fit(const Label& label) const
+    {
+        const QSizeF area(label.textRect.width, label.textRect.height);
+        const std::vector<Words> lines = measure(label);
+        const int tableRows = label.rows.empty() ? 0 : static_cast<int>(label.rows.size()) + 1;
+        double points = body_;
+        Shape shape = this->shape(lines, tableRows, points, area);
+        while (!shape.fits && points - kStepPt >= kLeastPt - 1e-9) {
+            points -= kStepPt;
+            shape = this->shape(lines, tableRows, points, area);
+        }
+        return place(label, shape, points);
+    }
+
+private:
+    // The advance of a word at kMeasurePt; labels repeat many words.
+    double width(const QString& word, bool bold) const
+    {
+        QHash<QString, double>& known = bold ? boldWidths_ : widths_;
+        auto found = known.constFind(word);
+        if (found == known.constEnd())
+            found = known.insert(word, (bold ? bold_ : regular_).horizontalAdvance(word));
+        return found.value();
+    }
+
+    // The shaped lines and the table from the top of the text area down;
+    // what runs out of the area is left out or shortened with "…".
+    FittedLabel place(const Label& label, const Shape& shape, double points) const
+    {
+        FittedLabel fitted;
+        fitted.points = points;
+        const double scale = points / kMeasurePt;
+        const QRectF area(label.textRect.x, label.textRect.y, label.textRect.width, label.textRect.height);
+        const double bottom = area.bottom() + 1e-6;
+        double top = area.top();
+        const auto mm = [&](double measured) { return measured * scale / perMm_; };
+
+        const auto addLine = [&](QString text, bool heading, bool bold) {
+            const double size = heading ? points * kHeadingScale : points;
+            const double height = mm(heading ? headingSpacing() : bodySpacing());
+            if (top + height > bottom) {
+                // No room below: the line before shows that something is missing.
+                if (!fitted.texts.empty())
+                    shorten(fitted.texts.back(), fitted.texts.back().text + QChar(0x2026), area.right());
+                return false;
+            }
+            PlacedText placed{text, QRectF(area.left(), top, 0, height), size, bold, false};
+            shorten(placed, text, area.right());
+            fitted.texts.push_back(placed);
+            top += height;
+            return true;
+        };
+        for (const Shape::Line& line : shape.lines) {
+            if (!addLine(line.text, line.heading, line.heading))
+                return fitted;
+        }
+        if (label.rows.empty())
+            return fitted;
+
+        // The header row and the QSO rows in columns; a table wider than the
+        // label at the least size is shown row by row as shortened text.
+        const bool columns = mm(tableWidth()) <= area.width() + 1e-6;
+        std::vector<QStringList> rows;
+        QStringList header;
+        for (const char* name : kColumnNames)
+            header << QLatin1String(name);
+        rows.push_back(header);
+        for (const QsoRow& row : label.rows) {
+            QStringList cells;
+            for (const std::string& cell : row)
+                cells << ShownText(cell);
+            rows.push_back(cells);
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const bool bold = r == 0;
+            if (!columns) {
+                if (!addLine(rows[r].join(QLatin1Char(' ')), false, bold))
+                    return fitted;
+                continue;
+            }
+            const double height = mm(bodySpacing());
+            if (top + height > bottom) {
+                if (!fitted.texts.empty())
+                    shorten(fitted.texts.back(), fitted.texts.back().text + QChar(0x2026), area.right());
+                return fitted;
+            }
+            double x = area.left();
+            for (qsizetype c = 0; c < rows[r].size(); ++c) {
+                PlacedText cell{rows[r][c], QRectF(x, top, 0, height), points, bold, false};
+                shorten(cell, cell.text, area.right());
+                fitted.texts.push_back(cell);
+                x += mm(columns_[static_cast<std::size_t>(c)] + gap_);
+            }
+            top += height;
+        }
+        return fitted;
+    }
+
+    const QFontMetricsF& metricsAt(double points, bool bold) const
+    {
+        auto found = metrics_.find({points, bold});
+        if (found == metrics_.end())
+            found = metrics_.emplace(std::make_pair(points, bold), QFontMetricsF(Sized(LabelFont(), points, bold), &device_)).first;
+        return found->second;
+    }
+
+    // Sets the text and its width, shortened with "…" where it would pass right.
+    void shorten(PlacedText& placed, const QString& text, double right) const
+    {
+        const QFontMetricsF& metrics = metricsAt(placed.points, placed.bold);
+        const double room = (right - placed.mm.left()) * perMm_;
+        QString shown = text;
+        if (metrics.horizontalAdvance(shown) > room || text.endsWith(QChar(0x2026))) {
+            const QString whole = text.endsWith(QChar(0x2026)) ? text.chopped(1) : text;
+            shown = metrics.elidedText(whole + QChar(0x2026), Qt::ElideRight, room);
+            if (!shown.endsWith(QChar(0x2026)))
+                shown = metrics.elidedText(whole, Qt::ElideRight, room);
+            placed.shortened = true;
+        }
+        placed.text = shown;
+        placed.mm.setWidth(metrics.horizontalAdvance(shown) / perMm_);
+    }
+
+    double perMm_;
+    QFontMetricsF regular_;
+    QFontMetricsF bold_;
+    QPaintDevice& device_;
+    double space_ = 0, boldSpace_ = 0, gap_ = 0, body_ = kLargestPt;
+    std::vector<double> columns_;
+    // The few sizes the labels take, measured once.
+    mutable std::map<std::pair<double, bool>, QFontMetricsF> metrics_;
+    mutable QHash<QString, double> widths_, boldWidths_;
+};
+
+void Outline(QPainter& painter, const RectMm& cell, double perMm)
 {
-    std::vector<Line> lines;
-    if (!label.heading.empty()) {
-        QFont heading = Sized(body, body.pointSizeF() * kHeadingScale);
-        heading.setBold(true);
-        lines.push_back({heading, {Text(label.heading)}});
-    }
-    for (const QsoRow& row : label.rows) {
-        QStringList cells;
-        for (const std::string& cell : row)
-            cells << Text(cell);
-        lines.push_back({body, cells});
-    }
-    for (const std::string& line : label.lines)
-        lines.push_back({body, {Text(line)}});
-    return lines;
+    painter.save();
+    painter.setPen(QPen(Qt::gray, kOutlineMm * perMm));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(cell.x * perMm, cell.y * perMm, cell.width * perMm, cell.height * perMm));
+    painter.restore();
 }
 
 } // namespace
@@ -241,6 +345,11 @@ QFont LabelFont()
     return font;
 }
 
+const std::array<const char*, 6>& QsoColumnNames()
+{
+    return kColumnNames;
+}
+
 void SetUpLabelPage(QPagedPaintDevice& device, const LabelSheet& sheet)
 {
     QPageSize size(QSizeF(sheet.pageWidth, sheet.pageHeight), QPageSize::Millimeter, QString(),
@@ -252,34 +361,60 @@ void SetUpLabelPage(QPagedPaintDevice& device, const LabelSheet& sheet)
     device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
 }
 
+std::vector<FittedLabel> FitLabels(const LabelRun& run, const LabelOptions& options, QPaintDevice& device)
+{
+    const Fitter fitter(device, run, options);
+    std::vector<FittedLabel> fitted;
+    fitted.reserve(run.labels.size());
+    for (const Label& label : run.labels)
+        fitted.push_back(fitter.fit(label));
+    return fitted;
+}
+
 bool PaintLabels(QPagedPaintDevice& device, const LabelRun& run, const LabelOptions& options, bool outlines)
 {
+    // Each label is fitted as it is drawn, so that a long run holds one at a time.
+    const Fitter fitter(device, run, options);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     painter.setRenderHint(QPainter::Antialiasing);
-    LabelPainter labels(painter, device);
+    const double perMm = device.logicalDpiX() / 25.4;
 
-    std::size_t lineCount = 0;
-    bool headings = false;
-    for (const Label& label : run.labels) {
-        lineCount = std::max(lineCount, label.rows.size() + label.lines.size());
-        headings = headings || !label.heading.empty();
-    }
-    const double units = static_cast<double>(lineCount) + (headings ? kHeadingScale : 0.0);
-    const double largest = headings ? kQsoBodyPt : kAddressBodyPt;
-    const QFont body = Sized(LabelFont(), labels.bodyPoints(SmallestTextArea(options), units, headings, largest));
-
+    std::map<std::pair<double, bool>, double> ascents;
+    std::pair<double, bool> current{0.0, false};
+    double ascent = 0;
     std::size_t next = 0;
     for (int page = 0; page < run.pages; ++page) {
         if (page > 0 && !device.newPage())
             return false;
         if (outlines) {
             for (int cell = 0; cell < options.sheet.cells(); ++cell)
-                labels.outline(LabelCellRect(options.sheet, cell, options.offsetX, options.offsetY));
+                Outline(painter, LabelCellRect(options.sheet, cell, options.offsetX, options.offsetY), perMm);
         }
-        for (; next < run.labels.size() && run.labels[next].page == page; ++next)
-            labels.label(run.labels[next].textRect, LinesOf(run.labels[next], body));
+        for (; next < run.labels.size() && run.labels[next].page == page; ++next) {
+            const RectMm& area = run.labels[next].textRect;
+            painter.save();
+            painter.setClipRect(QRectF(area.x * perMm, area.y * perMm, area.width * perMm, area.height * perMm));
+            painter.setPen(Qt::black);
+            // restore() brings back the font of before the label.
+            current = {0.0, false};
+            for (const PlacedText& text : fitter.fit(run.labels[next]).texts) {
+                // A label holds two or three sizes; the font changes only between them.
+                const std::pair<double, bool> key{text.points, text.bold};
+                if (key != current) {
+                    current = key;
+                    const QFont font = Sized(LabelFont(), text.points, text.bold);
+                    painter.setFont(font);
+                    auto found = ascents.find(key);
+                    if (found == ascents.end())
+                        found = ascents.emplace(key, QFontMetricsF(font, &device).ascent()).first;
+                    ascent = found->second;
+                }
+                painter.drawText(QPointF(text.mm.left() * perMm, text.mm.top() * perMm + ascent), text.text);
+            }
+            painter.restore();
+        }
     }
     return painter.end();
 }

@@ -2,12 +2,23 @@
 #pragma once
 // Drawing label sheets on paper or into a PDF. Where each label goes and what
 // it says comes from LayOutLabels; this only fits the text and draws it.
+//
+// A label line that is too wide wraps at a blank onto the next line while the
+// label has room below. When the label's text does not fit at the body size,
+// the whole label takes the largest smaller size, down to 6 pt, at which it
+// does; only what still does not fit is shortened with "…". QSO labels show a
+// header row above their QSO rows, in columns aligned across the sheet.
 
 #include "labels.h"
 
 #include <QByteArray>
 #include <QFont>
+#include <QRectF>
+#include <QString>
 
+#include <vector>
+
+class QPaintDevice;
 class QPagedPaintDevice;
 
 namespace morvel {
@@ -16,9 +27,30 @@ namespace morvel {
 // Cyrillic letters.
 QFont LabelFont();
 
+// The captions of the header row of QSO labels, one a column of QsoRow.
+const std::array<const char*, 6>& QsoColumnNames();
+
+// One piece of text as it is drawn: a line, or a cell of a QSO row.
+struct PlacedText {
+    QString text;
+    QRectF mm;          // its advance and line height, from the paper's corner
+    double points = 0;  // its size
+    bool bold = false;
+    bool shortened = false; // ends in "…" because it did not fit
+};
+
+struct FittedLabel {
+    double points = 0; // the body size the label took
+    std::vector<PlacedText> texts;
+};
+
 // The sheet's paper with no margins of its own, so that millimetres count
 // from the paper's corner.
 void SetUpLabelPage(QPagedPaintDevice& device, const LabelSheet& sheet);
+
+// The text of every label of the run as it is drawn on the device, in the
+// order of the run's labels.
+std::vector<FittedLabel> FitLabels(const LabelRun& run, const LabelOptions& options, QPaintDevice& device);
 
 // Draws the run page after page; outlines adds every cell's border, for a
 // test sheet. False when the device cannot be painted on.

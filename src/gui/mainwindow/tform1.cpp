@@ -297,28 +297,25 @@ void TForm1::buildWriterRow()
 
 void TForm1::connectHandlers()
 {
-    auto guarded = [this](void (TForm1::*handler)()) {
-        return [this, handler] { RunGuarded(this, [&] { (this->*handler)(); }); };
-    };
-    connect(BtInFileName, &QPushButton::clicked, this, guarded(&TForm1::BtInFileNameClick));
-    connect(BtRead, &QPushButton::clicked, this, guarded(&TForm1::BtReadClick));
+    connect(BtInFileName, &QPushButton::clicked, this, Guarded(this, &TForm1::BtInFileNameClick));
+    connect(BtRead, &QPushButton::clicked, this, Guarded(this, &TForm1::BtReadClick));
     for (const ConfirmGroup& group : groups_) {
-        connect(group.off, &QRadioButton::toggled, this, guarded(&TForm1::FilterChange));
-        connect(group.no, &QRadioButton::toggled, this, guarded(&TForm1::FilterChange));
+        connect(group.off, &QRadioButton::toggled, this, Guarded(this, &TForm1::FilterChange));
+        connect(group.no, &QRadioButton::toggled, this, Guarded(this, &TForm1::FilterChange));
     }
     for (QLineEdit* edit : {EdFmode, EdFband, EdFcont, EdFDXCC, EdFvon, EdFtil})
-        connect(edit, &QLineEdit::textChanged, this, guarded(&TForm1::FilterChange));
-    connect(ListBox1, &ListBox::selectionChange, this, guarded(&TForm1::ListBox1SelectionChange));
-    connect(ListBox1, &ListBox::click, this, guarded(&TForm1::ListBox1Click));
-    connect(ListBox1, &ListBox::doubleClick, this, guarded(&TForm1::ListBox1Click));
+        connect(edit, &QLineEdit::textChanged, this, Guarded(this, &TForm1::FilterChange));
+    connect(ListBox1, &ListBox::selectionChange, this, Guarded(this, &TForm1::ListBox1SelectionChange));
+    connect(ListBox1, &ListBox::click, this, Guarded(this, &TForm1::ListBox1Click));
+    connect(ListBox1, &ListBox::doubleClick, this, Guarded(this, &TForm1::ListBox1Click));
     connect(ListBox1, &ListBox::mouseDown, this,
             [this](Qt::MouseButton button) { RunGuarded(this, [&] { ListBox1MouseDown(button); }); });
-    connect(ListBox2, &ListBox::selectionChange, this, guarded(&TForm1::ListBox2SelectionChange));
-    connect(ListBox2, &ListBox::doubleClick, this, guarded(&TForm1::ListBox2DblClick));
-    connect(BtClearLists, &QPushButton::clicked, this, guarded(&TForm1::BtClearListsClick));
-    connect(BtDetail, &QPushButton::clicked, this, guarded(&TForm1::BtDetailClick));
-    connect(BtFwrite, &QPushButton::clicked, this, guarded(&TForm1::BtFwriteClick));
-    connect(BtFwtext, &QPushButton::clicked, this, guarded(&TForm1::BtFwtextClick));
+    connect(ListBox2, &ListBox::selectionChange, this, Guarded(this, &TForm1::ListBox2SelectionChange));
+    connect(ListBox2, &ListBox::doubleClick, this, Guarded(this, &TForm1::ListBox2DblClick));
+    connect(BtClearLists, &QPushButton::clicked, this, Guarded(this, &TForm1::BtClearListsClick));
+    connect(BtDetail, &QPushButton::clicked, this, Guarded(this, &TForm1::BtDetailClick));
+    connect(BtFwrite, &QPushButton::clicked, this, Guarded(this, &TForm1::BtFwriteClick));
+    connect(BtFwtext, &QPushButton::clicked, this, Guarded(this, &TForm1::BtFwtextClick));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -344,7 +341,6 @@ void TForm1::FormCreate()
 {
     readArmed_ = false;
     reading_ = false;
-    linePrefix_.assign(kPrefixLength, ' ');
 }
 
 void TForm1::FormChangeBounds()

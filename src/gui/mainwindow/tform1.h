@@ -63,10 +63,6 @@ public:
     const std::string& selectedRecord() const { return selectedRecord_; }
     const LogList& logList() const { return log_; }
 
-    // Routines that several commands share.
-    void ShowDetail(std::string_view entry);
-    void FillSameCallList(std::string_view call, long index, long& position);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,7 +82,7 @@ private:
     void BtInFileNameClick();
     void setInputFileName(const std::string& bytes);
     void BtReadClick();
-    void readAll();
+    void readAll(const FilterSettings& filter);
     void placeRecord(const std::string& record);
     void showReadProgress(bool force);
     // Selection.
@@ -94,6 +90,8 @@ private:
     void FilterKeyDown(int key);
     FilterSettings currentFilter() const;
     // Browsing.
+    void ShowDetail(std::string_view entry);
+    void FillSameCallList(std::string_view call, long index, long& position);
     void ListBox1Click();
     void ListBox1SelectionChange();
     void ListBox1MouseDown(Qt::MouseButton button);
@@ -119,12 +117,10 @@ private:
     LineSource inFile_;
     std::string inFileName_; // the bytes of the name EdInFileNm shows
     std::int64_t recordNo_ = 0;
-    std::string linePrefix_;
     bool readArmed_ = false;
     bool reading_ = false;
     std::string selectedRecord_;
     LogList log_;
-    FilterSettings readFilter_;
     TForm2* form2_ = nullptr;
 
     // Progress display of a running read.

@@ -27,7 +27,12 @@ void UpperCaseEdit(QLineEdit* edit)
         edit->setText(QString::fromStdString(UpperAscii(edit->text().toStdString())));
 }
 
+// The list follows a running read this many times less often than the counters.
 constexpr int kListPaintFactor = 6;
+// A progress point comes at every accepted record whose number, taken modulo
+// kProgressPointEvery, is kProgressPointAt: records 7, 39, 71 and so on.
+constexpr std::int64_t kProgressPointEvery = 32;
+constexpr std::int64_t kProgressPointAt = 7;
 
 // Why a read placed nothing new.
 QString NothingListedText(const QString& file, std::int64_t records, std::int64_t withLogId)
@@ -75,7 +80,7 @@ void TForm1::BtInFileNameClick()
 void TForm1::setInputFileName(const std::string& bytes)
 {
     inFileName_ = bytes;
-    EdInFileNm->setText(ShownFileName(bytes));
+    EdInFileNm->setText(ShownText(bytes));
     EdInFileNm->setCursorPosition(0);
 }
 
@@ -105,7 +110,7 @@ void TForm1::startWithFile(const QString& path)
     BtRead->setEnabled(false);
     readArmed_ = false;
     Dialogs::instance().message(this, QStringLiteral("Cannot open file \"%1\": %2.")
-                                          .arg(ShownFileName(bytes), QString::fromLocal8Bit(probe.error().c_str())));
+                                          .arg(ShownText(bytes), QString::fromLocal8Bit(probe.error().c_str())));
 }
 
 void TForm1::BtReadClick()
@@ -125,14 +130,14 @@ void TForm1::BtReadClick()
         Dialogs::instance().errorReport(
             this, inFileName_.empty() ? QStringLiteral("No file is chosen: choose one with [filename].")
                                       : QStringLiteral("Cannot open file \"%1\": %2.")
-                                            .arg(ShownFileName(inFileName_), QString::fromLocal8Bit(inFile_.error().c_str())));
+                                            .arg(ShownText(inFileName_), QString::fromLocal8Bit(inFile_.error().c_str())));
         return;
     }
     recordNo_ = 0;
     UpperCaseEdit(EdFcont);
     UpperCaseEdit(EdFband);
     UpperCaseEdit(EdFmode);
-    readFilter_ = currentFilter();
+    const FilterSettings filter = currentFilter();
     reading_ = true;
 
     ReadProgress progress;
@@ -158,7 +163,7 @@ void TForm1::BtReadClick()
         ListBox1Click();
     };
     try {
-        readAll();
+        readAll(filter);
     } catch (...) {
         finish();
         throw;
@@ -167,13 +172,13 @@ void TForm1::BtReadClick()
     finish();
     if (!readError.empty())
         throw std::runtime_error(QStringLiteral("Cannot read file %1:\n%2.")
-                                     .arg(ShownFileName(inFileName_), QString::fromLocal8Bit(readError.c_str()))
+                                     .arg(ShownText(inFileName_), QString::fromLocal8Bit(readError.c_str()))
                                      .toStdString());
     if (progress.placed == 0)
-        Dialogs::instance().message(this, NothingListedText(ShownFileName(inFileName_), progress.records, progress.withLogId));
+        Dialogs::instance().message(this, NothingListedText(ShownText(inFileName_), progress.records, progress.withLogId));
 }
 
-void TForm1::readAll()
+void TForm1::readAll(const FilterSettings& filter)
 {
     ReadProgress& p = *progress_;
     std::string record;
@@ -184,7 +189,7 @@ void TForm1::readAll()
             p.records += HoldsEndOfRecord(record);
             p.withLogId += !FieldView(record, "<app_qrzlog_logid:").empty();
         }
-        if (log_.logIdIsNew(record) && PassesFilter(record, readFilter_))
+        if (log_.logIdIsNew(record) && PassesFilter(record, filter))
             placeRecord(record);
         showReadProgress(false);
     } while (!inFile_.atEnd());
@@ -194,13 +199,13 @@ void TForm1::placeRecord(const std::string& record)
 {
     const RecordSummary summary(record);
     const std::int32_t key = summary.key();
-    linePrefix_ = summary.displayPrefix(recordNo_, log_.placedByScan(key));
+    const std::string linePrefix = summary.displayPrefix(recordNo_, log_.notSimplyAppended(key));
     ++progress_->placed;
     progress_->call.assign(summary.call());
     progress_->callPending = true;
-    log_.insert(linePrefix_, record, key);
+    log_.insert(linePrefix, record, key);
     BtFwrite->setEnabled(true);
-    if ((recordNo_ & 31) == 7) {
+    if (recordNo_ % kProgressPointEvery == kProgressPointAt) {
         setStatusText(ListStatusText(log_.sizeKb(), static_cast<std::int64_t>(log_.size())));
         progress_->listPending = true;
     }

@@ -10,6 +10,7 @@
 #include "listwriters.h"
 #include "savemessages.h"
 #include "mainwindow/startfolders.h"
+#include "widgets/showntext.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -40,6 +41,18 @@ QString ClosedMessage(const QString& name, std::int64_t lines)
 {
     // One pass: a "%2" inside the name stays part of the name.
     return QStringLiteral("%1 closed.\r\n%2 lines written.").arg(name, QString::number(static_cast<qint64>(lines)));
+}
+
+// Asks for the name to save under, starting in the folder where that kind of
+// file was saved last. Empty when the user cancelled.
+QString AskSaveName(QWidget* window, SaveKind kind, FileDialogOptions& dialog)
+{
+    dialog.startFolder = SaveDialogFolder(kind);
+    const QString name = Dialogs::instance().saveFileName(window, dialog);
+    // The name is offered again, in whatever folder the dialog starts next.
+    if (!name.isEmpty())
+        dialog.selectFile = QFileInfo(name).fileName();
+    return name;
 }
 
 } // namespace
@@ -91,35 +104,30 @@ void TForm1::BtFwriteClick()
     if (log_.empty())
         return;
     LwOK->setText(QString());
-    saveDialog1_.startFolder = SaveDialogFolder(SaveKind::Adif);
-    const QString name = Dialogs::instance().saveFileName(this, saveDialog1_);
+    const QString name = AskSaveName(this, SaveKind::Adif, saveDialog1_);
     if (name.isEmpty())
         return;
-    // The name is offered again, in whatever folder the dialog starts next.
-    saveDialog1_.selectFile = QFileInfo(name).fileName();
     const std::string path = FileNameBytes(name);
-    EdFwrite->setText(ShownFileName(path));
+    EdFwrite->setText(ShownText(path));
     const auto lines = static_cast<std::int64_t>(log_.size());
     const SaveResult result = SaveWithBackup(path, [this](const ByteSink& put) { WriteAdif(log_, put); });
     if (!result.ok()) {
-        ReportFailure(this, ShownFileName(path), result);
+        ReportFailure(this, ShownText(path), result);
         return;
     }
     RememberSavedFile(SaveKind::Adif, name);
     LwOK->setText(QStringLiteral("ok"));
     BtFwrite->setEnabled(false);
-    Dialogs::instance().message(this, ClosedMessage(ShownFileName(path), lines));
+    Dialogs::instance().message(this, ClosedMessage(ShownText(path), lines));
 }
 
 void TForm1::BtFwtextClick()
 {
     if (log_.empty())
         return;
-    saveDialog2_.startFolder = SaveDialogFolder(SaveKind::TextList);
-    const QString name = Dialogs::instance().saveFileName(this, saveDialog2_);
+    const QString name = AskSaveName(this, SaveKind::TextList, saveDialog2_);
     if (name.isEmpty())
         return;
-    saveDialog2_.selectFile = QFileInfo(name).fileName();
     const std::string path = FileNameBytes(name);
 
     // The walk moves the window with it. When the list ends up not written
@@ -142,11 +150,11 @@ void TForm1::BtFwtextClick()
     if (!result.ok()) {
         if (walked)
             restoreBrowsing(before);
-        ReportFailure(this, ShownFileName(path), result);
+        ReportFailure(this, ShownText(path), result);
         return;
     }
     RememberSavedFile(SaveKind::TextList, name);
-    Dialogs::instance().message(this, ClosedMessage(ShownFileName(path), lines));
+    Dialogs::instance().message(this, ClosedMessage(ShownText(path), lines));
 }
 
 std::int64_t TForm1::writeTextList(const ByteSink& put)

@@ -80,7 +80,8 @@ void ThrowIfNotSaved(const std::string& path, const SaveResult& saved)
 } // namespace
 
 TForm2::TForm2(const std::string& folder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), folder_(folder), files_(folder)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), folder_(folder), files_(folder),
+      ledger_(files_.pathOf(kQslLedgerFile))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("address label + eQSL"));
@@ -201,15 +202,13 @@ void TForm2::buildControls()
 
 void TForm2::connectHandlers()
 {
-    const auto guarded = [this](void (TForm2::*handler)()) {
-        return [this, handler] { RunGuarded(this, [&] { (this->*handler)(); }); };
-    };
-    connect(Bt1st, &QPushButton::clicked, this, guarded(&TForm2::Bt1stClick));
-    connect(BtQSL, &QPushButton::clicked, this, guarded(&TForm2::BteQSLClick));
-    connect(BtLabels, &QPushButton::clicked, this, guarded(&TForm2::BtLabelsClick));
+    connect(Bt1st, &QPushButton::clicked, this, Guarded(this, &TForm2::Bt1stClick));
+    connect(BtQSL, &QPushButton::clicked, this, Guarded(this, &TForm2::BteQSLClick));
+    connect(BtLabels, &QPushButton::clicked, this, Guarded(this, &TForm2::BtLabelsClick));
     // A double click of the left button anywhere in the list counts, as in
     // the list box it stands for; the handler itself looks at the selected line.
     ListBox1->viewport()->installEventFilter(this);
+    MemoA->viewport()->installEventFilter(this);
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
@@ -219,6 +218,9 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return true;
     }
+    // The card may have been marked since the QSO was shown.
+    if (watched == MemoA->viewport() && event->type() == QEvent::ToolTip)
+        showAddressTip();
     if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         RunGuarded(this, [this] { ListBox1DblClick(); });
@@ -274,14 +276,30 @@ void TForm2::FillQslWindow(const std::string& record)
     const std::array<std::string, 5> label = AddressLabelLines(record);
     MemoA->setLines({label.begin(), label.end()});
     MemoA->caretToStart();
-    // What the station asks of cards, where it moves none of the controls.
-    const std::string qslVia = FieldValue(record, "<qsl_via:");
-    MemoA->setToolTip(qslVia.empty() ? QString() : QStringLiteral("qsl_via: %1").arg(ShownText(qslVia)));
+    showAddressTip();
     EdMailadr->setText(ShownText(MailAddress(record)));
 
     const std::array<std::string, 5> card = CardLines(record, Memo0->line(1), Memo0->line(2), Memo0->line(3));
     MemoB->setLines({card.begin(), card.end()});
     MemoB->caretToStart();
+}
+
+void TForm2::showAddressTip()
+{
+    QStringList tip;
+    // What the station asks of cards, where it moves none of the controls.
+    const std::string qslVia = FieldValue(CurrentQso, "<qsl_via:");
+    if (!qslVia.empty())
+        tip << QStringLiteral("qsl_via: %1").arg(ShownText(qslVia));
+    // Only a QSO with a log id can be in the ledger.
+    std::string reason;
+    if (!LedgerLogId(CurrentQso).empty()) {
+        if (ledger_.refresh(reason))
+            tip << ShownText(SentMarkText(ledger_.ledger().markOf(CurrentQso)));
+        else
+            tip << CannotRead(ledger_.path(), reason) + QLatin1Char('.');
+    }
+    MemoA->setToolTip(tip.join(QLatin1Char('\n')));
 }
 
 void TForm2::showWindow()

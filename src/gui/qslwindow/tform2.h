@@ -6,7 +6,10 @@
 // How data flows: QslFiles loads the settings from QSLdefaults.txt into the
 // memo Memo0 when the window is created, and writes them back when it is
 // destroyed. FillQslWindow puts a QSO's address label (MemoA, EdMailadr) and
-// card text (MemoB) from the core's card rules. Bt1st and BtQSL compose a
+// card text (MemoB) from the core's card rules; the address label's tooltip
+// tells whether the QSO's card was marked as sent in the QSL ledger
+// (QSLsent.adi beside the two files), read again only when it has changed.
+// Bt1st and BtQSL compose a
 // line in the core's eQSL unit from the QSO, Memo0, card line 5 and the
 // check boxes; the plain line goes below the card text, the encoded one into
 // MemoC for the browser, and QslFiles appends the plain one to
@@ -16,6 +19,7 @@
 
 #include "labels/labeldialog.h"
 #include "qslfiles.h"
+#include "qslledger.h"
 
 #include <QWidget>
 
@@ -71,6 +75,9 @@ private:
     bool EqslLoginReady();
     void ListBox1DblClick();
     void BtLabelsClick();
+    // The address label's tooltip for CurrentQso: the station's qsl_via text
+    // and whether the ledger, as the file holds it now, has its card as sent.
+    void showAddressTip();
     // The plain line of the kind QslLineMode names, from the QSO, the
     // settings, card line 5 and the check boxes; may untick Ctest.
     std::string ComposeEqslLine();
@@ -97,6 +104,7 @@ private:
     std::string CurrentQso;
     const std::string folder_;
     QslFiles files_;
+    QslLedgerFile ledger_;
     bool rememberLabelDialogPlace_ = false;
 };
 

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The QSL ledger: the QSOs whose paper card went out, kept by Morvel itself.
+//
+// The downloads say qsl_sent N until the user updates the logbook by hand, so
+// the program keeps its own record of the cards it printed: QSLsent.adi, a
+// standard ADIF file that the user's logging program can import. A header
+// line, then one record a line, CR LF: the QSO's log id, call, date, time,
+// band and mode (submode and station callsign where the QSO has them), then
+// qsl_sent Y, qslsdate and qsl_sent_via. Records are only ever appended, under
+// a lock, and a QSO is matched by its log id (<app_qrzlog_logid:).
+
+#include "platform/lockedappend.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace morvel {
+
+// In the folder of the QSL window's settings.
+inline constexpr const char* kQslLedgerFile = "QSLsent.adi";
+inline constexpr std::string_view kQslLedgerHeader =
+    "Morvel QSL ledger <adif_ver:5>3.1.4 <programid:6>Morvel <eoh>\r\n";
+
+// qsl_sent_via of a card: through the bureau or direct.
+inline constexpr char kViaBureau = 'B';
+inline constexpr char kViaDirect = 'D';
+
+// When and by which route a QSO's card was marked as sent, as the ledger says.
+struct SentMark {
+    std::string date; // qslsdate, YYYYMMDD
+    std::string via;  // qsl_sent_via: B, D, or what another program wrote
+};
+
+class QslLedger {
+public:
+    // Takes the records of a ledger file's bytes (the header and anything
+    // after the last <eor> are no records); the first record of a log id counts.
+    void addRecords(std::string_view bytes);
+    void clear() { marks_.clear(); }
+
+    // The mark of a log id, or nullptr when the ledger does not hold it.
+    const SentMark* find(std::string_view logId) const;
+    // The mark of a QSO (record text or log entry), found by its log id.
+    const SentMark* markOf(std::string_view qso) const;
+    std::size_t size() const { return marks_.size(); }
+
+private:
+    std::unordered_map<std::string, SentMark> marks_;
+};
+
+// The log id by which the ledger matches a QSO (record text or log entry);
+// empty for a QSO that has none, which the ledger cannot hold.
+std::string_view LedgerLogId(std::string_view qso);
+
+// The ledger's record of one QSO (record text or log entry), CR LF at its end.
+std::string LedgerRecord(std::string_view qso, std::string_view date, char via);
+
+// Reads the ledger file; a missing file is an empty ledger. False, with the
+// system's reason, for a file that is there but cannot be read.
+bool ReadQslLedger(const std::string& path, QslLedger& ledger, std::string& reason);
+
+struct MarkResult {
+    platform::LockedAppendResult file;   // how the append went
+    std::size_t added = 0;     // records appended
+    std::size_t held = 0;      // QSOs the ledger held already, or named twice
+    std::size_t withoutId = 0; // QSOs without a log id, which cannot be matched
+};
+
+// Appends a record for each QSO that the ledger does not hold yet, each once,
+// dated date and sent via the route letter; a new file gets the header line
+// first. Reading the held QSOs and appending happen under one lock, so two
+// programs marking at once neither interleave nor repeat records. On failure
+// the file is as it was and nothing counts as added.
+MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_view>& qsos, std::string_view date,
+                      char via);
+
+// Whether, when and by which route a QSO's card was marked as sent, as the
+// QSL window tells it: "QSL card marked as sent 2026-12-16 via the bureau",
+// or "QSL card not marked as sent" for no mark.
+std::string SentMarkText(const SentMark* mark);
+
+// Today's date in UTC, YYYYMMDD.
+std::string UtcDateToday();
+
+// The ledger as last read, read again only when the file has changed since.
+class QslLedgerFile {
+public:
+    explicit QslLedgerFile(std::string path) : path_(std::move(path)) {}
+
+    // False, with the reason, when the file is there but cannot be read;
+    // the ledger is then empty until a later read succeeds.
+    bool refresh(std::string& reason);
+    const QslLedger& ledger() const { return ledger_; }
+    const std::string& path() const { return path_; }
+    // How many times the file was read.
+    int reads() const { return reads_; }
+
+private:
+    std::string path_;
+    QslLedger ledger_;
+    platform::FileStamp stamp_;
+    bool read_ = false;
+    std::string failure_;
+    int reads_ = 0;
+};
+
+} // namespace morvel

@@ -1,0 +1,500 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The QSL ledger: the record text, reading the file back, appending only what
+// it does not hold, and never losing what it held.
+
+#include "faults.h"
+#include "qslledger.h"
+#include "testhelpers.h"
+
+#include <QDateTime>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace morvel;
+using namespace morvel::test;
+
+Q_DECLARE_METATYPE(platform::LockedAppendResult::Stage)
+
+namespace QTest {
+template <>
+inline char* toString(const platform::LockedAppendResult::Stage& stage)
+{
+    static const char* const kNames[] = {"Done", "Open", "Read", "Write"};
+    return qstrdup(kNames[static_cast<int>(stage)]);
+}
+} // namespace QTest
+
+namespace {
+
+std::string Native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// A QSO as the log service writes it: log id, call, date, time, band, mode.
+QByteArray Qso(const QByteArray& id, const QByteArray& call = "DL1ABC", const QByteArray& more = QByteArray())
+{
+    QByteArray record;
+    if (!id.isEmpty())
+        record += Field("app_qrzlog_logid", id);
+    record += Field("band", "20m") + Field("call", call) + Field("mode", "FT8") + more + Field("qso_date", "20240301")
+        + Field("time_on", "1234") + "<eor>";
+    return record;
+}
+
+// The ledger's record of Qso(id, call), marked on 20261216 via the bureau.
+QByteArray Line(const QByteArray& id, const QByteArray& call = "DL1ABC")
+{
+    return Field("app_qrzlog_logid", id) + ' ' + Field("call", call)
+        + " <qso_date:8>20240301 <time_on:4>1234 <band:3>20m <mode:3>FT8 "
+          "<qsl_sent:1>Y <qslsdate:8>20261216 <qsl_sent_via:1>B <eor>\r\n";
+}
+
+const QByteArray kHeader = "Morvel QSL ledger <adif_ver:5>3.1.4 <programid:6>Morvel <eoh>\r\n";
+
+std::vector<std::string> Texts(const QList<QByteArray>& qsos)
+{
+    std::vector<std::string> texts;
+    for (const QByteArray& qso : qsos)
+        texts.push_back(qso.toStdString());
+    return texts;
+}
+
+std::vector<std::string_view> Views(const std::vector<std::string>& texts)
+{
+    return {texts.begin(), texts.end()};
+}
+
+MarkResult Mark(const QString& path, const QList<QByteArray>& qsos, char via = kViaBureau)
+{
+    const std::vector<std::string> texts = Texts(qsos);
+    return MarkAsSent(Native(path), Views(texts), "20261216", via);
+}
+
+// The ledger's log ids with their marks, "id date via" joined by "; ", in the
+// order asked for.
+QByteArray Marks(const QslLedger& ledger, const QList<QByteArray>& ids)
+{
+    QList<QByteArray> shown;
+    for (const QByteArray& id : ids) {
+        const SentMark* mark = ledger.find(id.toStdString());
+        shown << (mark ? id + ' ' + QByteArray::fromStdString(mark->date) + ' ' + QByteArray::fromStdString(mark->via)
+                       : id + " -");
+    }
+    return shown.join("; ");
+}
+
+QByteArray State(const QString& path)
+{
+    return QFileInfo::exists(path) ? ReadAll(path) : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestQslLedger : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void recordText_data();
+    void recordText();
+    void readingTheFile_data();
+    void readingTheFile();
+    void appending_data();
+    void appending();
+    void unreadableFileIsLeftAlone_data();
+    void unreadableFileIsLeftAlone();
+    void failedAppendKeepsTheFile_data();
+    void failedAppendKeepsTheFile();
+    void twoWritersAtOnce();
+    void readAgainOnlyWhenChanged();
+    void todayInUtc();
+    void sentMarkText_data();
+    void sentMarkText();
+
+private:
+    QString path(const QString& name = QString::fromLatin1(kQslLedgerFile)) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestQslLedger::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestQslLedger::recordText_data()
+{
+    QTest::addColumn<QByteArray>("qso");
+    QTest::addColumn<char>("via");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray tail = " <qsl_sent:1>Y <qslsdate:8>20261216 ";
+    QTest::newRow("the six fields, then sent Y, the date and the bureau")
+        << Qso("123456789") << kViaBureau << Line("123456789");
+    QTest::newRow("direct") << Qso("123456789") << kViaDirect
+                            << Line("123456789").replace("<qsl_sent_via:1>B", "<qsl_sent_via:1>D");
+    QTest::newRow("submode and station callsign where the QSO has them")
+        << Qso("7", "K1AB", Field("submode", "USB") + Field("station_callsign", "N0CALL")) << kViaBureau
+        << QByteArray("<app_qrzlog_logid:1>7 <call:4>K1AB <qso_date:8>20240301 <time_on:4>1234 <band:3>20m "
+                      "<mode:3>FT8 <submode:3>USB <station_callsign:6>N0CALL")
+               + tail + "<qsl_sent_via:1>B <eor>\r\n";
+    QTest::newRow("a log entry gives the record of its record text")
+        << QByteArray(55, ' ') + Qso("123456789") << kViaBureau << Line("123456789");
+    // The log service counts some values in characters; the ledger counts bytes.
+    QTest::newRow("a value counted in characters is written with its length in bytes")
+        << Qso("9", "DL1ABC", "<station_callsign:6>DL1\xC3\x84" "BC ") << kViaBureau
+        << QByteArray("<app_qrzlog_logid:1>9 <call:6>DL1ABC <qso_date:8>20240301 <time_on:4>1234 <band:3>20m "
+                      "<mode:3>FT8 <station_callsign:7>DL1\xC3\x84" "BC")
+               + tail + "<qsl_sent_via:1>B <eor>\r\n";
+    QTest::newRow("a field the QSO lacks stays, empty")
+        << Field("app_qrzlog_logid", "5") + Field("call", "K1AB") << kViaBureau
+        << QByteArray("<app_qrzlog_logid:1>5 <call:4>K1AB <qso_date:0> <time_on:0> <band:0> <mode:0>") + tail
+               + "<qsl_sent_via:1>B <eor>\r\n";
+    QTest::newRow("only the field of exactly that name")
+        << Field("app_lotw_owncall", "IU4PRA") + Field("app_lotw_mode", "CW") + Qso("3", "IW4CPU") << kViaBureau
+        << Line("3", "IW4CPU");
+}
+
+void TestQslLedger::recordText()
+{
+    QFETCH(QByteArray, qso);
+    QFETCH(char, via);
+    QFETCH(QByteArray, expected);
+    const std::string record = LedgerRecord(qso.toStdString(), "20261216", via);
+    QCOMPARE(record, expected.toStdString());
+    // Whatever another program makes of the file, the ledger reads its own record back.
+    QslLedger ledger;
+    ledger.addRecords(kHeader.toStdString() + record);
+    QCOMPARE(ledger.size(), std::size_t(1));
+    QVERIFY(ledger.markOf(qso.toStdString()));
+}
+
+void TestQslLedger::readingTheFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("marks");
+    const QList<QByteArray> ids{"11", "22", "33"};
+    QTest::newRow("header and records") << kHeader + Line("11") + Line("22") << QByteArray("11 20261216 B; 22 20261216 B; 33 -");
+    QTest::newRow("the first record of a log id counts")
+        << kHeader + Line("11") + Line("11").replace("20261216", "20270101").replace("via:1>B", "via:1>D")
+        << QByteArray("11 20261216 B; 22 -; 33 -");
+    QTest::newRow("markers in any letter case")
+        << QByteArray("Ledger <EOH>\n") + Line("11").replace("<eor>", "<EOR>") + Line("22").replace("<eor>", "<Eor>")
+        << QByteArray("11 20261216 B; 22 20261216 B; 33 -");
+    QTest::newRow("a file without a header") << Line("11") + Line("33") << QByteArray("11 20261216 B; 22 -; 33 20261216 B");
+    QTest::newRow("a record over several lines, LF only")
+        << kHeader + Line("22").replace(' ', '\n').replace("\r\n", "\n") << QByteArray("11 -; 22 20261216 B; 33 -");
+    // A record another program is writing at this moment, or a cut file.
+    QTest::newRow("a record without its end is no record")
+        << kHeader + Line("11") + Line("22").left(40) << QByteArray("11 20261216 B; 22 -; 33 -");
+    QTest::newRow("a record without a log id is no record")
+        << kHeader + Line("11").replace("app_qrzlog_logid", "app_other_id") << QByteArray("11 -; 22 -; 33 -");
+    QTest::newRow("a header that names a log id is no record")
+        << QByteArray("<app_qrzlog_logid:2>33 <eoh>") + Line("22") << QByteArray("11 -; 22 20261216 B; 33 -");
+    QTest::newRow("another program's date and route as written")
+        << Field("app_qrzlog_logid", "33") + Field("qsl_sent", "Y") + Field("qsl_sent_via", "M")
+               + Field("qslsdate", "20200101") + "<eor>\n"
+        << QByteArray("11 -; 22 -; 33 20200101 M");
+    QTest::newRow("an empty file") << QByteArray("") << QByteArray("11 -; 22 -; 33 -");
+}
+
+void TestQslLedger::readingTheFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, marks);
+    QVERIFY(WriteAll(path(), file));
+    QslLedger ledger;
+    std::string reason = "not read";
+    QVERIFY(ReadQslLedger(Native(path()), ledger, reason));
+    QCOMPARE(reason, std::string());
+    QCOMPARE(Marks(ledger, {"11", "22", "33"}), marks);
+}
+
+void TestQslLedger::appending_data()
+{
+    QTest::addColumn<QByteArray>("before"); // "<missing>" for no file
+    QTest::addColumn<QList<QByteArray>>("qsos");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("withoutId");
+    const QByteArray missing = "<missing>";
+    QTest::newRow("a new file starts with the header line")
+        << missing << QList<QByteArray>{Qso("11"), Qso("22", "K1AB")} << kHeader + Line("11") + Line("22", "K1AB") << 2
+        << 0 << 0;
+    QTest::newRow("an empty file gets the header line too")
+        << QByteArray("") << QList<QByteArray>{Qso("11")} << kHeader + Line("11") << 1 << 0 << 0;
+    QTest::newRow("only QSOs the ledger does not hold are appended")
+        << kHeader + Line("11") << QList<QByteArray>{Qso("11"), Qso("22")} << kHeader + Line("11") + Line("22") << 1
+        << 1 << 0;
+    QTest::newRow("a QSO twice among those marked is written once")
+        << missing << QList<QByteArray>{Qso("11"), Qso("11")} << kHeader + Line("11") << 1 << 1 << 0;
+    QTest::newRow("a QSO without a log id is counted, not written")
+        << missing << QList<QByteArray>{Qso(""), Qso("22")} << kHeader + Line("22") << 1 << 0 << 1;
+    QTest::newRow("nothing new leaves a missing file missing")
+        << missing << QList<QByteArray>{Qso("")} << missing << 0 << 0 << 1;
+    QTest::newRow("nothing new leaves the file as it is")
+        << kHeader + Line("11") << QList<QByteArray>{Qso("11")} << kHeader + Line("11") << 0 << 1 << 0;
+    QTest::newRow("a file edited without a last line break gets one")
+        << kHeader + Line("11").chopped(2) << QList<QByteArray>{Qso("22")}
+        << kHeader + Line("11").chopped(2) + "\r\n" + Line("22") << 1 << 0 << 0;
+}
+
+void TestQslLedger::appending()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QList<QByteArray>, qsos);
+    QFETCH(QByteArray, after);
+    if (before != "<missing>")
+        QVERIFY(WriteAll(path(), before));
+    const MarkResult result = Mark(path(), qsos);
+    QCOMPARE(result.file.stage, platform::LockedAppendResult::Stage::Done);
+    QCOMPARE(State(path()), after);
+    QTEST(int(result.added), "added");
+    QTEST(int(result.held), "held");
+    QTEST(int(result.withoutId), "withoutId");
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             after == "<missing>" ? QStringList() : QStringList{QString::fromLatin1(kQslLedgerFile)});
+}
+
+void TestQslLedger::unreadableFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder of that name") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+    // Never opened for real: the read would wait for a writer for ever.
+    QTest::newRow("a named pipe") << "pipe" << QStringLiteral("Not a regular file");
+    QTest::newRow("a file nobody may read") << "unreadable" << QString::fromLocal8Bit(std::strerror(EACCES));
+}
+
+void TestQslLedger::unreadableFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const Nobody nobody;
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(path() + "/inside"));
+    if (kind == "pipe")
+        QCOMPARE(::mkfifo(Native(path()).c_str(), 0644), 0);
+    if (kind == "unreadable") {
+        QVERIFY(WriteAll(path(), kHeader + Line("11")));
+        QVERIFY(QFile::setPermissions(path(), QFile::WriteOwner | QFile::WriteOther));
+        // Root reads any file: the test then runs as nobody.
+        if (::geteuid() == 0 && !nobody.unavailable.isEmpty())
+            QSKIP(qPrintable(nobody.unavailable));
+        QVERIFY(::chmod(Native(dir_->path()).c_str(), 0777) == 0);
+    }
+    const auto asTheUser = [&](auto body) {
+        if (kind == "unreadable" && ::geteuid() == 0)
+            QVERIFY(nobody.run(body));
+        else
+            body();
+    };
+    QslLedger ledger;
+    std::string readReason;
+    bool read = true;
+    MarkResult marked;
+    asTheUser([&] {
+        read = ReadQslLedger(Native(path()), ledger, readReason);
+        marked = Mark(path(), {Qso("22")});
+    });
+    QVERIFY(!read);
+    QCOMPARE(QString::fromLocal8Bit(readReason.c_str()), reason);
+    QCOMPARE(marked.file.stage, platform::LockedAppendResult::Stage::Open);
+    QCOMPARE(QString::fromLocal8Bit(marked.file.reason.c_str()), reason);
+    QCOMPARE(int(marked.added), 0);
+    if (kind == "folder")
+        QCOMPARE(QDir(path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inside"});
+    if (kind == "unreadable") {
+        QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(ReadAll(path()), kHeader + Line("11"));
+    }
+}
+
+void TestQslLedger::failedAppendKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<platform::LockedAppendResult::Stage>("stage");
+    QTest::newRow("disk full, the file grows no half record") << "full" << true << platform::LockedAppendResult::Stage::Write;
+    QTest::newRow("disk full, a new file does not stay") << "full" << false << platform::LockedAppendResult::Stage::Write;
+    QTest::newRow("a file nobody may change") << "immutable" << true << platform::LockedAppendResult::Stage::Open;
+    QTest::newRow("a folder that takes no new file") << "folder" << false << platform::LockedAppendResult::Stage::Open;
+}
+
+void TestQslLedger::failedAppendKeepsTheFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, existing);
+    const QString folder = path("ledger");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/" + kQslLedgerFile;
+    QString unavailable;
+    if (fault == "full")
+        unavailable = MakeFolderFull(folder);
+    // Written after the small file system is in place, which hides what the folder held.
+    const QByteArray before = kHeader + Line("11");
+    if (existing && unavailable.isEmpty())
+        QVERIFY(WriteAll(file, before));
+    if (fault == "immutable")
+        unavailable = MakeImmutable(file);
+    if (fault == "folder")
+        unavailable = MakeFolderUnwritable(folder);
+    const auto undo = qScopeGuard([&] {
+        if (fault == "immutable")
+            MakeMutable(file);
+        if (fault == "folder")
+            MakeFolderWritable(folder);
+        if (fault == "full")
+            UndoFolderFull(folder);
+    });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+
+    // Far more than the 16 kB that fit.
+    QList<QByteArray> qsos;
+    for (int i = 0; i < 1000; ++i)
+        qsos << Qso(QByteArray::number(100000 + i));
+    const MarkResult result = Mark(file, qsos);
+    QTEST(result.file.stage, "stage");
+    QVERIFY(!result.file.reason.empty());
+    QCOMPARE(int(result.added), 0);
+    QCOMPARE(State(file), existing ? before : QByteArray("<missing>"));
+}
+
+// Two programs mark at once, each many batches, some QSOs in both: every line
+// of the file is one whole record, and each QSO is there once.
+void TestQslLedger::twoWritersAtOnce()
+{
+    constexpr int kBatches = 100, kPerBatch = 50, kShared = 10;
+    const std::string file = Native(path());
+    std::vector<pid_t> writers;
+    for (int writer = 0; writer < 2; ++writer) {
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            // The first kShared QSOs of each batch are in the other writer's
+            // batch of the same number too.
+            bool ok = true;
+            for (int batch = 0; batch < kBatches; ++batch) {
+                std::vector<std::string> texts;
+                for (int i = 0; i < kPerBatch; ++i) {
+                    const int id = i < kShared ? batch * kShared + i : (writer + 1) * 100000 + batch * kPerBatch + i;
+                    texts.push_back(Qso(QByteArray::number(1000000 + id)).toStdString());
+                }
+                ok = MarkAsSent(file, Views(texts), "20261216", writer ? kViaDirect : kViaBureau).file.ok() && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    const QList<QByteArray> lines = ReadAll(path()).split('\n');
+    QCOMPARE(lines.first(), kHeader.chopped(1));
+    QCOMPARE(lines.last(), QByteArray());
+    std::set<QByteArray> ids;
+    for (int i = 1; i < lines.size() - 1; ++i) {
+        const QByteArray& line = lines[i];
+        QVERIFY2(line.startsWith("<app_qrzlog_logid:7>") && line.endsWith(" <eor>\r"), line.constData());
+        QVERIFY2(ids.insert(line.mid(20, 7)).second, line.constData());
+    }
+    QCOMPARE(int(ids.size()), kBatches * (2 * kPerBatch - kShared));
+    QslLedger ledger;
+    std::string reason;
+    QVERIFY(ReadQslLedger(file, ledger, reason));
+    QCOMPARE(ledger.size(), ids.size());
+}
+
+void TestQslLedger::readAgainOnlyWhenChanged()
+{
+    QslLedgerFile ledgerFile(Native(path()));
+    std::string reason;
+    QVERIFY(ledgerFile.refresh(reason));
+    QCOMPARE(ledgerFile.ledger().size(), std::size_t(0));
+    QVERIFY(ledgerFile.refresh(reason));
+    QCOMPARE(ledgerFile.reads(), 1);
+
+    QVERIFY(Mark(path(), {Qso("11")}).file.ok());
+    QVERIFY(ledgerFile.refresh(reason));
+    QCOMPARE(ledgerFile.reads(), 2);
+    QCOMPARE(Marks(ledgerFile.ledger(), {"11"}), QByteArray("11 20261216 B"));
+    QVERIFY(ledgerFile.refresh(reason));
+    QCOMPARE(ledgerFile.reads(), 2);
+
+    // Another file under the name, of the same size.
+    QVERIFY(WriteAll(path("other"), kHeader + Line("22")));
+    QVERIFY(QFile::remove(path()));
+    QVERIFY(QFile::rename(path("other"), path()));
+    QVERIFY(ledgerFile.refresh(reason));
+    QCOMPARE(Marks(ledgerFile.ledger(), {"11", "22"}), QByteArray("11 -; 22 20261216 B"));
+
+    // A folder in its place cannot be read: reported each time, read once.
+    QVERIFY(QFile::remove(path()));
+    QVERIFY(QDir().mkpath(path()));
+    QVERIFY(!ledgerFile.refresh(reason));
+    QCOMPARE(QString::fromLocal8Bit(reason.c_str()), QString::fromLocal8Bit(std::strerror(EISDIR)));
+    QCOMPARE(ledgerFile.ledger().size(), std::size_t(0));
+    const int reads = ledgerFile.reads();
+    QVERIFY(!ledgerFile.refresh(reason));
+    QCOMPARE(ledgerFile.reads(), reads);
+
+    QVERIFY(QDir().rmdir(path()));
+    QVERIFY(ledgerFile.refresh(reason));
+    QCOMPARE(reason, std::string());
+}
+
+void TestQslLedger::todayInUtc()
+{
+    const QString before = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd"));
+    const QString today = QString::fromStdString(UtcDateToday());
+    const QString after = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd"));
+    QVERIFY2(today == before || today == after, qPrintable(today));
+}
+
+void TestQslLedger::sentMarkText_data()
+{
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<QByteArray>("via");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("no mark") << false << QByteArray() << QByteArray() << QByteArray("QSL card not marked as sent");
+    QTest::newRow("bureau") << true << QByteArray("20261216") << QByteArray("B")
+                            << QByteArray("QSL card marked as sent 2026-12-16 via the bureau");
+    QTest::newRow("direct") << true << QByteArray("20261216") << QByteArray("D")
+                            << QByteArray("QSL card marked as sent 2026-12-16 direct");
+    QTest::newRow("another program's route") << true << QByteArray("20200101") << QByteArray("E")
+                                             << QByteArray("QSL card marked as sent 2020-01-01 electronically");
+    QTest::newRow("a route ADIF does not know, as written") << true << QByteArray("20200101") << QByteArray("X")
+                                                            << QByteArray("QSL card marked as sent 2020-01-01, route X");
+    QTest::newRow("a date not of eight digits, as written") << true << QByteArray("2020") << QByteArray()
+                                                            << QByteArray("QSL card marked as sent 2020");
+    QTest::newRow("neither date nor route") << true << QByteArray() << QByteArray()
+                                            << QByteArray("QSL card marked as sent");
+}
+
+void TestQslLedger::sentMarkText()
+{
+    QFETCH(bool, marked);
+    QFETCH(QByteArray, date);
+    QFETCH(QByteArray, via);
+    QFETCH(QByteArray, text);
+    const SentMark mark{date.toStdString(), via.toStdString()};
+    QCOMPARE(SentMarkText(marked ? &mark : nullptr), text.toStdString());
+}
+
+QTEST_APPLESS_MAIN(TestQslLedger)
+#include "tst_qslledger.moc"
