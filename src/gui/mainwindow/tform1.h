@@ -54,6 +54,9 @@ public:
     // The file choice after the dialog, also taken for a file named on the
     // command line: shows the name and arms the read, which opens the file.
     void chooseInputFile(const QString& path);
+    // A file named on the command line: chosen as above when it can be read;
+    // otherwise one message names it and why, and nothing is chosen.
+    void startWithFile(const QString& path);
 
     bool readArmed() const { return readArmed_; }
     bool reading() const { return reading_; }

@@ -102,6 +102,24 @@ void TForm1::chooseInputFile(const QString& path)
     groups_[0].off->setFocus();
 }
 
+void TForm1::startWithFile(const QString& path)
+{
+    // The read's own test of the file, made now rather than at "read".
+    const std::string bytes = FileNameBytes(path);
+    LineSource probe;
+    if (probe.open(bytes)) {
+        probe.close();
+        chooseInputFile(path);
+        return;
+    }
+    setInputFileName({});
+    Lbok1->setText(QString());
+    BtRead->setEnabled(false);
+    readArmed_ = false;
+    Dialogs::instance().message(this, QStringLiteral("Cannot open file \"%1\": %2.")
+                                          .arg(ShownText(bytes), QString::fromLocal8Bit(probe.error().c_str())));
+}
+
 void TForm1::BtReadClick()
 {
     if (!readArmed_)
