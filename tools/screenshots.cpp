@@ -182,6 +182,16 @@ bool Save(QWidget& window, const QString& path)
     return false;
 }
 
+// The built-in settings with a made-up eQSL login, so that the QSL window
+// composes its lines.
+QByteArray PictureSettings()
+{
+    std::vector<std::string> lines = BuiltInQslSettings();
+    lines[4] = "N1ME";
+    lines[5] = "my-password";
+    return QByteArray::fromStdString(JoinTextLines(lines));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -204,8 +214,7 @@ int main(int argc, char* argv[])
     work.mkpath(QStringLiteral("."));
     const QString download = work.filePath(QStringLiteral("logbook.adi"));
     if (!WriteFile(download, QByteArray::fromStdString(AnonymizedDownload(input.readAll().toStdString())))
-        || !WriteFile(work.filePath(QString::fromLatin1(kQslDefaultsFile)),
-                      QByteArray::fromStdString(JoinTextLines(BuiltInQslSettings())))) {
+        || !WriteFile(work.filePath(QString::fromLatin1(kQslDefaultsFile)), PictureSettings())) {
         std::fprintf(stderr, "cannot write in %s\n", qPrintable(work.path()));
         return 1;
     }

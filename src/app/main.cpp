@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 #include "endonsignal.h"
+#include "windowplaces.h"
+#include "filenames.h"
 #include "mainwindow/tform1.h"
 #include "qslwindow/tform2.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -19,35 +22,66 @@ QIcon WindowIcon()
     return icon;
 }
 
+void SetNames()
+{
+    // The display name defaults to this name. Setting it as well would make
+    // Qt add " — Morvel" to every window's caption.
+    QCoreApplication::setApplicationName(QStringLiteral("Morvel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));
+}
+
+// $XDG_DATA_HOME/Morvel, by default ~/.local/share/Morvel.
+std::string UserDataFolder()
+{
+    return morvel::FileNameBytes(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                 + QStringLiteral("/Morvel"));
+}
+
+int Answer(const morvel::StartRequest& request)
+{
+    std::fputs(request.output.toLocal8Bit().constData(), stdout);
+    if (!request.error.isEmpty())
+        std::fprintf(stderr, "%s\n", request.error.toLocal8Bit().constData());
+    return request.exitCode;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Help, version and wrong usage are answered before the window system is
+    // started, so that they need no display (over ssh, in a package build).
+    {
+        QCoreApplication early(argc, argv);
+        SetNames();
+        const morvel::StartRequest request =
+            morvel::ParseCommandLine(morvel::WithoutToolkitOptions(QCoreApplication::arguments()));
+        if (request.exitCode >= 0)
+            return Answer(request);
+    }
+
     QApplication app(argc, argv);
-    // The display name defaults to this name. Setting it as well would make
-    // Qt add " — Morvel" to every window's caption.
-    QApplication::setApplicationName(QStringLiteral("Morvel"));
+    SetNames();
     morvel::EndOnSignals(app);
-    QApplication::setApplicationVersion(QStringLiteral(MORVEL_VERSION));
     // Lets the desktop match the windows to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(MORVEL_APP_ID));
     QApplication::setWindowIcon(WindowIcon());
 
+    // Qt has now taken its own options: what is left is ours.
     const morvel::StartRequest request = morvel::ParseCommandLine(QApplication::arguments());
-    if (request.exitCode >= 0) {
-        std::fputs(request.output.toLocal8Bit().constData(), stdout);
-        if (!request.error.isEmpty())
-            std::fprintf(stderr, "%s\n", request.error.toLocal8Bit().constData());
-        return request.exitCode;
-    }
+    if (request.exitCode >= 0)
+        return Answer(request);
 
     morvel::TForm1 form1;
     // Created right after the main window and kept hidden until a QSO is handed over.
-    morvel::TForm2 form2;
+    // Started from a terminal, the QSL window keeps its files in the working
+    // folder; the desktop entry asks for the user's data folder instead.
+    morvel::TForm2 form2(request.userFolder ? UserDataFolder() : std::string());
     form2.setAttribute(Qt::WA_QuitOnClose, false);
     form1.setQslWindow(&form2);
+    morvel::RememberWindowPlaces(form1, form2);
     form1.show();
     if (!request.file.isEmpty())
-        form1.chooseInputFile(request.file);
+        form1.startWithFile(request.file);
     return morvel::EndRequested() ? 0 : app.exec();
 }

@@ -93,6 +93,19 @@ EqslLine QslLine(const EqslInput& input)
 
 } // namespace
 
+bool EqslLoginIsSet(const std::vector<std::string>& settings)
+{
+    const auto line = [&](std::size_t number) {
+        return number <= settings.size() ? std::string_view(settings[number - 1]) : std::string_view();
+    };
+    const auto blank = [](std::string_view text) {
+        return text.find_first_not_of(" \t") == std::string_view::npos;
+    };
+    const std::string_view user = line(5);
+    const std::string_view password = line(6);
+    return !blank(user) && !blank(password) && user != kBuiltInEqslUser && password != kBuiltInEqslPassword;
+}
+
 std::string EqslImportAddress()
 {
     std::string address(kEqslService);

@@ -53,6 +53,14 @@ struct EqslLine {
 
 EqslLine ComposeEqslLine(const EqslInput& input);
 
+// The eQSL user and password of the built-in settings (lines 5 and 6).
+inline constexpr std::string_view kBuiltInEqslUser = "N0CALL";
+inline constexpr std::string_view kBuiltInEqslPassword = "eQSL-password";
+
+// Settings lines 5 and 6 hold a login the service can take: neither is
+// blank, nor still the built-in line. Lines the list lacks read as empty.
+bool EqslLoginIsSet(const std::vector<std::string>& settings);
+
 // Appends " ", tag, the value's length, ">" and the value of tag in record.
 // For "<mode:" the value is mapped (OLIVIA..., JT65..., JT9..., BPSK...) and
 // lineMode, when given, receives the mode the report rule looks at.

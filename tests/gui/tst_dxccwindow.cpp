@@ -150,6 +150,7 @@ private slots:
     void failedSaveLeavesTheFile();
     void pictureOfTheWholeTable();
     void opensShowingAllBandsAndAbout20Entities();
+    void keepsItsSizeBetweenRuns();
     void realDownloadNeedsTheIssueFigures_data();
     void realDownloadNeedsTheIssueFigures();
     void labelsForUnconfirmedSlotsOnly();
@@ -613,6 +614,31 @@ void TestDxccWindow::neededOnlyWithoutAReadableFile()
     QTest::mouseClick(child<QPushButton>(dialog, "BtPdf"), Qt::LeftButton);
     QCOMPARE(d.dialogs.errors, QStringList{problem});
     QCOMPARE(d.dialogs.fileDialogs.size(), 2); // the two file choices, no save dialog
+}
+
+void TestDxccWindow::keepsItsSizeBetweenRuns()
+{
+    const QString path = write(Log());
+    QSize kept;
+    {
+        Form1Fixture first;
+        first.form.rememberDxccWindowPlace();
+        first.form.show();
+        first.chooseFile(path);
+        first.click("BtDxcc");
+        DxccWindow* window = first.form.dxccWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        kept = window->size() + QSize(60, 40);
+        window->resize(kept);
+        window->close();
+    }
+    Form1Fixture second;
+    second.form.rememberDxccWindowPlace();
+    second.form.show();
+    second.chooseFile(path);
+    second.click("BtDxcc");
+    QVERIFY(QTest::qWaitForWindowExposed(second.form.dxccWindow()));
+    QCOMPARE(second.form.dxccWindow()->size(), kept);
 }
 
 void TestDxccWindow::realDownloadNeedsTheIssueFigures_data()

@@ -52,7 +52,7 @@ void TestOpenQsl::init()
     // The QSL window keeps its files in the working folder.
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
-    WriteAll(QStringLiteral("QSLdefaults.txt"), "N0CALL QSL\r\nRIG: x\r\nTnx fer the kind QSO, 73\r\n\r\nN0CALL\r\npw\r\nTown\r\n");
+    WriteAll(QStringLiteral("QSLdefaults.txt"), "N0CALL QSL\r\nRIG: x\r\nTnx fer the kind QSO, 73\r\n\r\nN1ME\r\npw\r\nTown\r\n");
 }
 
 void TestOpenQsl::cleanup()
@@ -131,7 +131,7 @@ void TestOpenQsl::bothWindowsSettle_data()
     });
     QTest::newRow("open dialog") << std::function<void(QWidget*)>([](QWidget* parent) {
         Dialogs::standard().openFileName(parent, {QStringLiteral("Select file to read"), QStringLiteral("*.adi"),
-                                                  QStringLiteral("*.adi (*.adi)"), QStringLiteral("adi"), QString()});
+                                                  QStringLiteral("ADIF files (*.adi *.adif);;All files (*)"), QStringLiteral("adi"), QString()});
     });
     QTest::newRow("save dialog") << std::function<void(QWidget*)>([](QWidget* parent) {
         Dialogs::standard().saveFileName(parent, {QStringLiteral("Sorted lines write to .ADIF"), QString(), QString(),

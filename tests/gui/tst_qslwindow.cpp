@@ -113,6 +113,8 @@ private slots:
     void settingsKeepEveryCharacter();
     void endWriteFailure_data();
     void endWriteFailure();
+    void filesInTheGivenFolder();
+    void folderThatCannotBeMade();
 
     void cardExample();
     void logEntryFillsLikeTheRecord();
@@ -124,6 +126,8 @@ private slots:
     void qslLineExample();
     void firstLine_data();
     void firstLine();
+    void refusedWithoutLogin_data();
+    void refusedWithoutLogin();
     void settingsEditsTakeEffect();
     void noteFromTicks_data();
     void noteFromTicks();
@@ -219,6 +223,7 @@ void TestQslWindow::controls()
 
 void TestQslWindow::windowForm()
 {
+    QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
     TForm2 form;
     QCOMPARE(form.windowTitle(), QStringLiteral("address label + eQSL"));
@@ -422,7 +427,7 @@ void TestQslWindow::settingsKeepEveryCharacter()
                             "RIG: x\xE2\x80\xA8" "ANT: y\r\n"
                             "Tnx fer the kind QSO,\xE2\x80\xA9" "73\r\n"
                             "\r\n"
-                            "N0CALL\r\n"
+                            "N1ME\r\n"
                             "pw\xC2\xA0x\r\n"
                             "Town\r\n";
     {
@@ -434,7 +439,7 @@ void TestQslWindow::settingsKeepEveryCharacter()
         QCOMPARE(f.dialogs.errors, QStringList());
         QCOMPARE(f.form->storedLines().size(), std::size_t(2));
         QCOMPARE(f.form->storedLines()[0],
-                 (kAddress + "<adif_ver:4>1.00 <eqsl_user:6>N0CALL <eqsl_pswd:5>pw\xC2\xA0x "
+                 (kAddress + "<adif_ver:4>1.00 <eqsl_user:4>N1ME <eqsl_pswd:5>pw\xC2\xA0x "
                              "<app_eqsl_qth_nickname:4>Town <EOH>").toStdString());
         QVERIFY(QByteArray::fromStdString(f.form->storedLines()[1]).contains("<qslmsg:26>Tnx fer the kind QSO,\xE2\x80\xA9" "73 <EOR>"));
         QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoC")).contains(QStringLiteral("QSO%2C%E2%80%A973%20")));
@@ -477,6 +482,55 @@ void TestQslWindow::endWriteFailure()
 }
 
 // --- address label and card --------------------------------------------------
+
+// Started from the desktop, the files go to the user's data folder, which is
+// made for the owner alone with whatever is missing above it.
+void TestQslWindow::filesInTheGivenFolder()
+{
+    const QString folder = QDir::current().filePath(QStringLiteral("share/Morvel"));
+    QVERIFY(WriteAll(kQslDefaultsFile, "left in the working folder\r\n"));
+    FakeDialogs dialogs;
+    {
+        TForm2 form(folder.toStdString());
+        QCOMPARE(Permissions(QDir::current().filePath(QStringLiteral("share"))), 0700);
+        QCOMPARE(Permissions(folder), 0700);
+        // A first start there: the built-in lines, not the working folder's file.
+        QCOMPARE(Lines(child<QPlainTextEdit>(&form, "Memo0")), BuiltInSettings());
+        child<QPlainTextEdit>(&form, "Memo0")->setPlainText(QString::fromUtf8(kQslSettings).remove(QLatin1Char('\r')));
+        form.showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.FillQslWindow(ExampleQso().toStdString());
+        QTest::mouseClick(child<QWidget>(&form, "Bt1st"), Qt::LeftButton);
+        QCOMPARE(Permissions(folder + '/' + kQslLinesFile), 0600);
+    }
+    QCOMPARE(dialogs.errors, QStringList());
+    QVERIFY(ReadAll(folder + '/' + kQslDefaultsFile).startsWith(kQslSettings));
+    QCOMPARE(Permissions(folder + '/' + kQslDefaultsFile), 0600);
+    QCOMPARE(ReadAll(kQslDefaultsFile), QByteArray("left in the working folder\r\n"));
+    QVERIFY(!QFileInfo::exists(kQslLinesFile));
+
+    // The next start there reads what the last one wrote.
+    TForm2 again(folder.toStdString());
+    QCOMPARE(Lines(child<QPlainTextEdit>(&again, "Memo0")).value(4), QStringLiteral("N1ME"));
+    QCOMPARE(dialogs.errors, QStringList());
+}
+
+// A name taken by a file cannot become the folder: one message names it, and
+// the window works on with its built-in lines.
+void TestQslWindow::folderThatCannotBeMade()
+{
+    QVERIFY(WriteAll(QStringLiteral("taken"), "a file\n"));
+    const QString folder = QDir::current().filePath(QStringLiteral("taken/Morvel"));
+    FakeDialogs dialogs;
+    auto form = std::make_unique<TForm2>(folder.toStdString());
+    QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Cannot make folder \"%1\": Not a directory").arg(folder)});
+    QCOMPARE(Lines(child<QPlainTextEdit>(form.get(), "Memo0")), BuiltInSettings());
+    form.reset();
+    // The end cannot write there either, and says so once more.
+    QCOMPARE(dialogs.errors.size(), 2);
+    QVERIFY2(dialogs.errors[1].contains(folder + '/' + kQslDefaultsFile), qPrintable(dialogs.errors[1]));
+    QCOMPARE(ReadAll(QStringLiteral("taken")), QByteArray("a file\n"));
+}
 
 void TestQslWindow::cardExample()
 {
@@ -637,10 +691,6 @@ void TestQslWindow::firstLine_data()
     QTest::newRow("user, password, nickname")
         << "a\nb\nc\nd\nN1ME\nsecret\nSpringfield"
         << QByteArray(" <eqsl_user:4>N1ME <eqsl_pswd:6>secret <app_eqsl_qth_nickname:11>Springfield");
-    QTest::newRow("password line empty") << "a\nb\nc\nd\nN1ME\n\nSpringfield"
-                                         << QByteArray(" <eqsl_user:4>N1ME <app_eqsl_qth_nickname:11>Springfield");
-    QTest::newRow("settings cut to four lines") << "a\nb\nc\nd" << QByteArray();
-    QTest::newRow("settings emptied") << "" << QByteArray();
     QTest::newRow("nickname with blanks") << "a\nb\nc\nd\nN1ME\npw\nHome QTH"
                                           << QByteArray(" <eqsl_user:4>N1ME <eqsl_pswd:2>pw <app_eqsl_qth_nickname:8>Home QTH");
 }
@@ -662,6 +712,57 @@ void TestQslWindow::firstLine()
     QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoC")).startsWith(QString::fromUtf8(kAddress + "%3Cadif%5Fver%3A4%3E1%2E00")));
     QCOMPARE(ReadAll(kQslLinesFile), line + "\r\n");
     QCOMPARE(Permissions(kQslLinesFile), 0600);
+}
+
+void TestQslWindow::refusedWithoutLogin_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("button");
+    const struct {
+        const char* name;
+        const char* settings;
+    } cases[] = {
+        {"the built-in lines", "a\nb\nc\nd\nN0CALL\neQSL-password\nSpringfield"},
+        {"the built-in user", "a\nb\nc\nd\nN0CALL\nsecret\nSpringfield"},
+        {"the built-in password", "a\nb\nc\nd\nN1ME\neQSL-password\nSpringfield"},
+        {"user line empty", "a\nb\nc\nd\n\nsecret\nSpringfield"},
+        {"password line empty", "a\nb\nc\nd\nN1ME\n\nSpringfield"},
+        {"password line blank", "a\nb\nc\nd\nN1ME\n  \nSpringfield"},
+        {"settings cut to four lines", "a\nb\nc\nd"},
+        {"settings emptied", ""},
+    };
+    for (const auto& c : cases) {
+        for (const char* button : {"Bt1st", "BtQSL"})
+            QTest::addRow("%s, %s", c.name, button) << QString::fromUtf8(c.settings) << QString::fromLatin1(button);
+    }
+}
+
+// The service can only refuse such lines: none is composed, nothing is
+// stored, and one message says what to fill in.
+void TestQslWindow::refusedWithoutLogin()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, button);
+    QslFixture f;
+    QVERIFY(f.open());
+    f.click("Bt1st"); // QslLineMode 0, one line stored
+    const QString memoB = f.get<QPlainTextEdit>("MemoB")->toPlainText();
+    const QString memoC = f.get<QPlainTextEdit>("MemoC")->toPlainText();
+    const QByteArray stored = ReadAll(kQslLinesFile);
+    f.get<QCheckBox>("Ctest")->setChecked(true);
+
+    f.get<QPlainTextEdit>("Memo0")->setPlainText(settings);
+    f.click(button.toLatin1().constData());
+    QCOMPARE(f.dialogs.messages.size(), 1);
+    QVERIFY2(f.dialogs.messages[0].contains(QLatin1String("lines 5 to 7 of the settings memo")),
+             qPrintable(f.dialogs.messages[0]));
+    QCOMPARE(f.dialogs.errors, QStringList());
+    QCOMPARE(f.get<QPlainTextEdit>("MemoB")->toPlainText(), memoB);
+    QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText(), memoC);
+    QCOMPARE(ReadAll(kQslLinesFile), stored);
+    QCOMPARE(f.form->storedLines().size(), std::size_t(1));
+    QCOMPARE(f.form->qslLineMode(), 0);
+    QVERIFY(f.get<QCheckBox>("Ctest")->isChecked());
 }
 
 void TestQslWindow::settingsEditsTakeEffect()
@@ -749,12 +850,12 @@ void TestQslWindow::ctestIsOneShot()
     QVERIFY2(stored[0].startsWith(QLatin1String(" <call:4>N1ME  <band:3>20m")), qPrintable(stored[0]));
     QVERIFY2(stored[1].startsWith(QLatin1String(" <call:6>N0CALL <band:3>20m")), qPrintable(stored[1]));
 
-    // Without an eQSL user the tick is used up all the same, and no call goes out.
+    // Without an eQSL user nothing is composed, and the tick stays for the next line.
     f.get<QPlainTextEdit>("Memo0")->setPlainText("a\nb\nc\nd\n\nsecret\nSpringfield");
     f.click("Ctest");
     f.click("BtQSL");
-    QVERIFY(!ctest->isChecked());
-    QVERIFY2(StoredLines(*f.form).last().startsWith(QLatin1String(" <band:3>20m")), qPrintable(StoredLines(*f.form).last()));
+    QVERIFY(ctest->isChecked());
+    QCOMPARE(StoredLines(*f.form).size(), 2);
 }
 
 void TestQslWindow::ctestStaysForFirstLine()

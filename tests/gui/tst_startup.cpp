@@ -4,6 +4,7 @@
 #include "form1fixture.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QRadioButton>
 
@@ -127,6 +128,11 @@ void TestStartup::fileChoice()
     QCOMPARE(f.dialogs.fileDialogs[0].title, QStringLiteral("Select file to read"));
     QCOMPARE(f.dialogs.fileDialogs[0].selectFile, QStringLiteral("*.adi"));
     QCOMPARE(f.dialogs.fileDialogs[0].defaultSuffix, QStringLiteral("adi"));
+    // Both endings that the desktop offers Morvel for, and any file, as two
+    // filters of the dialog.
+    QFileDialog dialog;
+    dialog.setNameFilter(f.dialogs.fileDialogs[0].nameFilter);
+    QCOMPARE(dialog.nameFilters(), (QStringList{"ADIF files (*.adi *.adif)", "All files (*)"}));
     QCOMPARE(f.text("EdInFileNm"), QStringLiteral("/tmp/some/log.adi"));
     QCOMPARE(f.text("Lbok1"), QStringLiteral("ok"));
     QVERIFY(f.enabled("BtRead"));

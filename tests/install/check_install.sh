@@ -23,7 +23,7 @@ shown=$(QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "$prefix/bin/morvel" --v
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 mime=$prefix/share/mime/packages/$id.xml
-has "$desktop" "Exec=morvel %f"
+has "$desktop" "Exec=morvel --user-folder %f"
 has "$desktop" "Icon=$id"
 has "$desktop" "MimeType=application/x-adif;"
 grep -q '^Categories=.*HamRadio;' "$desktop" || fail "no HamRadio category"

@@ -79,6 +79,10 @@ click_at "$main" 542 16              # read
 click_at "$main" 100 184             # the first line of the main list
 click_at "$main" 568 165             # adr
 qsl=$(timeout 20 bash -c "$(declare -f wait_window); wait_window '^address label \\+ eQSL$'") || fail "no QSL window"
+# On the first start the QSL window opens beside the main window, not over its list.
+main_right=$(xdotool getwindowgeometry --shell "$main" | awk -F= '/^X=/{x=$2} /^WIDTH=/{w=$2} END{print x + w}')
+qsl_left=$(xdotool getwindowgeometry --shell "$qsl" | awk -F= '/^X=/{print $2}')
+[ "$qsl_left" -ge "$main_right" ] || fail "the QSL window at x=$qsl_left covers the main window, which ends at x=$main_right"
 expect_idle "the QSL window is shown"
 
 # filename, with the QSL window open: a real file dialog, cancelled.

@@ -82,6 +82,10 @@ std::size_t NameMax(const std::string& folder);
 // The permissions a new file gets: 0666 less the process's umask.
 int DefaultFileMode();
 
+// Makes a folder with the given permissions (less the umask): 0, EEXIST when
+// the name is taken, or another error.
+int MakeFolder(const std::string& path, int mode);
+
 // Gives a file another name, replacing a file that had it: 0 or the error.
 int Rename(const std::string& from, const std::string& to);
 void Remove(const std::string& path);

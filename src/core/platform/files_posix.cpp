@@ -183,6 +183,11 @@ int Rename(const std::string& from, const std::string& to)
     return ::rename(from.c_str(), to.c_str()) != 0 ? errno : 0;
 }
 
+int MakeFolder(const std::string& path, int mode)
+{
+    return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
 void Remove(const std::string& path)
 {
     ::unlink(path.c_str());

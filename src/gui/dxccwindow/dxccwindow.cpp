@@ -175,7 +175,8 @@ void DxccWindow::setMatrix(std::shared_ptr<const DxccMatrix> matrix, const std::
     LbDxccFile->setText(ShownText(fileName));
     LbDxccNote->clear();
     ViewChange();
-    if (first)
+    // A size kept from an earlier run stands.
+    if (first && !testAttribute(Qt::WA_Resized))
         resize(openingSize());
 }
 

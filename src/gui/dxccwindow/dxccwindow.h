@@ -40,7 +40,8 @@ public:
     explicit DxccWindow(const LogList& list, QWidget* parent = nullptr);
 
     // The matrix of the file named fileName (bytes). The first matrix sets
-    // the window's size: about 20 entities and every band.
+    // the window's size, unless one was kept from an earlier run: about 20
+    // entities and every band.
     void setMatrix(std::shared_ptr<const DxccMatrix> matrix, const std::string& fileName);
     const DxccMatrix& matrix() const { return *matrix_; }
     DxccView view() const;

@@ -25,6 +25,8 @@ namespace morvel {
 namespace {
 
 const QString kCaption = QStringLiteral("Morvel 2020-10-17");
+// Two filters, as the file dialog reads ";;".
+const QString kOpenDialogFilter = QStringLiteral("ADIF files (*.adi *.adif);;All files (*)");
 constexpr int kMinWidth = 640, kMaxWidth = 1200, kMinHeight = 480, kMaxHeight = 700;
 constexpr int kMinPanelWidth = 632, kMaxPanelWidth = 1192;
 
@@ -289,7 +291,8 @@ void TForm1::buildWriterRow()
     CBmult->setChecked(true);
     CBmult->setToolTip(QStringLiteral("List multiple QSOs.\nMay take more lines."));
 
-    openDialog1_ = {QStringLiteral("Select file to read"), QStringLiteral("*.adi"), QStringLiteral("*.adi (*.adi)"),
+    // The desktop offers Morvel for .adif files as well.
+    openDialog1_ = {QStringLiteral("Select file to read"), QStringLiteral("*.adi"), kOpenDialogFilter,
                     QStringLiteral("adi"), QString()};
     saveDialog1_ = {QStringLiteral("Sorted lines write to .ADIF"), QString(), QString(), QStringLiteral("adi"), QString()};
     saveDialog2_ = {QStringLiteral("Write list to .txt file for later printing."), QStringLiteral("adif.txt"),

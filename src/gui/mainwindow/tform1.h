@@ -57,6 +57,9 @@ public:
     // The file choice after the dialog, also taken for a file named on the
     // command line: shows the name and arms the read, which opens the file.
     void chooseInputFile(const QString& path);
+    // A file named on the command line: chosen as above when it can be read;
+    // otherwise one message names it and why, and nothing is chosen.
+    void startWithFile(const QString& path);
 
     bool readArmed() const { return readArmed_; }
     bool reading() const { return reading_; }
@@ -65,6 +68,8 @@ public:
 
     // The DXCC window, once "dxcc" has opened it.
     DxccWindow* dxccWindow() const { return dxccWindow_; }
+    // The DXCC window keeps its size and place between runs.
+    void rememberDxccWindowPlace() { rememberDxccWindowPlace_ = true; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -86,7 +91,7 @@ private:
     void setInputFileName(const std::string& bytes);
     void BtReadClick();
     void readAll(const FilterSettings& filter);
-    void placeRecord(const std::string& record);
+    void placeRecord(std::string_view record);
     void showReadProgress(bool force);
     // Selection.
     void FilterChange();
@@ -152,6 +157,7 @@ private:
     QLabel* LbRead = nullptr;
     QPushButton* BtDxcc = nullptr;
     DxccWindow* dxccWindow_ = nullptr;
+    bool rememberDxccWindowPlace_ = false;
     // The matrix read last, and its file as it was then.
     std::shared_ptr<const DxccMatrix> fileMatrix_;
     std::string fileMatrixName_;

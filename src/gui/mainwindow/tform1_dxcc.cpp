@@ -8,6 +8,7 @@
 #include "filenames.h"
 #include "widgets/listbox.h"
 #include "widgets/showntext.h"
+#include "widgets/windowplace.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,8 @@ void TForm1::BtDxccClick()
     if (!dxccWindow_) {
         dxccWindow_ = new DxccWindow(log_, this);
         dxccWindow_->setEntrySelector([this](std::size_t index) { selectListed(index); });
+        if (rememberDxccWindowPlace_)
+            RememberWindowPlace(dxccWindow_, this);
     }
     dxccWindow_->setMatrix(std::move(matrix), inFileName_);
     dxccWindow_->show();

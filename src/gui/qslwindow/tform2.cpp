@@ -14,7 +14,9 @@
 #include "widgets/fonts.h"
 #include "widgets/listbox.h"
 #include "widgets/memo.h"
+#include "userfolder.h"
 #include "widgets/showntext.h"
+#include "widgets/windowplace.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,7 +80,7 @@ void ThrowIfNotSaved(const std::string& path, const SaveResult& saved)
 } // namespace
 
 TForm2::TForm2(const std::string& folder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), files_(folder),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), folder_(folder), files_(folder),
       ledger_(files_.pathOf(kQslLedgerFile))
 {
     setObjectName(QStringLiteral("Form2"));
@@ -237,6 +239,12 @@ void TForm2::FormCreate()
     MemoC->clear();
     EdMailadr->clear();
 
+    // Started from the desktop, the files have a folder of their own.
+    std::string reason;
+    if (!folder_.empty() && !MakeOwnerOnlyFolder(folder_, reason))
+        throw std::runtime_error(Utf8(QStringLiteral("Cannot make folder \"%1\": %2")
+                                          .arg(ShownText(folder_), QString::fromLocal8Bit(reason.c_str()))));
+
     const QslFileRead settings = files_.loadSettings();
     switch (settings.state) {
     case QslFileRead::State::Read:
@@ -303,14 +311,30 @@ void TForm2::showWindow()
 
 void TForm2::Bt1stClick()
 {
+    if (!EqslLoginReady())
+        return;
     QslLineMode = 0;
     AddEqslLine();
 }
 
 void TForm2::BteQSLClick()
 {
+    if (!EqslLoginReady())
+        return;
     QslLineMode = 1;
     AddEqslLine();
+}
+
+bool TForm2::EqslLoginReady()
+{
+    if (EqslLoginIsSet(Memo0->lines()))
+        return true;
+    // Lines with the built-in user or password can only be refused by the service.
+    Dialogs::instance().message(
+        this, QStringLiteral("No eQSL line was composed: enter your eQSL login in lines 5 to 7 of the settings memo "
+                             "(upper right) first. Line 5: your callsign at eQSL, line 6: your eQSL password, "
+                             "line 7: your QTH nickname there."));
+    return false;
 }
 
 std::string TForm2::ComposeEqslLine()
@@ -367,6 +391,8 @@ void TForm2::BtLabelsClick()
             [this] { return listedEntries_ ? listedEntries_() : std::vector<std::string_view>(); }, ledger_.path(),
             this);
         labelDialog_->setNeededSlots([this] { return neededSlots_ ? neededSlots_() : NeededSlots{}; });
+        if (rememberLabelDialogPlace_)
+            RememberWindowPlace(labelDialog_, this);
     }
     labelDialog_->show();
     labelDialog_->raise();

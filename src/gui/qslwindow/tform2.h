@@ -48,6 +48,9 @@ public:
     void FillQslWindow(const std::string& record);
     // Shows the window, not modally, and brings it to the front.
     void showWindow();
+    // The label dialog keeps its size and place between runs and first
+    // opens beside this window.
+    void rememberLabelDialogPlace() { rememberLabelDialogPlace_ = true; }
     // Where the label sheets take the main list's entries from.
     void setListedEntries(ListedEntries entries) { listedEntries_ = std::move(entries); }
     // Where their "needed only" takes the DXCC matrix from.
@@ -70,6 +73,8 @@ private:
     void Bt1stClick();
     void BteQSLClick();
     void AddEqslLine();
+    // False, after one message, while settings lines 5 and 6 hold no login.
+    bool EqslLoginReady();
     void ListBox1DblClick();
     void BtLabelsClick();
     // The address label's tooltip for CurrentQso: the station's qsl_via text
@@ -100,8 +105,10 @@ private:
 
     int QslLineMode = 0;
     std::string CurrentQso;
+    const std::string folder_;
     QslFiles files_;
     QslLedgerFile ledger_;
+    bool rememberLabelDialogPlace_ = false;
 };
 
 } // namespace morvel

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where the windows open: beside each other the first time, where the user
+// left them after that, always within their size limits.
+
+#include "form1fixture.h"
+#include "qslwindow/tform2.h"
+#include "widgets/windowplace.h"
+#include "windowplaces.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <memory>
+
+using namespace morvel;
+using namespace morvel::test;
+
+namespace {
+
+QSettings Settings()
+{
+    return QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel"));
+}
+
+// The program's windows as main() makes them.
+struct Run {
+    Form1Fixture main;
+    TForm2 qsl;
+    Run()
+    {
+        main.form.setQslWindow(&qsl);
+        RememberWindowPlaces(main.form, qsl);
+    }
+    bool showMain()
+    {
+        main.form.show();
+        return QTest::qWaitForWindowExposed(&main.form);
+    }
+    bool showQsl()
+    {
+        qsl.showWindow();
+        return QTest::qWaitForWindowExposed(&qsl);
+    }
+    QDialog* showLabels()
+    {
+        QTest::mouseClick(qsl.findChild<QPushButton*>(QStringLiteral("BtLabels")), Qt::LeftButton);
+        auto* dialog = qsl.findChild<QDialog*>(QStringLiteral("LabelDialog"));
+        return dialog && QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
+    }
+};
+
+} // namespace
+
+class TestWindowPlaces : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstUseBeside_data();
+    void firstUseBeside();
+    void keptBetweenRuns();
+    void keptWithinSizeLimits();
+
+private:
+    QString home_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestWindowPlaces::init()
+{
+    Settings().remove(QStringLiteral("windows"));
+    // The QSL window's files stay in a folder of the test.
+    home_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+}
+
+void TestWindowPlaces::cleanup()
+{
+    QDir::setCurrent(home_);
+    dir_.reset();
+}
+
+void TestWindowPlaces::firstUseBeside_data()
+{
+    QTest::addColumn<QPoint>("mainAt");
+    QTest::addColumn<bool>("toTheRight");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("room on the right") << screen.topLeft() + QPoint(10, 20) << true;
+    QTest::newRow("room on the left only") << QPoint(screen.right() - 700, screen.top() + 20) << false;
+}
+
+// Neither covers the list it serves, and each opens at the top of its neighbour.
+void TestWindowPlaces::firstUseBeside()
+{
+    QFETCH(QPoint, mainAt);
+    QFETCH(bool, toTheRight);
+    Run run;
+    run.main.form.move(mainAt);
+    QVERIFY(run.showMain());
+    QVERIFY(run.showQsl());
+    const QRect main = run.main.form.frameGeometry();
+    const QRect qsl = run.qsl.frameGeometry();
+    QVERIFY2(!qsl.intersects(main), qPrintable(QStringLiteral("main %1,%2 %3x%4; QSL %5,%6 %7x%8")
+                                                   .arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())
+                                                   .arg(qsl.x()).arg(qsl.y()).arg(qsl.width()).arg(qsl.height())));
+    QCOMPARE(qsl.left() > main.left(), toTheRight);
+    QCOMPARE(qsl.top(), main.top());
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(qsl));
+
+    QDialog* labels = run.showLabels();
+    QVERIFY(labels);
+    QVERIFY(!labels->frameGeometry().intersects(qsl));
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(labels->frameGeometry()));
+}
+
+// Size and place as the user left them, for each of the three windows.
+void TestWindowPlaces::keptBetweenRuns()
+{
+    QRect main, qsl, labels;
+    {
+        Run run;
+        QVERIFY(run.showMain());
+        run.main.form.setGeometry(120, 90, 900, 600);
+        QVERIFY(run.showQsl());
+        run.qsl.setGeometry(1100, 300, 555, 300);
+        QDialog* dialog = run.showLabels();
+        QVERIFY(dialog);
+        dialog->move(200, 500);
+        main = run.main.form.geometry();
+        qsl = run.qsl.geometry();
+        labels = dialog->geometry();
+        // The QSL window is hidden by the main window only at the end.
+        run.qsl.hide();
+    }
+    QCOMPARE(main.size(), QSize(900, 600));
+    QCOMPARE(qsl.size(), QSize(555, 300));
+
+    Run run;
+    QVERIFY(run.showMain());
+    QCOMPARE(run.main.form.geometry(), main);
+    // The main window's layout follows its remembered size.
+    QCOMPARE(run.main.get<QWidget>("ListBox1")->width(), 900 - 16);
+    QVERIFY(run.showQsl());
+    QCOMPARE(run.qsl.geometry(), qsl);
+    QDialog* dialog = run.showLabels();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->geometry(), labels);
+}
+
+// A kept size beyond a window's limits, as an older or hand-edited settings
+// file may hold, comes back within them.
+void TestWindowPlaces::keptWithinSizeLimits()
+{
+    {
+        // Windows of the same names without limits keep sizes no window of
+        // the program could have.
+        QWidget big;
+        big.setObjectName(QStringLiteral("Form1"));
+        QWidget tall;
+        tall.setObjectName(QStringLiteral("Form2"));
+        RememberWindowPlace(&big);
+        RememberWindowPlace(&tall);
+        big.setGeometry(10, 10, 1500, 900);
+        tall.setGeometry(10, 10, 700, 1000);
+        big.show();
+        tall.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&big));
+        QVERIFY(QTest::qWaitForWindowExposed(&tall));
+    }
+    Run run;
+    QVERIFY(run.showMain());
+    QCOMPARE(run.main.form.size(), QSize(1200, 700));
+    QVERIFY(run.showQsl());
+    QCOMPARE(run.qsl.size(), QSize(555, 440));
+}
+
+// A screen as large as a desktop's, so that the windows fit side by side.
+int main(int argc, char* argv[])
+{
+    QTemporaryFile screens;
+    if (!screens.open())
+        return 1;
+    screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+    QApplication app(argc, argv);
+    TestWindowPlaces test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowplaces.moc"
