@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields.h"
 
+#include "bytescan.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -168,14 +169,10 @@ void FindFirstTags(std::string_view text, const std::string_view* tags, std::siz
     std::fill(at, at + count, std::string_view::npos);
     std::size_t missing = count;
     const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* colon = begin; missing > 0; ++colon) {
-        colon = static_cast<const char*>(std::memchr(colon, ':', static_cast<std::size_t>(end - colon)));
-        if (!colon)
-            break;
+    ForEachByte(begin, begin + text.size(), ':', [&](const char* colon) {
         const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
         if (tagEnd < 2)
-            continue;
+            return true;
         // Most colons end a tag of another field; the byte before the colon
         // rules out nearly all of the wanted ones at once.
         const char last = colon[-1];
@@ -183,16 +180,13 @@ void FindFirstTags(std::string_view text, const std::string_view* tags, std::siz
             const std::string_view tag = tags[t];
             if (at[t] != std::string_view::npos || tag.size() < 2 || tag[tag.size() - 2] != last || tagEnd < tag.size())
                 continue;
-            const char* from = colon + 1 - tag.size();
-            std::size_t i = 0;
-            while (i + 2 < tag.size() && from[i] == tag[i])
-                ++i;
-            if (i + 2 == tag.size()) {
+            if (std::memcmp(colon + 1 - tag.size(), tag.data(), tag.size() - 2) == 0) {
                 at[t] = tagEnd - tag.size();
                 --missing;
             }
         }
-    }
+        return missing > 0;
+    });
 }
 
 std::string Number5(std::int64_t n)
