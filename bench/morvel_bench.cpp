@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +47,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace morvel;
@@ -451,20 +454,32 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     return dialogs.errors.isEmpty() ? 0 : 1;
 }
 
-// Runs step three times and reports the median.
+// Runs step three times and reports the median of the time on the clock and
+// of the processor time (which the other work of a shared machine moves less).
+// A step that returns its own times (clock, processor) reports those.
 template <typename Step>
 void Median3(const std::string& name, Step step)
 {
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer clock;
         clock.start();
-        step();
-        ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        const double cpuStart = CpuMs();
+        if constexpr (std::is_same_v<decltype(step()), std::pair<double, double>>) {
+            const auto [stepMs, stepCpu] = step();
+            ms.push_back(stepMs);
+            cpu.push_back(stepCpu);
+        } else {
+            step();
+            ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            cpu.push_back(CpuMs() - cpuStart);
+        }
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
     Report(name + ", median of 3", ms[1], "ms");
     Report(name + ", slowest", ms[2], "ms");
+    Report(name + ", processor, median", cpu[1], "ms");
 }
 
 // The ledger: marking 10,000 listed QSOs after a print, each time into a new
@@ -487,7 +502,8 @@ int Ledger(const std::string& dir)
     });
     std::remove(marked.c_str());
 
-    const std::string ledger = dir + "/QSLsent100k.adi";
+    // Where the QSL window of the dialog below finds it.
+    const std::string ledger = dir + "/" + kQslLedgerFile;
     std::remove(ledger.c_str());
     ok = MarkAsSent(ledger, all, UtcDateToday(), kViaBureau).added == all.size() && ok;
     Report("ledger of 100k records, size", static_cast<double>(QFile(QString::fromStdString(ledger)).size()) / (1 << 20), "MB");
@@ -499,7 +515,26 @@ int Ledger(const std::string& dir)
         held = read.size();
     });
     Report("records held", static_cast<double>(held), "");
+
+    // The label dialog opening with the 100,000 QSOs listed: it reads the
+    // ledger and counts what it leaves out.
+    test::FakeDialogs dialogs;
+    QString counts;
+    Median3("label dialog opens, 100k listed and sent", [&] {
+        TForm2 qsl(dir);
+        qsl.setListedEntries([&all] { return all; });
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = CpuMs();
+        qsl.findChild<QPushButton*>(QStringLiteral("BtLabels"))->click();
+        const std::pair<double, double> times{static_cast<double>(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu};
+        counts = qsl.findChild<QLabel*>(QStringLiteral("LbCounts"))->text();
+        return times;
+    });
+    std::printf("%s\n", qPrintable(counts));
+    ok = dialogs.errors.isEmpty() && ok;
     std::remove(ledger.c_str());
+    std::remove((dir + "/QSLdefaults.txt").c_str());
     if (!ok)
         std::printf("error: the ledger could not be written or read\n");
     return ok && held == all.size() ? 0 : 1;
@@ -514,8 +549,6 @@ int main(int argc, char* argv[])
         return Generate(argv[2], std::stoi(argv[3]));
     if (command == "station" && argc >= 3)
         return GenerateStation(argv[2]);
-    if (command == "ledger" && argc >= 3)
-        return Ledger(argv[2]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -525,6 +558,8 @@ int main(int argc, char* argv[])
         return Browse(QString::fromLocal8Bit(argv[2]));
     if (command == "write" && argc >= 4)
         return Write(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (command == "ledger" && argc >= 3)
+        return Ledger(argv[2]);
     if (command == "labels" && argc >= 4) {
         QStringList extra;
         for (int i = 4; i < argc; ++i)

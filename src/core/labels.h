@@ -54,6 +54,8 @@ struct LabelOptions {
     CardRoute route = CardRoute::Bureau;
     // Leaves out the QSOs whose station takes no cards of this route.
     bool skipRefused = true;
+    // Leaves out the QSOs the QSL ledger holds: their card went out already.
+    bool skipSent = true;
     // The call on address labels: off, since a call on an envelope marks
     // post that may hold money.
     bool addressCall = false;

@@ -11,6 +11,7 @@
 namespace morvel {
 
 using platform::AllocateLargeBlock;
+using platform::AllocatePlainBlock;
 using platform::FreeLargeBlock;
 
 struct LargeBlockDeleter {

@@ -43,11 +43,23 @@ LeaveOutReason StationWishReason(LabelKind kind, CardRoute route)
             }};
 }
 
-std::vector<LeaveOutReason> LeaveOutReasons(const LabelOptions& options)
+LeaveOutReason AlreadySentReason(const QslLedger& sent)
+{
+    return {"already sent", [&sent](std::string_view entry) { return sent.markOf(entry) != nullptr; }};
+}
+
+char SentVia(const LabelOptions& options)
+{
+    return options.kind == LabelKind::Qso && options.route == CardRoute::Bureau ? kViaBureau : kViaDirect;
+}
+
+std::vector<LeaveOutReason> LeaveOutReasons(const LabelOptions& options, const QslLedger* sent)
 {
     std::vector<LeaveOutReason> reasons;
     if (options.skipRefused)
         reasons.push_back(StationWishReason(options.kind, options.route));
+    if (options.skipSent && sent)
+        reasons.push_back(AlreadySentReason(*sent));
     return reasons;
 }
 

@@ -8,6 +8,7 @@
 // any of its QSOs is kept.
 
 #include "labels.h"
+#include "qslledger.h"
 
 #include <cstddef>
 #include <functional>
@@ -22,12 +23,21 @@ struct LeaveOutReason {
     std::function<bool(std::string_view entry)> leavesOut;
 };
 
-// The reasons the options ask for, in the order they are tested.
-std::vector<LeaveOutReason> LeaveOutReasons(const LabelOptions& options);
+// The reasons the options ask for, in the order they are tested. sent is
+// the QSL ledger, which must outlive the reasons; without it no QSO counts
+// as sent.
+std::vector<LeaveOutReason> LeaveOutReasons(const LabelOptions& options, const QslLedger* sent = nullptr);
 
 // QSOs whose station does not take the cards the labels are for: no paper
 // card at all, or on QSO labels by the bureau, no bureau card.
 LeaveOutReason StationWishReason(LabelKind kind, CardRoute route);
+
+// QSOs the QSL ledger holds, matched by log id: their card went out already.
+LeaveOutReason AlreadySentReason(const QslLedger& sent);
+
+// The qsl_sent_via letter of the cards the labels are for: the route of QSO
+// labels; address labels are for direct envelopes.
+char SentVia(const LabelOptions& options);
 
 struct LeftOutQso {
     std::size_t entry = 0;  // index into the listed entries

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "loglist.h"
 
+#include "bytescan.h"
 #include "fields.h"
 #include "samecall.h"
 
@@ -88,7 +89,8 @@ struct LogList::Stem {
     Group entries;            // entries whose "<call:" value has this stem
 };
 
-// Bytes in large blocks that never move, handed out front to back.
+// Bytes in large blocks of ordinary pages that never move, handed out front
+// to back.
 class LogList::Arena {
 public:
     char* allocate(std::size_t n)
@@ -111,7 +113,7 @@ public:
 private:
     char* newBlock(std::size_t n)
     {
-        blocks_.emplace_back(static_cast<char*>(AllocateLargeBlock(n)));
+        blocks_.emplace_back(static_cast<char*>(AllocatePlainBlock(n)));
         return blocks_.back().get();
     }
 
@@ -196,38 +198,46 @@ constexpr std::string_view kSummaryTags[kTagCount] = {
 };
 static_assert(kTagCount == RecordSummary::kTags);
 
+// For each byte, the tags whose last letter it is: the byte before a colon
+// leaves at most four tags to compare.
+struct TagsByLastLetter {
+    unsigned tags[256] = {};
+
+    constexpr TagsByLastLetter()
+    {
+        for (unsigned t = 0; t < kTagCount; ++t) {
+            const std::string_view tag = kSummaryTags[t];
+            tags[static_cast<unsigned char>(tag[tag.size() - 2])] |= 1u << t;
+        }
+    }
+};
+constexpr TagsByLastLetter kTagsByLastLetter;
+
 } // namespace
 
 RecordSummary::RecordSummary(std::string_view record) : record_(record)
 {
     std::fill(std::begin(at_), std::end(at_), std::string_view::npos);
-    unsigned missing = kTagCount;
+    unsigned missing = (1u << kTagCount) - 1;
     const char* const begin = record.data();
-    const char* const end = begin + record.size();
-    for (const char* colon = begin; missing > 0; ++colon) {
-        colon = static_cast<const char*>(std::memchr(colon, ':', static_cast<std::size_t>(end - colon)));
-        if (!colon)
-            break;
+    ForEachByte(begin, begin + record.size(), ':', [&](const char* colon) {
         const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
         if (tagEnd < 2)
-            continue;
+            return true;
         // Most colons end a tag of another field; the byte before the colon
         // rules out nearly all of ours at once.
-        const char last = colon[-1];
-        for (unsigned t = 0; t < kTagCount; ++t) {
-            const std::string_view tag = kSummaryTags[t];
-            if (at_[t] != std::string_view::npos || tag[tag.size() - 2] != last || tagEnd < tag.size())
+        const unsigned candidates = kTagsByLastLetter.tags[static_cast<unsigned char>(colon[-1])] & missing;
+        for (unsigned t = 0; (candidates >> t) != 0; ++t) {
+            if (!(candidates >> t & 1u))
                 continue;
-            const char* from = colon + 1 - tag.size();
-            std::size_t i = 0;
-            while (i + 2 < tag.size() && from[i] == tag[i])
-                ++i;
-            if (i + 2 == tag.size()) {
+            const std::string_view tag = kSummaryTags[t];
+            if (tagEnd >= tag.size() && std::memcmp(colon + 1 - tag.size(), tag.data(), tag.size() - 2) == 0) {
                 at_[t] = tagEnd - tag.size();
-                --missing;
+                missing &= ~(1u << t);
             }
         }
-    }
+        return missing != 0;
+    });
 }
 
 std::string_view RecordSummary::value(unsigned tag) const

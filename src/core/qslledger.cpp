@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <unordered_set>
 
 namespace morvel {
@@ -51,32 +52,74 @@ void AppendField(std::string& record, std::string_view name, std::string_view va
 
 } // namespace
 
+void QslLedger::clear()
+{
+    held_.clear();
+    slots_.clear();
+}
+
+std::size_t QslLedger::slotOf(std::string_view logId, std::uint64_t hash) const
+{
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = slots_[at];
+        if (slot == 0 || ((slot >> 32) == (hash >> 32) && held_[(slot & 0xFFFFFFFFu) - 1].logId == logId))
+            return at;
+    }
+}
+
+// Keeps the table at most half full for records more.
+void QslLedger::makeRoom(std::size_t records)
+{
+    std::size_t size = slots_.empty() ? 64 : slots_.size();
+    while (size < 2 * records)
+        size *= 2;
+    if (size == slots_.size())
+        return;
+    slots_.assign(size, 0);
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+        const std::uint64_t hash = std::hash<std::string_view>{}(held_[i].logId);
+        slots_[slotOf(held_[i].logId, hash)] = (hash >> 32 << 32) | (i + 1);
+    }
+}
+
 void QslLedger::addRecords(std::string_view bytes)
 {
     std::size_t at = 0;
     const std::size_t header = FindMarker(bytes, "<eoh>", 0);
     if (header != std::string_view::npos)
         at = header + 5;
+    // A record of the ledger's own takes some 150 bytes.
+    makeRoom(held_.size() + bytes.size() / 128 + 1);
     for (;;) {
         const std::size_t end = FindMarker(bytes, "<eor>", at);
         if (end == std::string_view::npos)
             break;
         const std::string_view record = bytes.substr(at, end - at);
         at = end + 5;
-        const std::string_view id = FieldView(record, kLogIdTag);
-        if (id.empty() || marks_.count(std::string(id)))
+        const std::string_view id = LedgerLogId(record);
+        if (id.empty())
             continue;
-        marks_.emplace(std::string(id),
-                       SentMark{std::string(FieldView(record, "<qslsdate:")), std::string(FieldView(record, "<qsl_sent_via:"))});
+        const std::uint64_t hash = std::hash<std::string_view>{}(id);
+        std::size_t slot = slotOf(id, hash);
+        if (slots_[slot] != 0)
+            continue;
+        held_.push_back({std::string(id), SentMark{std::string(FieldView(record, "<qslsdate:")),
+                                                   std::string(FieldView(record, "<qsl_sent_via:"))}});
+        if (2 * held_.size() > slots_.size()) {
+            makeRoom(held_.size());
+            slot = slotOf(id, hash);
+        }
+        slots_[slot] = (hash >> 32 << 32) | held_.size();
     }
 }
 
 const SentMark* QslLedger::find(std::string_view logId) const
 {
-    if (logId.empty())
+    if (logId.empty() || held_.empty())
         return nullptr;
-    const auto found = marks_.find(std::string(logId));
-    return found == marks_.end() ? nullptr : &found->second;
+    const std::uint64_t slot = slots_[slotOf(logId, std::hash<std::string_view>{}(logId))];
+    return slot == 0 ? nullptr : &held_[(slot & 0xFFFFFFFFu) - 1].mark;
 }
 
 const SentMark* QslLedger::markOf(std::string_view qso) const

@@ -13,9 +13,9 @@
 #include "platform/lockedappend.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace morvel {
@@ -40,16 +40,29 @@ public:
     // Takes the records of a ledger file's bytes (the header and anything
     // after the last <eor> are no records); the first record of a log id counts.
     void addRecords(std::string_view bytes);
-    void clear() { marks_.clear(); }
+    void clear();
 
     // The mark of a log id, or nullptr when the ledger does not hold it.
     const SentMark* find(std::string_view logId) const;
     // The mark of a QSO (record text or log entry), found by its log id.
     const SentMark* markOf(std::string_view qso) const;
-    std::size_t size() const { return marks_.size(); }
+    std::size_t size() const { return held_.size(); }
 
 private:
-    std::unordered_map<std::string, SentMark> marks_;
+    struct Held {
+        std::string logId;
+        SentMark mark;
+    };
+    // The slot where logId stands, or the empty one where it would go.
+    std::size_t slotOf(std::string_view logId, std::uint64_t hash) const;
+    void makeRoom(std::size_t records);
+
+    std::vector<Held> held_;
+    // Open addressing, at most half full: each slot holds the upper half of
+    // the log id's hash beside its place in held_ plus one (0: empty). The
+    // dialog looks up every listed QSO, so a lookup touches one slot and one
+    // record instead of a chain of nodes.
+    std::vector<std::uint64_t> slots_;
 };
 
 // The log id by which the ledger matches a QSO (record text or log entry);

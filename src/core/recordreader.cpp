@@ -2,7 +2,9 @@
 #include "recordreader.h"
 
 #include "ascii.h"
+#include "bytescan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,7 +13,39 @@ namespace morvel {
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
+// The line copy below reads and writes whole blocks of this many bytes, up to
+// one block beyond the bytes it keeps.
+constexpr std::size_t kBlock = 16;
+// A record text longer than this gives its memory back before the next one.
+constexpr std::size_t kKeptRecordCapacity = std::size_t(1) << 20;
 constexpr char kCtrlZ = 26;
+
+// Copies the bytes of [from, end) up to the first LF, CR or Ctrl-Z to out and
+// returns their number. It may read up to kBlock - 1 bytes beyond end and
+// write up to kBlock bytes beyond the ones it keeps: both buffers have room
+// for that.
+std::size_t CopyToLineEnd(const char* from, const char* end, char* out)
+{
+    const auto length = static_cast<std::size_t>(end - from);
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), ctrlZ = _mm_set1_epi8(kCtrlZ);
+    for (std::size_t done = 0; done < length; done += kBlock) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), block);
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr)), _mm_cmpeq_epi8(block, ctrlZ));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops)))
+            return std::min(length, done + static_cast<unsigned>(__builtin_ctz(mask)));
+    }
+    return length;
+#else
+    std::size_t i = 0;
+    while (i < length && from[i] != '\n' && from[i] != '\r' && from[i] != kCtrlZ)
+        ++i;
+    std::memcpy(out, from, i);
+    return i;
+#endif
+}
 
 // Finds the first occurrences of "<EOR>" and "<EOH>" (any letter case) in a
 // text that only grows, in one pass that looks at each byte a bounded number
@@ -21,33 +55,42 @@ public:
     // True when the first occurrence of either marker stands after the first
     // byte. An occurrence at the very start never counts, and the later ones
     // of that marker are not its first occurrence.
-    bool endRecord(const std::string& text)
+    bool endRecord(std::string_view text)
     {
+        if (eorDead_ && eohDead_)
+            return false;
+        // A '<' in the last four bytes waits for the bytes after it.
         const std::size_t last = text.size() >= kLength ? text.size() - kLength + 1 : 0;
-        while (next_ < last && !(eorDead_ && eohDead_)) {
-            const void* open = std::memchr(text.data() + next_, '<', last - next_);
-            if (!open) {
-                next_ = last;
-                break;
-            }
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(open) - text.data());
-            next_ = at + 1;
-            if (UpperAscii(text[at + 1]) != 'E' || UpperAscii(text[at + 2]) != 'O' || text[at + 4] != '>')
-                continue;
-            const char kind = UpperAscii(text[at + 3]);
-            if (kind != 'R' && kind != 'H')
-                continue;
-            bool& dead = kind == 'R' ? eorDead_ : eohDead_;
-            if (dead)
-                continue;
-            if (at > 0)
-                return true;
-            dead = true;
-        }
-        return false;
+        if (next_ >= last)
+            return false;
+        bool found = false;
+        ForEachByte(text.data() + next_, text.data() + last, '<', [&](const char* open) {
+            const auto at = static_cast<std::size_t>(open - text.data());
+            found = isFirstMarker(text, at);
+            return !found && !(eorDead_ && eohDead_);
+        });
+        next_ = last;
+        return found;
     }
 
 private:
+    // Whether a marker at at, the first of its kind, ends the record.
+    bool isFirstMarker(std::string_view text, std::size_t at)
+    {
+        if (UpperAscii(text[at + 1]) != 'E' || UpperAscii(text[at + 2]) != 'O' || text[at + 4] != '>')
+            return false;
+        const char kind = UpperAscii(text[at + 3]);
+        if (kind != 'R' && kind != 'H')
+            return false;
+        bool& dead = kind == 'R' ? eorDead_ : eohDead_;
+        if (dead)
+            return false;
+        if (at > 0)
+            return true;
+        dead = true;
+        return false;
+    }
+
     static constexpr std::size_t kLength = 5;
     std::size_t next_ = 0;
     bool eorDead_ = false;
@@ -56,7 +99,7 @@ private:
 
 } // namespace
 
-LineSource::LineSource() : buffer_(new char[kBufferSize]) {}
+LineSource::LineSource() : buffer_(new char[kBufferSize + kBlock]()) {}
 
 LineSource::~LineSource()
 {
@@ -116,14 +159,12 @@ std::string LineSource::readLine()
     return line;
 }
 
-void LineSource::appendLine(std::string& line)
+template <typename Take>
+void LineSource::takeLine(Take take)
 {
     while (fill()) {
         const char* data = buffer_.get();
-        std::size_t i = begin_;
-        while (i < end_ && data[i] != '\n' && data[i] != '\r' && data[i] != kCtrlZ)
-            ++i;
-        line.append(data + begin_, i - begin_);
+        const std::size_t i = begin_ + take(data + begin_, data + end_);
         if (i == end_) {
             begin_ = end_;
             continue;
@@ -141,30 +182,63 @@ void LineSource::appendLine(std::string& line)
     }
 }
 
-void ReadRecord(LineSource& source, std::string& text)
+void LineSource::appendLine(std::string& line)
 {
-    text.clear();
+    takeLine([&](const char* from, const char* end) {
+        const char* i = from;
+        while (i < end && *i != '\n' && *i != '\r' && *i != kCtrlZ)
+            ++i;
+        line.append(from, static_cast<std::size_t>(i - from));
+        return static_cast<std::size_t>(i - from);
+    });
+}
+
+void LineSource::reserveRecord(std::size_t n, std::size_t size)
+{
+    if (n <= recordCapacity_)
+        return;
+    const std::size_t capacity = std::max(n, 2 * recordCapacity_);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size > 0)
+        std::memcpy(grown.get(), record_.get(), size);
+    record_ = std::move(grown);
+    recordCapacity_ = capacity;
+}
+
+std::string_view LineSource::readRecord()
+{
+    // A huge record should not keep its memory after it is gone.
+    if (recordCapacity_ > kKeptRecordCapacity) {
+        record_.reset();
+        recordCapacity_ = 0;
+    }
+    // The lines are copied straight from the file's buffer to their place in
+    // the record text, and only the new bytes are looked at for a marker.
+    std::size_t size = 0;
     EndMarkers markers;
     for (;;) {
-        source.appendLine(text);
-        if (markers.endRecord(text))
+        takeLine([&](const char* from, const char* end) {
+            reserveRecord(size + static_cast<std::size_t>(end - from) + kBlock, size);
+            const std::size_t n = CopyToLineEnd(from, end, record_.get() + size);
+            size += n;
+            return n;
+        });
+        if (markers.endRecord({record_.get(), size}))
             break;
-        if (source.atEnd())
+        if (atEnd())
             break;
     }
+    return {record_.get(), size};
+}
+
+void ReadRecord(LineSource& source, std::string& text)
+{
+    text.assign(source.readRecord());
 }
 
 std::string ReadRecord(LineSource& source)
 {
-    // Lines are joined in a buffer that keeps its capacity from record to
-    // record; the result is one exact copy.
-    static thread_local std::string text;
-    ReadRecord(source, text);
-    std::string record(text);
-    // A huge record should not keep its memory after it is gone.
-    if (text.capacity() > (1u << 20))
-        std::string().swap(text);
-    return record;
+    return std::string(source.readRecord());
 }
 
 bool HoldsEndOfRecord(std::string_view text)

@@ -34,6 +34,9 @@ public:
     std::string readLine();
     // The same, appended to line.
     void appendLine(std::string& line);
+    // The next record text (see ReadRecord), in memory of the source that
+    // stays valid until the next call, open() or the source's end.
+    std::string_view readRecord();
     // True when no byte is left to read, a Ctrl-Z was met, or reading failed.
     bool atEnd();
     // The system's text for a failed open or read; empty while all is well.
@@ -41,6 +44,13 @@ public:
 
 private:
     bool fill();
+    // Takes one line from the buffer, filling it as needed: take(from, end)
+    // keeps the bytes from from up to the first line end or Ctrl-Z before end
+    // and returns their number.
+    template <typename Take>
+    void takeLine(Take take);
+    // Room for n bytes of the record text, of which the first size are kept.
+    void reserveRecord(std::size_t n, std::size_t size);
 
     platform::InputFile file_;
     std::unique_ptr<char[]> buffer_;
@@ -48,6 +58,9 @@ private:
     std::size_t end_ = 0;
     bool finished_ = false;
     std::string error_;
+    // The record text that readRecord() joins its lines in.
+    std::unique_ptr<char[]> record_;
+    std::size_t recordCapacity_ = 0;
 };
 
 // Returns the next record text. The caller tests source.atEnd() afterwards.

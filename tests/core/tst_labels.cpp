@@ -113,6 +113,8 @@ private slots:
     void leaveOut();
     void firstReasonCounts();
     void leftOutStations();
+    void sentVia_data();
+    void sentVia();
 };
 
 // --- sheets ------------------------------------------------------------------
@@ -532,6 +534,7 @@ void TestLabels::leaveOut_data()
     QTest::addColumn<LabelKind>("kind");
     QTest::addColumn<CardRoute>("route");
     QTest::addColumn<bool>("skipRefused");
+    QTest::addColumn<bool>("skipSent");
     QTest::addColumn<QString>("kept"); // entry indexes
     QTest::addColumn<QString>("counts");
     const auto qso = LabelKind::Qso;
@@ -544,29 +547,47 @@ void TestLabels::leaveOut_data()
     const QList<QByteArray> mixed{Qso("Q1A", noCard), Qso("Q2B", directOnly), Qso("Q3C", either), Qso("Q4D")};
 
     QTest::newRow("bureau QSO labels: no card and direct only left out")
-        << mixed << qso << bureau << true << "2,3"
+        << mixed << qso << bureau << true << true << "2,3"
         << "4 QSOs listed, 2 left out (the station's wish: 2), 2 on labels";
     QTest::newRow("direct QSO labels: direct only stays")
-        << mixed << qso << direct << true << "1,2,3"
+        << mixed << qso << direct << true << true << "1,2,3"
         << "4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels";
     QTest::newRow("address labels go direct whatever the route")
-        << mixed << address << bureau << true << "1,2,3"
+        << mixed << address << bureau << true << true << "1,2,3"
         << "4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels";
     QTest::newRow("the rule turned off leaves out nothing")
-        << mixed << qso << bureau << false << "0,1,2,3" << "4 QSOs listed, 0 left out, 4 on labels";
-    QTest::newRow("nothing listed") << QList<QByteArray>{} << qso << bureau << true << ""
+        << mixed << qso << bureau << false << true << "0,1,2,3" << "4 QSOs listed, 0 left out, 4 on labels";
+    QTest::newRow("nothing listed") << QList<QByteArray>{} << qso << bureau << true << true << ""
                                     << "0 QSOs listed, 0 left out, 0 on labels";
-    QTest::newRow("one QSO") << QList<QByteArray>{Qso("Q1A")} << qso << bureau << true << "0"
+    QTest::newRow("one QSO") << QList<QByteArray>{Qso("Q1A")} << qso << bureau << true << true << "0"
                              << "1 QSO listed, 0 left out, 1 on labels";
     QTest::newRow("QSO labels: each QSO by its own text")
-        << QList<QByteArray>{Qso("Q1A", noCard), Qso("Q1A/P", either)} << qso << bureau << true << "1"
+        << QList<QByteArray>{Qso("Q1A", noCard), Qso("Q1A/P", either)} << qso << bureau << true << true << "1"
         << "2 QSOs listed, 1 left out (the station's wish: 1), 1 on labels";
     QTest::newRow("address label: the station stays while one of its QSOs does")
         << QList<QByteArray>{Qso("Q1A", noCard), Qso("Q2B", noCard), Qso("Q1A/P", either)} << address << bureau
-        << true << "0,2" << "3 QSOs listed, 1 left out (the station's wish: 1), 2 on labels";
+        << true << true << "0,2" << "3 QSOs listed, 1 left out (the station's wish: 1), 2 on labels";
     QTest::newRow("address label: left out when every QSO of the station is")
         << QList<QByteArray>{Qso("Q1A", noCard), Qso("q1a", Field("qsl_via", "No qsl"))} << address << direct << true
-        << "" << "2 QSOs listed, 2 left out (the station's wish: 2), 0 on labels";
+        << true << "" << "2 QSOs listed, 2 left out (the station's wish: 2), 0 on labels";
+
+    // The QSL ledger holds the QSOs with log ids 1 and 3.
+    const auto id = [](const char* n) { return Field("app_qrzlog_logid", n); };
+    QTest::newRow("QSOs the ledger holds are left out")
+        << QList<QByteArray>{Qso("Q1A", id("1")), Qso("Q2B", id("2")), Qso("Q3C", id("3"))} << qso << bureau << true
+        << true << "1" << "3 QSOs listed, 2 left out (already sent: 2), 1 on labels";
+    QTest::newRow("the station's wish counts before already sent")
+        << QList<QByteArray>{Qso("Q1A", id("1") + noCard), Qso("Q3C", id("3")), Qso("Q2B", id("2") + noCard)} << qso
+        << bureau << true << true << "" << "3 QSOs listed, 3 left out (the station's wish: 2, already sent: 1), 0 on labels";
+    QTest::newRow("turned off, QSOs already sent stay")
+        << QList<QByteArray>{Qso("Q1A", id("1")), Qso("Q2B", id("2"))} << qso << bureau << true << false << "0,1"
+        << "2 QSOs listed, 0 left out, 2 on labels";
+    QTest::newRow("address label: the station stays while one of its QSOs is not sent")
+        << QList<QByteArray>{Qso("Q1A", id("1")), Qso("Q1A/P", id("2"))} << address << bureau << true << true << "0,1"
+        << "2 QSOs listed, 0 left out, 2 on labels";
+    QTest::newRow("address label: left out when every QSO of the station is sent")
+        << QList<QByteArray>{Qso("Q1A", id("1")), Qso("Q2B", id("2")), Qso("Q1A/P", id("3"))} << address << bureau
+        << true << true << "1" << "3 QSOs listed, 2 left out (already sent: 2), 1 on labels";
 }
 
 void TestLabels::leaveOut()
@@ -575,14 +596,19 @@ void TestLabels::leaveOut()
     QFETCH(LabelKind, kind);
     QFETCH(CardRoute, route);
     QFETCH(bool, skipRefused);
+    QFETCH(bool, skipSent);
     QFETCH(QString, kept);
     QFETCH(QString, counts);
+    QslLedger ledger;
+    ledger.addRecords(LedgerRecord(Field("app_qrzlog_logid", "1").toStdString(), "20261216", kViaBureau)
+                      + LedgerRecord(Field("app_qrzlog_logid", "3").toStdString(), "20261216", kViaDirect));
     LabelOptions options = Options();
     options.kind = kind;
     options.route = route;
     options.skipRefused = skipRefused;
+    options.skipSent = skipSent;
     const std::vector<std::string_view> entries = Views(records);
-    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options);
+    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options, &ledger);
     const LabelSelection selection = SelectForLabels(entries, reasons, kind);
     QStringList indexes;
     for (const std::size_t i : selection.kept)
@@ -623,6 +649,26 @@ void TestLabels::leftOutStations()
     QCOMPARE(Strs(LeftOutStations(entries, selection, reasons)),
              (QStringList{"Q1A, 2 QSOs, the station's wish: \"NO QSL\"", "Q2B, 1 QSO, no comment: \"VIA BUREAU\"",
                           "Q3C, 1 QSO, the station's wish: \"Direct & LoTW (NOT Bureau Member)\""}));
+}
+
+void TestLabels::sentVia_data()
+{
+    QTest::addColumn<LabelKind>("kind");
+    QTest::addColumn<CardRoute>("route");
+    QTest::addColumn<char>("via");
+    QTest::newRow("QSO labels via the bureau") << LabelKind::Qso << CardRoute::Bureau << kViaBureau;
+    QTest::newRow("QSO labels direct") << LabelKind::Qso << CardRoute::Direct << kViaDirect;
+    QTest::newRow("address labels go direct whatever the route") << LabelKind::Address << CardRoute::Bureau << kViaDirect;
+}
+
+void TestLabels::sentVia()
+{
+    QFETCH(LabelKind, kind);
+    QFETCH(CardRoute, route);
+    LabelOptions options = Options();
+    options.kind = kind;
+    options.route = route;
+    QTEST(SentVia(options), "via");
 }
 
 QTEST_APPLESS_MAIN(TestLabels)

@@ -108,6 +108,7 @@ private slots:
     void recordText();
     void readingTheFile_data();
     void readingTheFile();
+    void manyRecordsAreAllFound();
     void appending_data();
     void appending();
     void unreadableFileIsLeftAlone_data();
@@ -216,6 +217,28 @@ void TestQslLedger::readingTheFile()
     QVERIFY(ReadQslLedger(Native(path()), ledger, reason));
     QCOMPARE(reason, std::string());
     QCOMPARE(Marks(ledger, {"11", "22", "33"}), marks);
+}
+
+// Short records, as another program may write them, more than the file's
+// size suggests: the table grows while it reads.
+void TestQslLedger::manyRecordsAreAllFound()
+{
+    constexpr int kRecords = 10000;
+    std::string bytes;
+    for (int i = 0; i < kRecords; ++i)
+        bytes += (Field("app_qrzlog_logid", QByteArray::number(i)) + "<eor>\n").toStdString();
+    QslLedger ledger;
+    ledger.addRecords(bytes);
+    QCOMPARE(int(ledger.size()), kRecords);
+    int found = 0;
+    for (int i = 0; i < kRecords; ++i)
+        found += ledger.find(std::to_string(i)) != nullptr;
+    QCOMPARE(found, kRecords);
+    QVERIFY(!ledger.find(std::to_string(kRecords)));
+    QVERIFY(!ledger.find("01"));
+    // Read again on top, nothing is there twice.
+    ledger.addRecords(bytes);
+    QCOMPARE(int(ledger.size()), kRecords);
 }
 
 void TestQslLedger::appending_data()

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <sys/stat.h>
 
 using namespace morvel;
@@ -21,6 +22,8 @@ private slots:
     void readErrorEndsTheText();
     void onlyRegularFilesOpen();
     void longLineAndManyFields();
+    void recordsAcrossReadChunks_data();
+    void recordsAcrossReadChunks();
 
 private:
     QTemporaryDir dir_;
@@ -39,6 +42,42 @@ QList<QByteArray> ReadTexts(const QString& path, bool* atEndAfterLast = nullptr)
     } while (!source.atEnd() && texts.size() < 1000);
     if (atEndAfterLast)
         *atEndAfterLast = source.atEnd();
+    return texts;
+}
+
+// The rule written out plainly: the whole file is cut into lines first (a
+// Ctrl-Z ends it), then the non-empty lines are joined until the text holds a
+// marker after its first byte.
+QList<QByteArray> PlainTexts(QByteArray file)
+{
+    if (const qsizetype ctrlZ = file.indexOf('\x1a'); ctrlZ >= 0)
+        file.truncate(ctrlZ);
+    QList<QByteArray> lines;
+    qsizetype pos = 0;
+    while (pos < file.size()) {
+        qsizetype end = pos;
+        while (end < file.size() && file[end] != '\n' && file[end] != '\r')
+            ++end;
+        lines << file.mid(pos, end - pos);
+        pos = end;
+        if (pos < file.size())
+            pos += file.mid(pos, 2) == "\r\n" ? 2 : 1;
+    }
+    const auto hasMarker = [](const QByteArray& text) {
+        const QByteArray upper = text.toUpper();
+        return upper.indexOf("<EOR>") > 0 || upper.indexOf("<EOH>") > 0;
+    };
+    QList<QByteArray> texts;
+    QByteArray text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        text += lines[i];
+        if (hasMarker(text) || i + 1 == lines.size()) {
+            texts << text;
+            text.clear();
+        }
+    }
+    if (texts.isEmpty() || !text.isEmpty())
+        texts << text;
     return texts;
 }
 
@@ -137,6 +176,49 @@ void TestRecordReader::longLineAndManyFields()
     QCOMPARE(texts.size(), 2);
     QVERIFY(texts[0].endsWith("<f9999:1>x<eor>"));
     QCOMPARE(texts[1].size(), 5 * 1024 * 1024);
+}
+
+// The file is read in chunks of a fixed size: line ends, markers and
+// records fall on every side of a chunk's edge somewhere in a few megabytes
+// of random pieces.
+void TestRecordReader::recordsAcrossReadChunks_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<bool>("ctrlZ");
+    QTest::newRow("random lines and markers") << 1u << false;
+    QTest::newRow("other random lines and markers") << 2u << false;
+    QTest::newRow("Ctrl-Z far into the file") << 3u << true;
+}
+
+void TestRecordReader::recordsAcrossReadChunks()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(bool, ctrlZ);
+    static const QByteArray pieces[] = {"<call:1>A", "<EOR>", "<eor>", "<EO", "R>", "<EOH>", "<e",  "oh>",
+                                        "\n",        "\r\n", "\r",    "\n\n", "  ",  "<",     "<band:3>20m"};
+    std::mt19937 random(seed);
+    QByteArray file;
+    while (file.size() < 3 * 1024 * 1024) {
+        if (random() % 50 == 0)
+            file += QByteArray(static_cast<qsizetype>(random() % 3000), 'x');
+        file += pieces[random() % std::size(pieces)];
+        if (ctrlZ && file.size() > 2 * 1024 * 1024) {
+            file += '\x1a';
+            ctrlZ = false;
+        }
+    }
+    const QString path = dir_.filePath(QStringLiteral("chunks.adi"));
+    QVERIFY(test::WriteAll(path, file));
+    LineSource source;
+    QVERIFY(source.open(path.toStdString()));
+    QList<QByteArray> texts;
+    do {
+        texts << QByteArray::fromStdString(ReadRecord(source));
+    } while (!source.atEnd());
+    const QList<QByteArray> expected = PlainTexts(file);
+    QCOMPARE(texts.size(), expected.size());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        QCOMPARE(texts[i], expected[i]);
 }
 
 QTEST_APPLESS_MAIN(TestRecordReader)

@@ -181,7 +181,7 @@ void TestCaptions::initTestCase()
     dialogs_ = std::make_unique<FakeDialogs>();
     form1_ = std::make_unique<TForm1>();
     form2_ = std::make_unique<TForm2>();
-    labels_ = std::make_unique<LabelDialog>([] { return std::vector<std::string_view>(); });
+    labels_ = std::make_unique<LabelDialog>([] { return std::vector<std::string_view>(); }, kQslLedgerFile);
     for (QWidget* window : std::initializer_list<QWidget*>{form1_.get(), form2_.get(), labels_.get()}) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -5,6 +5,7 @@
 #include "faults.h"
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
+#include "qslledger.h"
 #include "qslwindow/tform2.h"
 
 #include <QCheckBox>
@@ -230,6 +231,11 @@ private slots:
 
     void stationsThatRefuseCards();
     void countsFollowTheList();
+    void markedQsosAreLeftOutNextTime();
+    void addressLabelsMarkTheirStations();
+    void printedLabelsAreMarkedToo();
+    void unreadableLedgerIsLeftAlone();
+    void failedMarkLeavesTheLedger();
     void nothingToPrint();
     void sheetThatCannotTakeLabels();
     void cancelledOrFailedSave();
@@ -309,6 +315,7 @@ void TestLabelDialog::dialogControls_data()
     QTest::newRow("CbRoute") << "CbRoute" << "via the bureau";
     QTest::newRow("CbAddressCall") << "CbAddressCall" << "call on address labels: off";
     QTest::newRow("CbSkipRefused") << "CbSkipRefused" << "leave out stations that do not take these cards: on";
+    QTest::newRow("CbSkipSent") << "CbSkipSent" << "leave out QSOs already marked as sent: on";
     QTest::newRow("BtPdf") << "BtPdf" << "PDF…";
     QTest::newRow("BtPrint") << "BtPrint" << "Print…";
     QTest::newRow("BtClose") << "BtClose" << "Close";
@@ -318,7 +325,7 @@ void TestLabelDialog::dialogControls()
 {
     QFETCH(QString, name);
     QFETCH(QString, shows);
-    LabelDialog dialog(nullptr);
+    LabelDialog dialog(nullptr, kQslLedgerFile);
     QWidget* widget = child<QWidget>(&dialog, name.toLatin1().constData());
     QString actual;
     if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
@@ -339,7 +346,7 @@ void TestLabelDialog::dialogControls()
 
 void TestLabelDialog::sheetChoice()
 {
-    LabelDialog dialog(nullptr);
+    LabelDialog dialog(nullptr, kQslLedgerFile);
     auto* sheet = child<QComboBox>(&dialog, "CbSheet");
     QStringList names;
     for (int i = 0; i < sheet->count(); ++i)
@@ -385,7 +392,7 @@ void TestLabelDialog::sheetChoice()
 void TestLabelDialog::settingsAreKept()
 {
     {
-        LabelDialog dialog(nullptr);
+        LabelDialog dialog(nullptr, kQslLedgerFile);
         child<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
         Choose(&dialog, "CbSheet", QStringLiteral("custom"));
         SetValue(&dialog, "SbPitchY", 40.5);
@@ -398,9 +405,10 @@ void TestLabelDialog::settingsAreKept()
         child<QCheckBox>(&dialog, "CbOutline")->setChecked(true);
         Choose(&dialog, "CbRoute", QStringLiteral("direct"));
         child<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
+        child<QCheckBox>(&dialog, "CbSkipSent")->setChecked(false);
         child<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
     }
-    LabelDialog dialog(nullptr);
+    LabelDialog dialog(nullptr, kQslLedgerFile);
     const LabelOptions options = dialog.options();
     QCOMPARE(options.kind, LabelKind::Address);
     QCOMPARE(child<QComboBox>(&dialog, "CbSheet")->currentText(), QStringLiteral("custom"));
@@ -415,11 +423,12 @@ void TestLabelDialog::settingsAreKept()
     QVERIFY(dialog.outlines());
     QCOMPARE(options.route, CardRoute::Direct);
     QVERIFY(!options.skipRefused);
+    QVERIFY(!options.skipSent);
     QVERIFY(options.addressCall);
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
     child<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
-    LabelDialog again(nullptr);
+    LabelDialog again(nullptr, kQslLedgerFile);
     QCOMPARE(again.options().sheet.product, std::string("Avery L7160"));
     Choose(&again, "CbSheet", QStringLiteral("custom"));
     QCOMPARE(again.sheet().pitchY, 40.5);
@@ -695,6 +704,156 @@ void TestLabelDialog::countsFollowTheList()
     QCOMPARE(s.dialogs.fileDialogs.size(), 0);
 }
 
+// --- the QSL ledger ------------------------------------------------------------
+
+namespace {
+
+QByteArray Logged(const QByteArray& id, const QByteArray& call, const QByteArray& more = QByteArray())
+{
+    return Rec(call, Field("app_qrzlog_logid", id) + more);
+}
+
+// The ledger's log ids with their route, "id via" in the file's order.
+QStringList LedgerLines()
+{
+    QStringList lines;
+    const QList<QByteArray> records = ReadAll(QString::fromLatin1(kQslLedgerFile)).split('\n');
+    for (const QByteArray& record : records.mid(1)) {
+        if (record.isEmpty())
+            continue;
+        lines << QString::fromStdString(FieldValue(record.toStdString(), "<app_qrzlog_logid:")) + QLatin1Char(' ')
+                + QString::fromStdString(FieldValue(record.toStdString(), "<qsl_sent_via:"));
+    }
+    return lines;
+}
+
+} // namespace
+
+void TestLabelDialog::markedQsosAreLeftOutNextTime()
+{
+    needPoppler();
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA"));
+    s.add(Logged("1000002", "Q2BBB"));
+    s.add(Logged("1000003", "Q3CCC", Field("qsl_via", "NO QSL")));
+    s.open();
+    auto* counts = child<QLabel>(s.dialog, "LbCounts");
+    QCOMPARE(counts->text(), QStringLiteral("3 QSOs listed, 1 left out (the station's wish: 1), 2 on labels"));
+
+    s.dialogs.yesNoAnswers.push_back(false);
+    QVERIFY(!s.savePdf("first.pdf").isEmpty());
+    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 2 QSOs on these labels as sent?"});
+    QVERIFY(!QFile::exists(kQslLedgerFile));
+
+    s.dialogs.yesNoAnswers.push_back(true);
+    QVERIFY(!s.savePdf("second.pdf").isEmpty());
+    QCOMPARE(s.dialogs.questions.size(), 2);
+    QCOMPARE(LedgerLines(), (QStringList{"1000001 B", "1000002 B"}));
+    QCOMPARE(counts->text(), QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 0 on labels"));
+
+    // The dialog opened again, after the next read added a QSO.
+    s.dialog->close();
+    s.add(Logged("1000004", "Q4DDD"));
+    s.open();
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 1 on labels"));
+    QCOMPARE(child<QCheckBox>(s.dialog, "CbSkipSent")->toolTip(),
+             QStringLiteral("QSLsent.adi holds 2 of the 4 listed QSOs as sent"));
+    s.dialogs.yesNoAnswers.push_back(false);
+    const Pdf next{s.savePdf("next.pdf")};
+    QVERIFY(next.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q4DDD|")));
+    QCOMPARE(next.text(1, Cell("Avery L7160", 1)), QString());
+    QCOMPARE(s.dialogs.questions.last(), QStringLiteral("Mark as sent|Mark the 1 QSOs on these labels as sent?"));
+
+    // Turned off, the QSOs already sent come back; marking them again adds nothing.
+    child<QCheckBox>(s.dialog, "CbSkipSent")->setChecked(false);
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels"));
+    s.dialogs.yesNoAnswers.push_back(true);
+    QVERIFY(!s.savePdf("again.pdf").isEmpty());
+    QCOMPARE(LedgerLines(), (QStringList{"1000001 B", "1000002 B", "1000004 B"}));
+    QCOMPARE(s.dialogs.errors, QStringList());
+    QCOMPARE(s.dialogs.unexpected, 0);
+}
+
+void TestLabelDialog::addressLabelsMarkTheirStations()
+{
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA", Field("qsl_via", "NO QSL")));
+    s.add(Logged("1000002", "Q2BBB", Field("qsl_via", "NO QSL")));
+    s.add(Logged("1000003", "Q1AAA/P"));
+    s.open();
+    child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    QCOMPARE(child<QLabel>(s.dialog, "LbCounts")->text(),
+             QStringLiteral("3 QSOs listed, 1 left out (the station's wish: 1), 2 on labels"));
+    s.dialogs.yesNoAnswers.push_back(true);
+    QVERIFY(!s.savePdf().isEmpty());
+    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 2 QSOs on these labels as sent?"});
+    // Every listed QSO of the station on the label, in an envelope: direct.
+    QCOMPARE(LedgerLines(), (QStringList{"1000001 D", "1000003 D"}));
+    // Each QSO counts under the first reason that leaves it out.
+    QCOMPARE(child<QLabel>(s.dialog, "LbCounts")->text(),
+             QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 2, already sent: 1), 0 on labels"));
+}
+
+void TestLabelDialog::printedLabelsAreMarkedToo()
+{
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA"));
+    s.open();
+    Choose(s.dialog, "CbRoute", QStringLiteral("direct"));
+    // A print dialog that is cancelled sends nothing and asks nothing.
+    s.dialogs.printFiles.push_back(QString());
+    Click(s.dialog, "BtPrint");
+    QCOMPARE(s.dialogs.questions, QStringList());
+    s.dialogs.printFiles.push_back(QDir::current().filePath(QStringLiteral("printed.pdf")));
+    s.dialogs.yesNoAnswers.push_back(true);
+    Click(s.dialog, "BtPrint");
+    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 1 QSOs on these labels as sent?"});
+    QCOMPARE(LedgerLines(), QStringList{"1000001 D"});
+    QCOMPARE(s.dialogs.errors, QStringList());
+}
+
+void TestLabelDialog::unreadableLedgerIsLeftAlone()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("QSLsent.adi/inside")));
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA"));
+    s.open();
+    QCOMPARE(s.dialogs.errors.size(), 1);
+    QVERIFY2(s.dialogs.errors.first().startsWith(QLatin1String("Cannot read file \"QSLsent.adi\":")),
+             qPrintable(s.dialogs.errors.first()));
+    // Coming back to the dialog does not say it again; labels going out do.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(s.dialog, &activate);
+    QCOMPARE(s.dialogs.errors.size(), 1);
+    QCOMPARE(child<QLabel>(s.dialog, "LbCounts")->text(), QStringLiteral("1 QSO listed, 0 left out, 1 on labels"));
+    QVERIFY(!s.savePdf().isEmpty());
+    QCOMPARE(s.dialogs.errors.size(), 2);
+    // Nothing is offered for marking, and the folder stays as it was.
+    QCOMPARE(s.dialogs.questions, QStringList());
+    QCOMPARE(QDir(QStringLiteral("QSLsent.adi")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"inside"});
+}
+
+void TestLabelDialog::failedMarkLeavesTheLedger()
+{
+    const QByteArray before = "Morvel QSL ledger <adif_ver:5>3.1.4 <programid:6>Morvel <eoh>\r\n";
+    QVERIFY(WriteAll(kQslLedgerFile, before));
+    const QString unavailable = MakeImmutable(kQslLedgerFile);
+    const auto undo = qScopeGuard([&] { MakeMutable(kQslLedgerFile); });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA"));
+    s.open();
+    s.dialogs.yesNoAnswers.push_back(true);
+    QVERIFY(!s.savePdf().isEmpty());
+    QCOMPARE(s.dialogs.errors.size(), 1);
+    QVERIFY2(s.dialogs.errors.first().startsWith(QLatin1String("Cannot mark the QSOs as sent in \"QSLsent.adi\":"))
+                 && s.dialogs.errors.first().endsWith(QLatin1String("The file is as it was.")),
+             qPrintable(s.dialogs.errors.first()));
+    QCOMPARE(ReadAll(kQslLedgerFile), before);
+}
+
 // --- what cannot be printed ----------------------------------------------------
 
 void TestLabelDialog::nothingToPrint()
@@ -709,7 +868,7 @@ void TestLabelDialog::nothingToPrint()
     QCOMPARE(s.dialogs.fileDialogs.size(), 0);
     QCOMPARE(s.dialogs.printDialogs, 0);
     // Without a main window there is no list at all.
-    LabelDialog alone(nullptr);
+    LabelDialog alone(nullptr, kQslLedgerFile);
     Click(&alone, "BtPdf");
     QCOMPARE(s.dialogs.messages.size(), 1);
     QCOMPARE(s.dialogs.unexpected, 0);

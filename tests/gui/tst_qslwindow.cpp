@@ -638,7 +638,8 @@ void TestQslWindow::addressTooltipTellsTheSentMark()
     QVERIFY(f.open(kQslSettings, {}));
     auto* memoA = f.get<QPlainTextEdit>("MemoA");
     const std::string qso = (Field("app_qrzlog_logid", "123456789") + ExampleQso()).toStdString();
-    const std::string other = (Field("app_qrzlog_logid", "987654321") + ExampleQso()).toStdString();
+    const std::string other =
+        (Field("app_qrzlog_logid", "987654321") + Field("qsl_via", "DIRECT ONLY") + ExampleQso()).toStdString();
     f.form->FillQslWindow(qso);
     QCOMPARE(memoA->toolTip(), QStringLiteral("QSL card not marked as sent"));
 
@@ -649,12 +650,14 @@ void TestQslWindow::addressTooltipTellsTheSentMark()
     };
     QVERIFY(MarkAsSent(kQslLedgerFile, {qso}, "20261216", kViaDirect).file.ok());
     QCOMPARE(hover(), QStringLiteral("QSL card marked as sent 2026-12-16 direct"));
+    // Below the station's own words on cards.
     f.form->FillQslWindow(other);
-    QCOMPARE(memoA->toolTip(), QStringLiteral("QSL card not marked as sent"));
+    QCOMPARE(memoA->toolTip(), QStringLiteral("qsl_via: DIRECT ONLY\nQSL card not marked as sent"));
 
     QVERIFY(QFile::remove(kQslLedgerFile));
     QVERIFY(QDir().mkdir(kQslLedgerFile));
-    QCOMPARE(hover(), QStringLiteral("Cannot read file \"QSLsent.adi\": %1.").arg(QString::fromLocal8Bit(std::strerror(EISDIR))));
+    QCOMPARE(hover(), QStringLiteral("qsl_via: DIRECT ONLY\nCannot read file \"QSLsent.adi\": %1.")
+                          .arg(QString::fromLocal8Bit(std::strerror(EISDIR))));
     QToolTip::hideText();
 }
 

@@ -14,11 +14,8 @@ namespace morvel::platform {
 void* AllocateLargeBlock(std::size_t n)
 {
     constexpr std::size_t kLargePage = std::size_t(2) << 20;
-    if (n < kLargePage) {
-        if (void* block = std::malloc(n))
-            return block;
-        throw std::bad_alloc();
-    }
+    if (n < kLargePage)
+        return AllocatePlainBlock(n);
     void* block = nullptr;
     if (::posix_memalign(&block, kLargePage, n) != 0)
         throw std::bad_alloc();
@@ -26,6 +23,13 @@ void* AllocateLargeBlock(std::size_t n)
     ::madvise(block, n, MADV_HUGEPAGE);
 #endif
     return block;
+}
+
+void* AllocatePlainBlock(std::size_t n)
+{
+    if (void* block = std::malloc(n))
+        return block;
+    throw std::bad_alloc();
 }
 
 void FreeLargeBlock(void* block)

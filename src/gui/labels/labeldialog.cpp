@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "filenames.h"
 #include "labels/labelpainter.h"
+#include "labels/sentmarks.h"
 #include "savefile.h"
 #include "savemessages.h"
 #include "widgets/showntext.h"
@@ -99,8 +100,8 @@ const std::array<SheetField, 8> kSheetFields{{
 
 } // namespace
 
-LabelDialog::LabelDialog(ListedEntries entries, QWidget* parent)
-    : QDialog(parent), entries_(std::move(entries))
+LabelDialog::LabelDialog(ListedEntries entries, const std::string& ledgerPath, QWidget* parent)
+    : QDialog(parent), entries_(std::move(entries)), ledger_(ledgerPath)
 {
     setObjectName(QStringLiteral("LabelDialog"));
     setWindowTitle(QStringLiteral("Label sheets"));
@@ -188,6 +189,10 @@ void LabelDialog::buildControls()
                                              "\"LOTW ONLY\"), or by the bureau no card for a station that takes "
                                              "direct cards only (\"NO BUREAU\", \"DIRECT ONLY\")"));
     form->addRow(QString(), CbSkipRefused);
+    CbSkipSent = Named<QCheckBox>(this, "CbSkipSent");
+    CbSkipSent->setText(QStringLiteral("leave out QSOs already marked as sent"));
+    CbSkipSent->setChecked(true);
+    form->addRow(QString(), CbSkipSent);
     LbCounts = Named<QLabel>(this, "LbCounts");
     BtLeftOut = Named<QPushButton>(this, "BtLeftOut");
     BtLeftOut->setText(QStringLiteral("stations left out\u2026"));
@@ -249,6 +254,7 @@ void LabelDialog::connectHandlers()
     connect(CbSort, &QComboBox::currentIndexChanged, this, save);
     connect(CbRoute, &QComboBox::currentIndexChanged, this, [this] { RuleChange(); });
     connect(CbSkipRefused, &QCheckBox::toggled, this, [this] { RuleChange(); });
+    connect(CbSkipSent, &QCheckBox::toggled, this, [this] { RuleChange(); });
     connect(BtLeftOut, &QPushButton::toggled, this, [this] { BtLeftOutClick(); });
     for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
@@ -294,6 +300,7 @@ LabelOptions LabelDialog::options() const
     options.offsetY = SbOffsetY->value();
     options.route = static_cast<CardRoute>(std::max(0, CbRoute->currentIndex()));
     options.skipRefused = CbSkipRefused->isChecked();
+    options.skipSent = CbSkipSent->isChecked();
     options.addressCall = CbAddressCall->isChecked();
     return options;
 }
@@ -360,8 +367,11 @@ void LabelDialog::BtLeftOutClick()
 bool LabelDialog::event(QEvent* event)
 {
     // The main list may have changed while the user was in the main window.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
+    // So may the ledger, by a second Morvel.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
+        readLedger(false);
         showSelection();
+    }
     return QDialog::event(event);
 }
 
@@ -371,9 +381,15 @@ void LabelDialog::showSelection()
         return;
     const std::vector<std::string_view> entries = entries_ ? entries_() : std::vector<std::string_view>();
     const LabelOptions options = this->options();
-    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options);
+    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options, &ledger_.ledger());
     const LabelSelection selection = SelectForLabels(entries, reasons, options.kind);
     LbCounts->setText(ShownText(SelectionCounts(selection, reasons)));
+    // How many the ledger holds, whether or not they are left out.
+    std::size_t sent = 0;
+    for (const std::string_view entry : entries)
+        sent += ledger_.ledger().markOf(entry) != nullptr;
+    CbSkipSent->setToolTip(QStringLiteral("%1 holds %2 of the %3 listed QSOs as sent")
+                               .arg(ShownText(ledger_.path()), QString::number(sent), QString::number(entries.size())));
     BtLeftOut->setEnabled(!selection.leftOut.empty() || BtLeftOut->isChecked());
     if (!MemoLeftOut->isHidden()) {
         QStringList lines;
@@ -411,6 +427,7 @@ void LabelDialog::loadSettings()
     const int route = CbRoute->findText(settings->value(QStringLiteral("route")).toString());
     CbRoute->setCurrentIndex(std::max(0, route));
     CbSkipRefused->setChecked(settings->value(QStringLiteral("skipRefused"), true).toBool());
+    CbSkipSent->setChecked(settings->value(QStringLiteral("skipSent"), true).toBool());
     CbAddressCall->setChecked(settings->value(QStringLiteral("addressCall"), false).toBool());
     lastPdf_ = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
     loading_ = false;
@@ -435,12 +452,40 @@ void LabelDialog::saveSettings() const
     settings->setValue(QStringLiteral("outlines"), CbOutline->isChecked());
     settings->setValue(QStringLiteral("route"), CbRoute->currentText());
     settings->setValue(QStringLiteral("skipRefused"), CbSkipRefused->isChecked());
+    settings->setValue(QStringLiteral("skipSent"), CbSkipSent->isChecked());
     settings->setValue(QStringLiteral("addressCall"), CbAddressCall->isChecked());
     settings->setValue(QStringLiteral("pdfFile"), lastPdf_);
 }
 
-bool LabelDialog::layOut(LabelOptions& options, LabelRun& run)
+void LabelDialog::readLedger(bool reportAlways)
 {
+    const int reads = ledger_.reads();
+    std::string reason;
+    if (!ledger_.refresh(reason) && (reportAlways || ledger_.reads() != reads))
+        ReportUnreadableLedger(this, ledger_.path(), reason);
+}
+
+void LabelDialog::offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options)
+{
+    // A ledger that cannot be read, as reported before the labels, is left alone.
+    std::string reason;
+    if (!ledger_.refresh(reason))
+        return;
+    // Only QSOs with a log id can be marked; the read command lists no others.
+    std::vector<std::string_view> qsos;
+    for (const std::string& qso : onLabels) {
+        if (!LedgerLogId(qso).empty())
+            qsos.push_back(qso);
+    }
+    if (OfferToMarkAsSent(this, ledger_.path(), qsos, SentVia(options))) {
+        readLedger(false);
+        showSelection();
+    }
+}
+
+bool LabelDialog::layOut(LabelOptions& options, LabelRun& run, std::vector<std::string>& onLabels)
+{
+    readLedger(true);
     options = this->options();
     const std::string problem = LabelSheetProblem(options.sheet);
     if (!problem.empty()) {
@@ -452,7 +497,7 @@ bool LabelDialog::layOut(LabelOptions& options, LabelRun& run)
         Dialogs::instance().message(this, QStringLiteral("The main window lists no QSOs: there is nothing to print."));
         return false;
     }
-    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options);
+    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options, &ledger_.ledger());
     const LabelSelection selection = SelectForLabels(entries, reasons, options.kind);
     showSelection();
     if (selection.kept.empty()) {
@@ -460,7 +505,10 @@ bool LabelDialog::layOut(LabelOptions& options, LabelRun& run)
                                               .arg(ShownText(SelectionCounts(selection, reasons))));
         return false;
     }
-    run = LayOutLabels(KeptEntries(entries, selection), options);
+    const std::vector<std::string_view> kept = KeptEntries(entries, selection);
+    run = LayOutLabels(kept, options);
+    // Copies: the list may change while the save or print dialog is open.
+    onLabels.assign(kept.begin(), kept.end());
     return true;
 }
 
@@ -468,7 +516,8 @@ void LabelDialog::BtPdfClick()
 {
     LabelOptions options;
     LabelRun run;
-    if (!layOut(options, run))
+    std::vector<std::string> onLabels;
+    if (!layOut(options, run, onLabels))
         return;
     const FileDialogOptions dialog{QStringLiteral("Save labels as PDF"), lastPdf_, QStringLiteral("PDF files (*.pdf)"),
                                    QStringLiteral("pdf"), QString()};
@@ -492,13 +541,15 @@ void LabelDialog::BtPdfClick()
     // One pass: a "%2" inside the name stays part of the name.
     Dialogs::instance().message(this, QStringLiteral("%1 written:\n%2 label(s) on %3 page(s).")
                                           .arg(shown, QString::number(run.labels.size()), QString::number(run.pages)));
+    offerToMark(onLabels, options);
 }
 
 void LabelDialog::BtPrintClick()
 {
     LabelOptions options;
     LabelRun run;
-    if (!layOut(options, run))
+    std::vector<std::string> onLabels;
+    if (!layOut(options, run, onLabels))
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("QSL labels"));
@@ -511,6 +562,8 @@ void LabelDialog::BtPrintClick()
     });
     if (printed && !painted)
         Dialogs::instance().errorReport(this, QStringLiteral("Cannot print on \"%1\".").arg(printer.printerName()));
+    else if (printed)
+        offerToMark(onLabels, options);
 }
 
 } // namespace morvel

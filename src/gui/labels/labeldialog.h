@@ -9,14 +9,21 @@
 // with the options the controls hold and give the labels of a run;
 // LabelPainter draws the run's pages, into a PDF that SaveFile writes or onto
 // the printer the Dialogs seam offers. The settings are kept between runs.
+//
+// The QSL ledger (QSLsent.adi) says which QSOs got a card already: it is read
+// when the dialog opens and before each PDF or print, those QSOs are left out
+// by default, and after a PDF is written or a print job sent the dialog asks
+// whether to mark the QSOs on the labels as sent.
 
 #include "labels.h"
 #include "leaveout.h"
+#include "qslledger.h"
 
 #include <QDialog>
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +45,8 @@ class LabelDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit LabelDialog(ListedEntries entries, QWidget* parent = nullptr);
+    // ledgerPath: the QSL ledger, beside the QSL window's files.
+    LabelDialog(ListedEntries entries, const std::string& ledgerPath, QWidget* parent = nullptr);
 
     // What the controls ask for.
     LabelOptions options() const;
@@ -62,9 +70,15 @@ private:
     void BtPdfClick();
     void BtPrintClick();
 
-    // The labels for the list as it is now; false, with a message, when
-    // there is nothing to print or the sheet cannot take labels.
-    bool layOut(LabelOptions& options, LabelRun& run);
+    // The labels for the list as it is now, and the QSOs on them; false, with
+    // a message, when there is nothing to print or the sheet cannot take labels.
+    bool layOut(LabelOptions& options, LabelRun& run, std::vector<std::string>& onLabels);
+    // Reads the ledger when the file has changed since it was last read. A
+    // file that is there but cannot be read is reported when a read finds it
+    // so, and every time when asked (before labels go out).
+    void readLedger(bool reportAlways);
+    // After labels went out: asks whether to mark their QSOs as sent.
+    void offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options);
     // The counts line and the stations left out, for the list as it is now.
     void showSelection();
     void showSheet(const LabelSheet& sheet);
@@ -73,6 +87,7 @@ private:
     std::array<QDoubleSpinBox*, 8> figureBoxes() const;
 
     ListedEntries entries_;
+    QslLedgerFile ledger_;
     LabelSheet custom_;
     QString lastPdf_;
     bool loading_ = false;
@@ -98,6 +113,7 @@ private:
     QCheckBox* CbOutline = nullptr;
     QComboBox* CbRoute = nullptr;
     QCheckBox* CbSkipRefused = nullptr;
+    QCheckBox* CbSkipSent = nullptr;
     QCheckBox* CbAddressCall = nullptr;
     QLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;

@@ -83,7 +83,7 @@ private:
     void setInputFileName(const std::string& bytes);
     void BtReadClick();
     void readAll(const FilterSettings& filter);
-    void placeRecord(const std::string& record);
+    void placeRecord(std::string_view record);
     void showReadProgress(bool force);
     // Selection.
     void FilterChange();

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace morvel {
 
 namespace {
@@ -29,6 +31,10 @@ void UpperCaseEdit(QLineEdit* edit)
 
 // The list follows a running read this many times less often than the counters.
 constexpr int kListPaintFactor = 6;
+// Bringing a list of a million entries up to date takes tens of
+// milliseconds, so the list waits at least this many times as long as it
+// took last time: the read spends at most a small part of its time on it.
+constexpr int kListCostFactor = 12;
 // A progress point comes at every accepted record whose number, taken modulo
 // kProgressPointEvery, is kProgressPointAt: records 7, 39, 71 and so on.
 constexpr std::int64_t kProgressPointEvery = 32;
@@ -60,6 +66,7 @@ struct TForm1::ReadProgress {
     QElapsedTimer clock;
     qint64 lastPaint = 0;
     qint64 lastListPaint = 0;
+    qint64 listPaintCost = 0; // how long the list took to be shown last time
     std::string call;      // call of the last placed record
     bool callPending = false;
     bool listPending = false; // a progress point has passed since the list was last shown
@@ -181,9 +188,9 @@ void TForm1::BtReadClick()
 void TForm1::readAll(const FilterSettings& filter)
 {
     ReadProgress& p = *progress_;
-    std::string record;
     do {
-        ReadRecord(inFile_, record);
+        // The record stays in the reader's memory until the next one is read.
+        const std::string_view record = inFile_.readRecord();
         ++recordNo_;
         if (p.placed == 0) {
             p.records += HoldsEndOfRecord(record);
@@ -195,7 +202,7 @@ void TForm1::readAll(const FilterSettings& filter)
     } while (!inFile_.atEnd());
 }
 
-void TForm1::placeRecord(const std::string& record)
+void TForm1::placeRecord(std::string_view record)
 {
     const RecordSummary summary(record);
     const std::int32_t key = summary.key();
@@ -229,14 +236,19 @@ void TForm1::showReadProgress(bool force)
         p.callPending = false;
     }
     // Bringing a long list up to date lays out all its rows, so the list
-    // follows less often than the counters.
-    if (p.listPending && (force || now - p.lastListPaint >= kListPaintFactor * qint64(progressIntervalMs_))) {
+    // follows less often than the counters, and the longer the list, the less
+    // often (unless every progress point is to be shown).
+    const qint64 listWait = progressIntervalMs_ > 0
+        ? std::max(kListPaintFactor * qint64(progressIntervalMs_), kListCostFactor * p.listPaintCost)
+        : 0;
+    if (p.listPending && (force || now - p.lastListPaint >= listWait)) {
         p.lastListPaint = now;
         model1_->sync();
         ListBox1->setItemIndex(ListBox1->count() - 1);
         ListBox1->repaint();
         LbLines->repaint();
         p.listPending = false;
+        p.listPaintCost = p.clock.elapsed() - now;
     }
 }
 

@@ -388,7 +388,8 @@ void TForm2::BtLabelsClick()
     // dialog was made.
     if (!labelDialog_) {
         labelDialog_ = new LabelDialog(
-            [this] { return listedEntries_ ? listedEntries_() : std::vector<std::string_view>(); }, this);
+            [this] { return listedEntries_ ? listedEntries_() : std::vector<std::string_view>(); }, ledger_.path(),
+            this);
         if (rememberLabelDialogPlace_)
             RememberWindowPlace(labelDialog_, this);
     }
