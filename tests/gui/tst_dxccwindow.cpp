@@ -151,8 +151,8 @@ private slots:
     void pictureOfTheWholeTable();
     void opensShowingAllBandsAndAbout20Entities();
     void keepsItsSizeBetweenRuns();
-    void realDownloadNeedsTheIssueFigures_data();
-    void realDownloadNeedsTheIssueFigures();
+    void paperNotReceivedAgainstUnconfirmedSlots_data();
+    void paperNotReceivedAgainstUnconfirmedSlots();
     void labelsForUnconfirmedSlotsOnly();
     void neededOnlyWithoutAReadableFile();
 
@@ -641,7 +641,7 @@ void TestDxccWindow::keepsItsSizeBetweenRuns()
     QCOMPARE(second.form.dxccWindow()->size(), kept);
 }
 
-void TestDxccWindow::realDownloadNeedsTheIssueFigures_data()
+void TestDxccWindow::paperNotReceivedAgainstUnconfirmedSlots_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("window");
@@ -656,7 +656,7 @@ void TestDxccWindow::realDownloadNeedsTheIssueFigures_data()
 }
 
 // Paper QSL not received, against the slots that neither LoTW nor a card confirms.
-void TestDxccWindow::realDownloadNeedsTheIssueFigures()
+void TestDxccWindow::paperNotReceivedAgainstUnconfirmedSlots()
 {
     QFETCH(QString, file);
     QFETCH(QString, window);
