@@ -500,9 +500,9 @@ int Dxcc(const QString& path)
     DxccMatrix last;
     const Medians matrix = Median3("DXCC matrix", [&] {
         DxccMatrix read;
-        std::string reason;
-        if (!ReadDxccMatrix(file, read, reason))
-            std::printf("error: %s\n", reason.c_str());
+        const ReadResult result = ReadDxccMatrix(file, read);
+        if (!result.ok())
+            std::printf("error: %s\n", result.reason.c_str());
         last = std::move(read);
     });
     Report("matrix / plain line pass", matrix.wallMs / plain.wallMs, "x");
@@ -564,8 +564,7 @@ int Ledger(const std::string& dir)
     std::size_t held = 0;
     Median3("read a ledger of 100k records", [&] {
         QslLedger read;
-        std::string reason;
-        ok = ReadQslLedger(ledger, read, reason) && ok;
+        ok = ReadQslLedger(ledger, read).ok() && ok;
         held = read.size();
     });
     Report("records held", static_cast<double>(held), "");

@@ -91,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(record.find_first_of("\r\n") == std::string::npos);
         FUZZ_CHECK(source.atEnd() == expected.atEnd());
     } while (!expected.atEnd());
-    FUZZ_CHECK(source.error().empty());
+    FUZZ_CHECK(source.result().ok());
     return 0;
 }

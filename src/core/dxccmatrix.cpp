@@ -381,20 +381,15 @@ std::string DxccCsv(const DxccTable& table, const std::vector<std::size_t>& rowO
     return csv;
 }
 
-bool ReadDxccMatrix(const std::string& path, DxccMatrix& matrix, std::string& reason)
+ReadResult ReadDxccMatrix(const std::string& path, DxccMatrix& matrix)
 {
     LineSource source;
-    if (!source.open(path)) {
-        reason = source.error();
-        return false;
-    }
-    std::string record;
-    do {
-        ReadRecord(source, record);
-        matrix.add(record);
-    } while (!source.atEnd());
-    reason = source.error();
-    return reason.empty();
+    if (!source.open(path))
+        return source.result();
+    do
+        matrix.add(source.readRecord());
+    while (!source.atEnd());
+    return source.result();
 }
 
 } // namespace morvel

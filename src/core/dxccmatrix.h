@@ -11,6 +11,7 @@
 // the confirmation kinds that count; the DXCC award counts LoTW and paper.
 
 #include "largeblocks.h"
+#include "results.h"
 
 #include <cstdint>
 #include <string>
@@ -157,8 +158,7 @@ DxccTable MakeDxccTable(const DxccMatrix& matrix, const DxccView& view);
 // letters, or W, or nothing where not worked.
 std::string DxccCsv(const DxccTable& table, const std::vector<std::size_t>& rowOrder);
 
-// The matrix of a whole file. False with the system's reason when the file
-// cannot be opened or read.
-bool ReadDxccMatrix(const std::string& path, DxccMatrix& matrix, std::string& reason);
+// The matrix of a whole file; what was read before a failure stays counted.
+ReadResult ReadDxccMatrix(const std::string& path, DxccMatrix& matrix);
 
 } // namespace morvel

@@ -38,17 +38,12 @@ std::string Latin1ToUtf8(std::string_view text)
     return utf8;
 }
 
-QslFileRead ReadLines(const std::string& path, std::vector<std::string> (*split)(std::string_view))
+ReadResult ReadLines(const std::string& path, std::vector<std::string> (*split)(std::string_view),
+                     std::vector<std::string>& lines)
 {
-    QslFileRead read;
     std::string bytes;
-    bool missing = false;
-    if (ReadWholeFile(path, bytes, read.reason, &missing)) {
-        read.state = QslFileRead::State::Read;
-        read.lines = split(bytes);
-    } else {
-        read.state = missing ? QslFileRead::State::Missing : QslFileRead::State::Unreadable;
-    }
+    const ReadResult read = ReadWholeFile(path, bytes);
+    lines = read.ok() ? split(bytes) : std::vector<std::string>();
     return read;
 }
 
@@ -108,10 +103,10 @@ std::string QslFiles::linesPath() const
     return pathOf(kQslLinesFile);
 }
 
-QslFileRead QslFiles::loadSettings()
+ReadResult QslFiles::loadSettings(std::vector<std::string>& lines)
 {
-    QslFileRead read = ReadLines(settingsPath(), QslSettingsLines);
-    keepSettingsFile_ = read.state == QslFileRead::State::Unreadable;
+    const ReadResult read = ReadLines(settingsPath(), QslSettingsLines, lines);
+    keepSettingsFile_ = read.unreadable();
     return read;
 }
 
@@ -125,11 +120,11 @@ SaveResult QslFiles::saveSettings(const std::vector<std::string>& lines) const
 QslFiles::Appended QslFiles::appendLine(std::string_view line) const
 {
     Appended appended;
-    appended.read = ReadLines(linesPath(), SplitTextLines);
-    if (appended.read.state == QslFileRead::State::Unreadable)
+    appended.read = ReadLines(linesPath(), SplitTextLines, appended.lines);
+    if (appended.read.unreadable())
         return appended;
-    appended.read.lines.emplace_back(line);
-    appended.saved = SaveLines(linesPath(), appended.read.lines);
+    appended.lines.emplace_back(line);
+    appended.saved = SaveLines(linesPath(), appended.lines);
     return appended;
 }
 

@@ -34,14 +34,6 @@ std::vector<std::string> BuiltInQslSettings();
 // in UTF-8, as the end writes them.
 std::vector<std::string> QslSettingsLines(std::string_view bytes);
 
-// What reading one of the files found.
-struct QslFileRead {
-    enum class State { Read, Missing, Unreadable };
-    State state = State::Missing;
-    std::vector<std::string> lines;
-    std::string reason; // the system's text when Unreadable
-};
-
 class QslFiles {
 public:
     // folder holds both files; empty stands for the working directory.
@@ -50,18 +42,20 @@ public:
     std::string settingsPath() const;
     std::string linesPath() const;
 
-    // The settings file's lines. A file that is there but Unreadable is then
-    // left as it is: saveSettings() does not write over it.
-    QslFileRead loadSettings();
+    // The settings file's lines, when it can be read. A file that is there
+    // but cannot be read is then left as it is: saveSettings() does not
+    // write over it.
+    ReadResult loadSettings(std::vector<std::string>& lines);
     // Writes the settings at the end, unless the file has to be kept.
     SaveResult saveSettings(const std::vector<std::string>& lines) const;
     bool keepsSettingsFile() const { return keepSettingsFile_; }
 
     // Reads the stored lines again (another program may have changed them),
     // adds line at the end and writes them all. A missing file starts with
-    // line alone; an Unreadable one is not written at all.
+    // line alone; one that is there but cannot be read is not written at all.
     struct Appended {
-        QslFileRead read; // lines: the stored lines with line added
+        ReadResult read;
+        std::vector<std::string> lines; // the stored lines with line added
         SaveResult saved;
     };
     Appended appendLine(std::string_view line) const;

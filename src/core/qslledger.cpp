@@ -150,19 +150,14 @@ std::string LedgerRecord(std::string_view qso, std::string_view date, char via)
     return record;
 }
 
-bool ReadQslLedger(const std::string& path, QslLedger& ledger, std::string& reason)
+ReadResult ReadQslLedger(const std::string& path, QslLedger& ledger)
 {
     ledger.clear();
     std::string bytes;
-    bool missing = false;
-    if (!platform::ReadLockedFile(path, bytes, reason, &missing)) {
-        if (!missing)
-            return false;
-        reason.clear();
-        return true;
-    }
-    ledger.addRecords(bytes);
-    return true;
+    const ReadResult result = platform::ReadLockedFile(path, bytes);
+    if (result.ok())
+        ledger.addRecords(bytes);
+    return result;
 }
 
 MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_view>& qsos, std::string_view date,
@@ -233,17 +228,16 @@ std::string UtcDateToday()
     return date;
 }
 
-bool QslLedgerFile::refresh(std::string& reason)
+const ReadResult& QslLedgerFile::refresh()
 {
     const platform::FileStamp stamp = platform::StampOf(path_);
     if (!read_ || stamp != stamp_) {
         stamp_ = stamp;
         read_ = true;
         ++reads_;
-        ReadQslLedger(path_, ledger_, failure_);
+        result_ = ReadQslLedger(path_, ledger_);
     }
-    reason = failure_;
-    return failure_.empty();
+    return result_;
 }
 
 } // namespace morvel

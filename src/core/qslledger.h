@@ -72,12 +72,12 @@ std::string_view LedgerLogId(std::string_view qso);
 // The ledger's record of one QSO (record text or log entry), CR LF at its end.
 std::string LedgerRecord(std::string_view qso, std::string_view date, char via);
 
-// Reads the ledger file; a missing file is an empty ledger. False, with the
-// system's reason, for a file that is there but cannot be read.
-bool ReadQslLedger(const std::string& path, QslLedger& ledger, std::string& reason);
+// Reads the ledger file; a missing file is an empty ledger (and a result
+// that says so). A file that is there but cannot be read leaves it empty.
+ReadResult ReadQslLedger(const std::string& path, QslLedger& ledger);
 
 struct MarkResult {
-    platform::LockedAppendResult file;   // how the append went
+    SaveResult file;           // how the append went
     std::size_t added = 0;     // records appended
     std::size_t held = 0;      // QSOs the ledger held already, or named twice
     std::size_t withoutId = 0; // QSOs without a log id, which cannot be matched
@@ -104,9 +104,11 @@ class QslLedgerFile {
 public:
     explicit QslLedgerFile(std::string path) : path_(std::move(path)) {}
 
-    // False, with the reason, when the file is there but cannot be read;
-    // the ledger is then empty until a later read succeeds.
-    bool refresh(std::string& reason);
+    // Reads the file again when it has changed. A file that is there but
+    // cannot be read (result().unreadable()) leaves the ledger empty until
+    // a later read succeeds; a missing file is an empty ledger.
+    const ReadResult& refresh();
+    const ReadResult& result() const { return result_; }
     const QslLedger& ledger() const { return ledger_; }
     const std::string& path() const { return path_; }
     // How many times the file was read.
@@ -117,7 +119,7 @@ private:
     QslLedger ledger_;
     platform::FileStamp stamp_;
     bool read_ = false;
-    std::string failure_;
+    ReadResult result_;
     int reads_ = 0;
 };
 

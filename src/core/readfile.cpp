@@ -5,19 +5,20 @@
 
 namespace morvel {
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason, bool* missing)
+ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
     platform::InputFile file;
-    if (!file.open(path, reason, missing))
-        return false;
+    ReadResult result = file.open(path);
+    if (!result.ok())
+        return result;
     char buffer[64 * 1024];
     std::ptrdiff_t got = 0;
-    while ((got = file.read(buffer, sizeof buffer, reason)) > 0)
+    while ((got = file.read(buffer, sizeof buffer, result)) > 0)
         bytes.append(buffer, static_cast<std::size_t>(got));
     if (got < 0)
         bytes.clear();
-    return got == 0;
+    return result;
 }
 
 } // namespace morvel

@@ -109,14 +109,15 @@ LineSource::~LineSource()
 bool LineSource::open(const std::string& path)
 {
     close();
-    error_.clear();
+    result_ = {};
     finished_ = false;
     begin_ = end_ = 0;
     if (path.empty()) {
-        error_ = std::strerror(ENOENT);
+        result_ = ReadResult::Failed(ReadResult::Stage::Missing, std::strerror(ENOENT));
         return false;
     }
-    return file_.open(path, error_);
+    result_ = file_.open(path);
+    return result_.ok();
 }
 
 void LineSource::close()
@@ -131,7 +132,7 @@ bool LineSource::fill()
     if (finished_ || !file_.isOpen())
         return false;
     begin_ = end_ = 0;
-    const std::ptrdiff_t got = file_.read(buffer_.get(), kBufferSize, error_);
+    const std::ptrdiff_t got = file_.read(buffer_.get(), kBufferSize, result_);
     if (got > 0) {
         end_ = static_cast<std::size_t>(got);
         return true;

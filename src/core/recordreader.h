@@ -23,7 +23,7 @@ public:
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;
 
-    // Opens path for reading; false (with error()) when that fails. Only a
+    // Opens path for reading; false (with result()) when that fails. Only a
     // regular file (or a link to one) is read; a folder, a pipe or a device
     // is refused without waiting for it.
     bool open(const std::string& path);
@@ -39,8 +39,8 @@ public:
     std::string_view readRecord();
     // True when no byte is left to read, a Ctrl-Z was met, or reading failed.
     bool atEnd();
-    // The system's text for a failed open or read; empty while all is well.
-    const std::string& error() const { return error_; }
+    // How opening and reading went so far.
+    const ReadResult& result() const { return result_; }
 
 private:
     bool fill();
@@ -57,7 +57,7 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool finished_ = false;
-    std::string error_;
+    ReadResult result_;
     // The record text that readRecord() joins its lines in.
     std::unique_ptr<char[]> record_;
     std::size_t recordCapacity_ = 0;

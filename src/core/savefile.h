@@ -7,25 +7,13 @@
 // temporary file is removed and the files that were there, the file itself
 // and its backup, stay as they were.
 
+#include "results.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace morvel {
-
-struct SaveResult {
-    enum class Stage {
-        Done,
-        NotAFile, // the name belongs to a folder or another kind of special file
-        Write,    // creating, writing or closing the new content failed
-        Backup,   // the previous file could not be kept as "<name>.bak"
-        Replace,  // the new content could not take the file's name
-    };
-    Stage stage = Stage::Done;
-    std::string reason; // the system's text for the failure
-
-    bool ok() const { return stage == Stage::Done; }
-};
 
 struct SaveOptions {
     // Keep an existing file as path + ".bak", replacing an older backup.

@@ -211,9 +211,9 @@ QString RealDownload(const QString& file)
 DxccMatrix MatrixOfFile(const QString& path)
 {
     DxccMatrix matrix;
-    std::string reason;
-    if (!ReadDxccMatrix(QFile::encodeName(path).toStdString(), matrix, reason))
-        qFatal("cannot read %s: %s", qPrintable(path), reason.c_str());
+    const ReadResult read = ReadDxccMatrix(QFile::encodeName(path).toStdString(), matrix);
+    if (!read.ok())
+        qFatal("cannot read %s: %s", qPrintable(path), read.reason.c_str());
     return matrix;
 }
 
@@ -526,9 +526,7 @@ void TestDxccMatrix::readFile()
     file += "<app_qrzlog_logid:6>100002\r\n<band:3>40M\r\n<dxcc:3>230\r\n<mode:3>SSB\r\n<eor>\r\n";
     QVERIFY(test::WriteAll(path, file));
     DxccMatrix matrix;
-    std::string reason;
-    QVERIFY(ReadDxccMatrix(QFile::encodeName(path).toStdString(), matrix, reason));
-    QCOMPARE(reason, std::string());
+    QVERIFY(ReadDxccMatrix(QFile::encodeName(path).toStdString(), matrix).ok());
     QCOMPARE(matrix.admitted(), std::int64_t(2));
     QCOMPARE(CsvOf(matrix, {}), Lines({"dxcc,name,40m,20m", "230,,W,L"}));
 }
@@ -537,11 +535,12 @@ void TestDxccMatrix::readFileFails()
 {
     QTemporaryDir dir;
     DxccMatrix matrix;
-    std::string reason;
-    QVERIFY(!ReadDxccMatrix(QFile::encodeName(dir.filePath(QStringLiteral("none.adi"))).toStdString(), matrix, reason));
-    QCOMPARE(reason, std::string("No such file or directory"));
-    QVERIFY(!ReadDxccMatrix(QFile::encodeName(dir.path()).toStdString(), matrix, reason));
-    QCOMPARE(reason, std::string("Is a directory"));
+    const ReadResult none = ReadDxccMatrix(QFile::encodeName(dir.filePath(QStringLiteral("none.adi"))).toStdString(), matrix);
+    QCOMPARE(none.stage, ReadResult::Stage::Missing);
+    QCOMPARE(none.reason, std::string("No such file or directory"));
+    const ReadResult folder = ReadDxccMatrix(QFile::encodeName(dir.path()).toStdString(), matrix);
+    QCOMPARE(folder.stage, ReadResult::Stage::Open);
+    QCOMPARE(folder.reason, std::string("Is a directory"));
 }
 
 void TestDxccMatrix::realDownloads_data()

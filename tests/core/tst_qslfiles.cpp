@@ -14,14 +14,14 @@
 using namespace morvel;
 using namespace morvel::test;
 
-Q_DECLARE_METATYPE(QslFileRead::State)
+Q_DECLARE_METATYPE(ReadResult::Stage)
 
 namespace QTest {
 template <>
-inline char* toString(const QslFileRead::State& state)
+inline char* toString(const ReadResult::Stage& stage)
 {
-    static const char* const kNames[] = {"Read", "Missing", "Unreadable"};
-    return qstrdup(kNames[static_cast<int>(state)]);
+    static const char* const kNames[] = {"Done", "Missing", "Open", "Read"};
+    return qstrdup(kNames[static_cast<int>(stage)]);
 }
 } // namespace QTest
 
@@ -152,11 +152,11 @@ void TestQslFiles::settingsRoundTrip_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QslFileRead::State>("state");
+    QTest::addColumn<ReadResult::Stage>("state");
     QTest::addColumn<Lines>("lines");
-    QTest::newRow("no file: nothing read") << "none" << QByteArray() << QslFileRead::State::Missing << Lines();
+    QTest::newRow("no file: nothing read") << "none" << QByteArray() << ReadResult::Stage::Missing << Lines();
     QTest::newRow("a file: its lines")
-        << "file" << QByteArray("a\r\nb\r\nc\r\nd\r\nN1ME\r\nsecret\r\nTown\r\n") << QslFileRead::State::Read
+        << "file" << QByteArray("a\r\nb\r\nc\r\nd\r\nN1ME\r\nsecret\r\nTown\r\n") << ReadResult::Stage::Done
         << Lines{"a", "b", "c", "d", "N1ME", "secret", "Town"};
 }
 
@@ -165,13 +165,13 @@ void TestQslFiles::settingsRoundTrip()
 {
     QFETCH(QString, setup);
     QFETCH(QByteArray, file);
-    QFETCH(QslFileRead::State, state);
+    QFETCH(ReadResult::Stage, state);
     QFETCH(Lines, lines);
     arrange(kQslDefaultsFile, setup, file);
     QslFiles files(folder_.toStdString());
-    const QslFileRead read = files.loadSettings();
-    QCOMPARE(read.state, state);
-    QCOMPARE(read.lines, lines);
+    Lines read;
+    QCOMPARE(files.loadSettings(read).stage, state);
+    QCOMPARE(read, lines);
     QVERIFY(!files.keepsSettingsFile());
 
     QVERIFY(files.saveSettings({"x", "J\xC3\xB6rg", ""}).ok());
@@ -197,10 +197,11 @@ void TestQslFiles::unreadableSettingsAreKept()
     const QString path = folder_ + '/' + kQslDefaultsFile;
     const QByteArray before = State(path);
     QslFiles files(folder_.toStdString());
-    const QslFileRead read = files.loadSettings();
-    QCOMPARE(read.state, QslFileRead::State::Unreadable);
+    Lines lines;
+    const ReadResult read = files.loadSettings(lines);
+    QCOMPARE(read.stage, ReadResult::Stage::Open);
     QVERIFY(!read.reason.empty());
-    QCOMPARE(read.lines, Lines());
+    QCOMPARE(lines, Lines());
     QVERIFY(files.keepsSettingsFile());
     QVERIFY(files.saveSettings(BuiltInQslSettings()).ok());
     QCOMPARE(State(path), before);
@@ -212,8 +213,9 @@ void TestQslFiles::settingsFileBecomesOwnerOnly()
     QVERIFY(WriteAll(path, "a\r\n"));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     QslFiles files(folder_.toStdString());
-    QCOMPARE(files.loadSettings().state, QslFileRead::State::Read);
-    QVERIFY(files.saveSettings(files.loadSettings().lines).ok());
+    Lines lines;
+    QCOMPARE(files.loadSettings(lines).stage, ReadResult::Stage::Done);
+    QVERIFY(files.saveSettings(lines).ok());
     QCOMPARE(ReadAll(path), QByteArray("a\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
     QCOMPARE(ModeOf(path), kQslFileMode);
 }
@@ -222,41 +224,41 @@ void TestQslFiles::appendLine_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QslFileRead::State>("state");
+    QTest::addColumn<ReadResult::Stage>("state");
     QTest::addColumn<Lines>("lines");
     QTest::addColumn<QByteArray>("after");
     QTest::newRow("no file: the new line alone")
-        << "none" << QByteArray() << QslFileRead::State::Missing << Lines{"new"} << QByteArray("new\r\n");
+        << "none" << QByteArray() << ReadResult::Stage::Missing << Lines{"new"} << QByteArray("new\r\n");
     QTest::newRow("stored lines, LF ends: CR LF after")
-        << "file" << QByteArray("one\ntwo\n") << QslFileRead::State::Read << Lines{"one", "two", "new"}
+        << "file" << QByteArray("one\ntwo\n") << ReadResult::Stage::Done << Lines{"one", "two", "new"}
         << QByteArray("one\r\ntwo\r\nnew\r\n");
     QTest::newRow("bytes of another code page and empty lines kept")
-        << "file" << QByteArray("Ren\xE9\r\n\r\n") << QslFileRead::State::Read << Lines{"Ren\xE9", "", "new"}
+        << "file" << QByteArray("Ren\xE9\r\n\r\n") << ReadResult::Stage::Done << Lines{"Ren\xE9", "", "new"}
         << QByteArray("Ren\xE9\r\n\r\nnew\r\n");
     QTest::newRow("a folder in the file's place: not replaced")
-        << "folder" << QByteArray() << QslFileRead::State::Unreadable << Lines() << QByteArray("<folder>");
+        << "folder" << QByteArray() << ReadResult::Stage::Open << Lines() << QByteArray("<folder>");
     QTest::newRow("a named pipe: no wait, not replaced")
-        << "fifo" << QByteArray() << QslFileRead::State::Unreadable << Lines() << QByteArray("<special>");
+        << "fifo" << QByteArray() << ReadResult::Stage::Open << Lines() << QByteArray("<special>");
 }
 
 void TestQslFiles::appendLine()
 {
     QFETCH(QString, setup);
     QFETCH(QByteArray, file);
-    QFETCH(QslFileRead::State, state);
+    QFETCH(ReadResult::Stage, state);
     QFETCH(Lines, lines);
     QFETCH(QByteArray, after);
     arrange(kQslLinesFile, setup, file);
     const QslFiles files(folder_.toStdString());
     const QslFiles::Appended appended = files.appendLine("new");
-    QCOMPARE(appended.read.state, state);
-    QCOMPARE(appended.read.lines, lines);
-    if (state == QslFileRead::State::Unreadable)
+    QCOMPARE(appended.read.stage, state);
+    QCOMPARE(appended.lines, lines);
+    if (state == ReadResult::Stage::Open)
         QVERIFY(!appended.read.reason.empty());
     QVERIFY(appended.saved.ok());
     const QString path = folder_ + '/' + kQslLinesFile;
     QCOMPARE(State(path), after);
-    if (state != QslFileRead::State::Unreadable)
+    if (state != ReadResult::Stage::Open)
         QCOMPARE(ModeOf(path), kQslFileMode);
 }
 
@@ -266,8 +268,8 @@ void TestQslFiles::appendToUnwritableFolder()
 {
     const QslFiles files((folder_ + "/gone").toStdString());
     const QslFiles::Appended appended = files.appendLine("new");
-    QCOMPARE(appended.read.state, QslFileRead::State::Missing);
-    QCOMPARE(appended.read.lines, Lines{"new"});
+    QCOMPARE(appended.read.stage, ReadResult::Stage::Missing);
+    QCOMPARE(appended.lines, Lines{"new"});
     QCOMPARE(appended.saved.stage, SaveResult::Stage::Write);
     QVERIFY(!QFileInfo::exists(folder_ + "/gone"));
 }

@@ -21,13 +21,13 @@
 using namespace morvel;
 using namespace morvel::test;
 
-Q_DECLARE_METATYPE(platform::LockedAppendResult::Stage)
+Q_DECLARE_METATYPE(SaveResult::Stage)
 
 namespace QTest {
 template <>
-inline char* toString(const platform::LockedAppendResult::Stage& stage)
+inline char* toString(const SaveResult::Stage& stage)
 {
-    static const char* const kNames[] = {"Done", "Open", "Read", "Write"};
+    static const char* const kNames[] = {"Done", "NotAFile", "Read", "Write", "Backup", "Replace"};
     return qstrdup(kNames[static_cast<int>(stage)]);
 }
 } // namespace QTest
@@ -213,9 +213,7 @@ void TestQslLedger::readingTheFile()
     QFETCH(QByteArray, marks);
     QVERIFY(WriteAll(path(), file));
     QslLedger ledger;
-    std::string reason = "not read";
-    QVERIFY(ReadQslLedger(Native(path()), ledger, reason));
-    QCOMPARE(reason, std::string());
+    QVERIFY(ReadQslLedger(Native(path()), ledger).ok());
     QCOMPARE(Marks(ledger, {"11", "22", "33"}), marks);
 }
 
@@ -279,7 +277,7 @@ void TestQslLedger::appending()
     if (before != "<missing>")
         QVERIFY(WriteAll(path(), before));
     const MarkResult result = Mark(path(), qsos);
-    QCOMPARE(result.file.stage, platform::LockedAppendResult::Stage::Done);
+    QCOMPARE(result.file.stage, SaveResult::Stage::Done);
     QCOMPARE(State(path()), after);
     QTEST(int(result.added), "added");
     QTEST(int(result.held), "held");
@@ -292,10 +290,13 @@ void TestQslLedger::unreadableFileIsLeftAlone_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a folder of that name") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+    QTest::addColumn<SaveResult::Stage>("appendStage");
+    QTest::newRow("a folder of that name")
+        << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR)) << SaveResult::Stage::NotAFile;
     // Never opened for real: the read would wait for a writer for ever.
-    QTest::newRow("a named pipe") << "pipe" << QStringLiteral("Not a regular file");
-    QTest::newRow("a file nobody may read") << "unreadable" << QString::fromLocal8Bit(std::strerror(EACCES));
+    QTest::newRow("a named pipe") << "pipe" << QStringLiteral("Not a regular file") << SaveResult::Stage::NotAFile;
+    QTest::newRow("a file nobody may read")
+        << "unreadable" << QString::fromLocal8Bit(std::strerror(EACCES)) << SaveResult::Stage::Write;
 }
 
 void TestQslLedger::unreadableFileIsLeftAlone()
@@ -322,16 +323,15 @@ void TestQslLedger::unreadableFileIsLeftAlone()
             body();
     };
     QslLedger ledger;
-    std::string readReason;
-    bool read = true;
+    ReadResult read;
     MarkResult marked;
     asTheUser([&] {
-        read = ReadQslLedger(Native(path()), ledger, readReason);
+        read = ReadQslLedger(Native(path()), ledger);
         marked = Mark(path(), {Qso("22")});
     });
-    QVERIFY(!read);
-    QCOMPARE(QString::fromLocal8Bit(readReason.c_str()), reason);
-    QCOMPARE(marked.file.stage, platform::LockedAppendResult::Stage::Open);
+    QVERIFY(read.unreadable());
+    QCOMPARE(QString::fromLocal8Bit(read.reason.c_str()), reason);
+    QTEST(marked.file.stage, "appendStage");
     QCOMPARE(QString::fromLocal8Bit(marked.file.reason.c_str()), reason);
     QCOMPARE(int(marked.added), 0);
     if (kind == "folder")
@@ -346,11 +346,11 @@ void TestQslLedger::failedAppendKeepsTheFile_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("existing");
-    QTest::addColumn<platform::LockedAppendResult::Stage>("stage");
-    QTest::newRow("disk full, the file grows no half record") << "full" << true << platform::LockedAppendResult::Stage::Write;
-    QTest::newRow("disk full, a new file does not stay") << "full" << false << platform::LockedAppendResult::Stage::Write;
-    QTest::newRow("a file nobody may change") << "immutable" << true << platform::LockedAppendResult::Stage::Open;
-    QTest::newRow("a folder that takes no new file") << "folder" << false << platform::LockedAppendResult::Stage::Open;
+    QTest::addColumn<SaveResult::Stage>("stage");
+    QTest::newRow("disk full, the file grows no half record") << "full" << true << SaveResult::Stage::Write;
+    QTest::newRow("disk full, a new file does not stay") << "full" << false << SaveResult::Stage::Write;
+    QTest::newRow("a file nobody may change") << "immutable" << true << SaveResult::Stage::Write;
+    QTest::newRow("a folder that takes no new file") << "folder" << false << SaveResult::Stage::Write;
 }
 
 void TestQslLedger::failedAppendKeepsTheFile()
@@ -437,47 +437,44 @@ void TestQslLedger::twoWritersAtOnce()
     }
     QCOMPARE(int(ids.size()), kBatches * (2 * kPerBatch - kShared));
     QslLedger ledger;
-    std::string reason;
-    QVERIFY(ReadQslLedger(file, ledger, reason));
+    QVERIFY(ReadQslLedger(file, ledger).ok());
     QCOMPARE(ledger.size(), ids.size());
 }
 
 void TestQslLedger::readAgainOnlyWhenChanged()
 {
     QslLedgerFile ledgerFile(Native(path()));
-    std::string reason;
-    QVERIFY(ledgerFile.refresh(reason));
+    QVERIFY(!ledgerFile.refresh().unreadable());
     QCOMPARE(ledgerFile.ledger().size(), std::size_t(0));
-    QVERIFY(ledgerFile.refresh(reason));
+    QVERIFY(!ledgerFile.refresh().unreadable());
     QCOMPARE(ledgerFile.reads(), 1);
 
     QVERIFY(Mark(path(), {Qso("11")}).file.ok());
-    QVERIFY(ledgerFile.refresh(reason));
+    QVERIFY(!ledgerFile.refresh().unreadable());
     QCOMPARE(ledgerFile.reads(), 2);
     QCOMPARE(Marks(ledgerFile.ledger(), {"11"}), QByteArray("11 20261216 B"));
-    QVERIFY(ledgerFile.refresh(reason));
+    QVERIFY(!ledgerFile.refresh().unreadable());
     QCOMPARE(ledgerFile.reads(), 2);
 
     // Another file under the name, of the same size.
     QVERIFY(WriteAll(path("other"), kHeader + Line("22")));
     QVERIFY(QFile::remove(path()));
     QVERIFY(QFile::rename(path("other"), path()));
-    QVERIFY(ledgerFile.refresh(reason));
+    QVERIFY(!ledgerFile.refresh().unreadable());
     QCOMPARE(Marks(ledgerFile.ledger(), {"11", "22"}), QByteArray("11 -; 22 20261216 B"));
 
     // A folder in its place cannot be read: reported each time, read once.
     QVERIFY(QFile::remove(path()));
     QVERIFY(QDir().mkpath(path()));
-    QVERIFY(!ledgerFile.refresh(reason));
-    QCOMPARE(QString::fromLocal8Bit(reason.c_str()), QString::fromLocal8Bit(std::strerror(EISDIR)));
+    QVERIFY(ledgerFile.refresh().unreadable());
+    QCOMPARE(QString::fromLocal8Bit(ledgerFile.result().reason.c_str()), QString::fromLocal8Bit(std::strerror(EISDIR)));
     QCOMPARE(ledgerFile.ledger().size(), std::size_t(0));
     const int reads = ledgerFile.reads();
-    QVERIFY(!ledgerFile.refresh(reason));
+    QVERIFY(ledgerFile.refresh().unreadable());
     QCOMPARE(ledgerFile.reads(), reads);
 
     QVERIFY(QDir().rmdir(path()));
-    QVERIFY(ledgerFile.refresh(reason));
-    QCOMPARE(reason, std::string());
+    QVERIFY(ledgerFile.refresh().missing());
 }
 
 void TestQslLedger::todayInUtc()

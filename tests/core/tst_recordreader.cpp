@@ -134,7 +134,8 @@ void TestRecordReader::missingFileDoesNotOpen()
 {
     LineSource source;
     QVERIFY(!source.open(dir_.filePath(QStringLiteral("missing.adi")).toStdString()));
-    QVERIFY(!source.error().empty());
+    QVERIFY(!source.result().ok());
+    QVERIFY(!source.result().reason.empty());
     QVERIFY(!source.open(std::string()));
 }
 
@@ -146,7 +147,8 @@ void TestRecordReader::readErrorEndsTheText()
         QSKIP("no /proc here");
     QCOMPARE(ReadRecord(source), std::string());
     QVERIFY(source.atEnd());
-    QVERIFY(!source.error().empty());
+    QVERIFY(!source.result().ok());
+    QVERIFY(!source.result().reason.empty());
 }
 
 // Only regular files are read: a folder or a named pipe is refused at once,
@@ -155,11 +157,11 @@ void TestRecordReader::onlyRegularFilesOpen()
 {
     LineSource source;
     QVERIFY(!source.open(dir_.path().toStdString()));
-    QCOMPARE(source.error(), std::string(std::strerror(EISDIR)));
+    QCOMPARE(source.result().reason, std::string(std::strerror(EISDIR)));
     const std::string fifo = dir_.filePath(QStringLiteral("pipe.adi")).toStdString();
     QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
     QVERIFY(!source.open(fifo));
-    QCOMPARE(source.error(), std::string("Not a regular file"));
+    QCOMPARE(source.result().reason, std::string("Not a regular file"));
     QVERIFY(!source.isOpen());
 }
 

@@ -172,8 +172,8 @@ void TestCommandLine::unreadableFileAtStart()
     f.form.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.form));
     f.form.startWithFile(path);
-    QCOMPARE(f.dialogs.messages, QStringList{QStringLiteral("Cannot open file \"%1\": %2.").arg(path, reason)});
-    QCOMPARE(f.dialogs.errors, QStringList());
+    QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("Cannot read file \"%1\": %2.").arg(path, reason)});
+    QCOMPARE(f.dialogs.messages, QStringList());
     QCOMPARE(f.text("EdInFileNm"), QString());
     QCOMPARE(f.text("Lbok1"), QString());
     QVERIFY(!f.enabled("BtRead"));

@@ -523,7 +523,7 @@ void TestQslWindow::folderThatCannotBeMade()
     const QString folder = QDir::current().filePath(QStringLiteral("taken/Morvel"));
     FakeDialogs dialogs;
     auto form = std::make_unique<TForm2>(folder.toStdString());
-    QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Cannot make folder \"%1\": Not a directory").arg(folder)});
+    QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Cannot make folder \"%1\": Not a directory.").arg(folder)});
     QCOMPARE(Lines(child<QPlainTextEdit>(form.get(), "Memo0")), BuiltInSettings());
     form.reset();
     // The end cannot write there either, and says so once more.

@@ -215,7 +215,7 @@ void TestReadCommand::fileThatCannotBeOpened()
     QVERIFY(!f.enabled("BtRead"));
     QVERIFY(f.form.readArmed());
     QCOMPARE(f.entries().size(), 1);
-    QCOMPARE(f.dialogs.errors, QStringList{"Cannot open file \"" + missing + "\": No such file or directory."});
+    QCOMPARE(f.dialogs.errors, QStringList{"Cannot read file \"" + missing + "\": No such file or directory."});
     QVERIFY(f.dialogs.messages.isEmpty());
 }
 
@@ -240,7 +240,7 @@ void TestReadCommand::onlyRegularFilesAreRead()
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     Form1Fixture f;
     f.readFile(path);
-    QCOMPARE(f.dialogs.errors, QStringList{"Cannot open file \"" + path + "\": " + reason + "."});
+    QCOMPARE(f.dialogs.errors, QStringList{"Cannot read file \"" + path + "\": " + reason + "."});
     QCOMPARE(f.text("Lbok1"), QString());
     QVERIFY(!f.enabled("BtRead"));
     QVERIFY(f.entries().isEmpty());
@@ -347,7 +347,7 @@ void TestReadCommand::readErrorIsReported()
         QSKIP("no /proc here");
     f.readFile(QStringLiteral("/proc/self/mem"));
     QCOMPARE(f.dialogs.errors.size(), 1);
-    QVERIFY2(f.dialogs.errors[0].startsWith(QStringLiteral("Cannot read file /proc/self/mem")), qPrintable(f.dialogs.errors[0]));
+    QVERIFY2(f.dialogs.errors[0].startsWith(QStringLiteral("Cannot read file \"/proc/self/mem\": ")), qPrintable(f.dialogs.errors[0]));
     QCOMPARE(f.text("LbLines"), QStringLiteral("    0 kb     0 lines"));
     QVERIFY(f.entries().isEmpty());
     QVERIFY(!f.enabled("BtRead"));
@@ -460,7 +460,7 @@ void TestReadCommand::nameThatIsNotUtf8()
     if (read)
         QCOMPARE(f.text("EdInFileNm"), folder.path() + QStringLiteral("/log\u00E9.adi"));
     else
-        QCOMPARE(f.dialogs.errors, QStringList{"Cannot open file \"" + asTheDialogGivesIt + "\": No such file or directory."});
+        QCOMPARE(f.dialogs.errors, QStringList{"Cannot read file \"" + asTheDialogGivesIt + "\": No such file or directory."});
     // Qt cannot remove what it cannot name.
     for (const QByteArray& name : names)
         ::unlink((base + name).constData());

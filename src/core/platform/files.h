@@ -8,6 +8,8 @@
 // A failure comes back as the C library's error number (errno), whose text
 // std::strerror gives, or as that text itself.
 
+#include "results.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,12 +26,11 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // Opens a regular file (or a link to one). It never waits: a folder, a
-    // named pipe or a device is refused at once. On failure reason holds the
-    // system's text, and missing tells that there is no such file.
-    bool open(const std::string& path, std::string& reason, bool* missing = nullptr);
+    // named pipe or a device is refused at once (Stage::Open).
+    ReadResult open(const std::string& path);
     // Up to size bytes into buffer: how many, 0 at the end of the file, or -1
-    // with the system's text in reason.
-    std::ptrdiff_t read(char* buffer, std::size_t size, std::string& reason);
+    // with the failure in result.
+    std::ptrdiff_t read(char* buffer, std::size_t size, ReadResult& result);
     void close();
     bool isOpen() const { return handle_ >= 0; }
 

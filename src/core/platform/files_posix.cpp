@@ -49,45 +49,39 @@ InputFile::~InputFile()
     close();
 }
 
-bool InputFile::open(const std::string& path, std::string& reason, bool* missing)
+ReadResult InputFile::open(const std::string& path)
 {
     close();
-    if (missing)
-        *missing = false;
     // Without O_NONBLOCK, opening a named pipe would wait for a writer for ever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        if (missing)
-            *missing = errno == ENOENT;
-        return false;
-    }
+    if (fd < 0)
+        return ReadResult::Failed(errno == ENOENT ? ReadResult::Stage::Missing : ReadResult::Stage::Open,
+                                  std::strerror(errno));
     struct stat info;
+    std::string reason;
     if (::fstat(fd, &info) != 0)
         reason = std::strerror(errno);
     else if (S_ISDIR(info.st_mode))
         reason = std::strerror(EISDIR);
     else if (!S_ISREG(info.st_mode))
         reason = "Not a regular file";
-    else
-        reason.clear();
     if (!reason.empty()) {
         ::close(fd);
-        return false;
+        return ReadResult::Failed(ReadResult::Stage::Open, reason);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     handle_ = fd;
-    return true;
+    return {};
 }
 
-std::ptrdiff_t InputFile::read(char* buffer, std::size_t size, std::string& reason)
+std::ptrdiff_t InputFile::read(char* buffer, std::size_t size, ReadResult& result)
 {
     for (;;) {
         const ssize_t got = ::read(Fd(handle_), buffer, size);
         if (got >= 0)
             return got;
         if (errno != EINTR) {
-            reason = std::strerror(errno);
+            result = ReadResult::Failed(ReadResult::Stage::Read, std::strerror(errno));
             return -1;
         }
     }

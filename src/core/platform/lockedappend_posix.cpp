@@ -12,7 +12,7 @@ namespace morvel::platform {
 
 namespace {
 
-using Stage = LockedAppendResult::Stage;
+using Stage = SaveResult::Stage;
 
 // An error of our own beside errno's: the name leads to a named pipe, a
 // device or another kind of file that is not a regular one.
@@ -23,9 +23,12 @@ std::string ReasonOf(int error)
     return error == kNotRegular ? "Not a regular file" : std::strerror(error);
 }
 
-LockedAppendResult Failed(Stage stage, int error)
+SaveResult Failed(Stage stage, int error)
 {
-    return {stage, ReasonOf(error)};
+    // A name that leads to a folder, a pipe or a device is left alone.
+    if (error == kNotRegular || error == EISDIR)
+        stage = Stage::NotAFile;
+    return SaveResult::Failed(stage, ReasonOf(error));
 }
 
 // A descriptor that is closed, and so unlocked, however the function ends.
@@ -127,10 +130,10 @@ bool WriteFully(int fd, std::string_view bytes)
 
 } // namespace
 
-LockedAppendResult LockedAppend(const std::string& path, const std::function<std::string(std::string_view)>& compose)
+SaveResult LockedAppend(const std::string& path, const std::function<std::string(std::string_view)>& compose)
 {
     if (path.empty())
-        return Failed(Stage::Open, ENOENT);
+        return Failed(Stage::Write, ENOENT);
     Descriptor file;
     bool created = false;
     for (;;) {
@@ -140,10 +143,10 @@ LockedAppendResult LockedAppend(const std::string& path, const std::function<std
         if (fd < 0 && errno == EEXIST)
             fd = OpenRegular(path, O_RDWR | O_APPEND);
         if (fd < 0)
-            return Failed(Stage::Open, errno);
+            return Failed(Stage::Write, errno);
         file.reset(fd);
         if (!Lock(fd, LOCK_EX))
-            return Failed(Stage::Open, errno);
+            return Failed(Stage::Write, errno);
         if (StillNamed(path, fd))
             break;
     }
@@ -181,22 +184,21 @@ LockedAppendResult LockedAppend(const std::string& path, const std::function<std
     return {};
 }
 
-bool ReadLockedFile(const std::string& path, std::string& bytes, std::string& reason, bool* missing)
+ReadResult ReadLockedFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    if (missing)
-        *missing = false;
     Descriptor file(OpenRegular(path, O_RDONLY));
-    if (file.get() < 0 || !Lock(file.get(), LOCK_SH) || !ReadFrom(file.get(), bytes)) {
+    if (file.get() < 0) {
         const int error = errno;
-        reason = ReasonOf(error);
-        if (missing)
-            *missing = file.get() < 0 && error == ENOENT;
-        bytes.clear();
-        return false;
+        return ReadResult::Failed(error == ENOENT ? ReadResult::Stage::Missing : ReadResult::Stage::Open,
+                                  ReasonOf(error));
     }
-    reason.clear();
-    return true;
+    if (!Lock(file.get(), LOCK_SH) || !ReadFrom(file.get(), bytes)) {
+        const int error = errno;
+        bytes.clear();
+        return ReadResult::Failed(ReadResult::Stage::Read, ReasonOf(error));
+    }
+    return {};
 }
 
 FileStamp StampOf(const std::string& path)

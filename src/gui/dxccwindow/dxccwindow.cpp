@@ -5,7 +5,7 @@
 #include "dxccwindow/dxccmodel.h"
 #include "filenames.h"
 #include "savefile.h"
-#include "savemessages.h"
+#include "filemessages.h"
 #include "widgets/controls.h"
 #include "widgets/showntext.h"
 

@@ -6,7 +6,7 @@
 #include "labels/labelpainter.h"
 #include "labels/sentmarks.h"
 #include "savefile.h"
-#include "savemessages.h"
+#include "filemessages.h"
 #include "widgets/controls.h"
 #include "widgets/showntext.h"
 
@@ -482,16 +482,15 @@ void LabelDialog::saveSettings() const
 void LabelDialog::readLedger(bool reportAlways)
 {
     const int reads = ledger_.reads();
-    std::string reason;
-    if (!ledger_.refresh(reason) && (reportAlways || ledger_.reads() != reads))
-        ReportUnreadableLedger(this, ledger_.path(), reason);
+    const ReadResult& read = ledger_.refresh();
+    if (read.unreadable() && (reportAlways || ledger_.reads() != reads))
+        ReportUnreadableLedger(this, ledger_.path(), read);
 }
 
 void LabelDialog::offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options)
 {
     // A ledger that cannot be read, as reported before the labels, is left alone.
-    std::string reason;
-    if (!ledger_.refresh(reason))
+    if (ledger_.refresh().unreadable())
         return;
     // Only QSOs with a log id can be marked; the read command lists no others.
     std::vector<std::string_view> qsos;

@@ -2,16 +2,16 @@
 #include "labels/sentmarks.h"
 
 #include "dialogs.h"
+#include "filemessages.h"
 #include "widgets/showntext.h"
 
 namespace morvel {
 
-void ReportUnreadableLedger(QWidget* parent, const std::string& path, const std::string& reason)
+void ReportUnreadableLedger(QWidget* parent, const std::string& path, const ReadResult& read)
 {
-    Dialogs::instance().errorReport(
-        parent, QStringLiteral("Cannot read file \"%1\": %2.\nThe file is left as it is: QSOs already marked as sent "
-                               "are not left out, and no QSO is marked as sent.")
-                    .arg(ShownText(path), QString::fromLocal8Bit(reason.c_str())));
+    Dialogs::instance().errorReport(parent, ReadErrorText(path, read)
+                                                + QStringLiteral("\nThe file is left as it is: QSOs already marked as "
+                                                                 "sent are not left out, and no QSO is marked as sent."));
 }
 
 bool OfferToMarkAsSent(QWidget* parent, const std::string& path, const std::vector<std::string_view>& qsos, char via)

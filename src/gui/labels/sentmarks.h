@@ -15,7 +15,7 @@ class QWidget;
 namespace morvel {
 
 // The report of a ledger that is there but cannot be read: it is left as it is.
-void ReportUnreadableLedger(QWidget* parent, const std::string& path, const std::string& reason);
+void ReportUnreadableLedger(QWidget* parent, const std::string& path, const ReadResult& read);
 
 // Asks "Mark the N QSOs on these labels as sent?" and on Yes appends the QSOs
 // the ledger does not hold yet, sent via the route letter; a failure is

@@ -5,6 +5,7 @@
 
 #include "dxccmatrix.h"
 #include "dxccwindow/dxccwindow.h"
+#include "filemessages.h"
 #include "filenames.h"
 #include "widgets/listbox.h"
 #include "widgets/showntext.h"
@@ -64,10 +65,9 @@ std::shared_ptr<const DxccMatrix> TForm1::fileMatrix(QString& problem)
         || fileMatrixModified_ != file.lastModified()) {
         fileMatrix_.reset();
         auto matrix = std::make_shared<DxccMatrix>();
-        std::string reason;
-        if (!ReadDxccMatrix(inFileName_, *matrix, reason)) {
-            problem = QStringLiteral("Cannot read file \"%1\": %2.")
-                          .arg(ShownText(inFileName_), QString::fromLocal8Bit(reason.c_str()));
+        const ReadResult read = ReadDxccMatrix(inFileName_, *matrix);
+        if (!read.ok()) {
+            problem = ReadErrorText(inFileName_, read);
             return nullptr;
         }
         fileMatrix_ = std::move(matrix);

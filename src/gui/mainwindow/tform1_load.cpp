@@ -5,6 +5,7 @@
 
 #include "mainwindow/entrymodels.h"
 #include "fields.h"
+#include "filemessages.h"
 #include "filenames.h"
 #include "widgets/listbox.h"
 #include "widgets/showntext.h"
@@ -116,8 +117,7 @@ void TForm1::startWithFile(const QString& path)
     Lbok1->setText(QString());
     BtRead->setEnabled(false);
     readArmed_ = false;
-    Dialogs::instance().message(this, QStringLiteral("Cannot open file \"%1\": %2.")
-                                          .arg(ShownText(bytes), QString::fromLocal8Bit(probe.error().c_str())));
+    Dialogs::instance().errorReport(this, ReadErrorText(bytes, probe.result()));
 }
 
 void TForm1::BtReadClick()
@@ -136,8 +136,7 @@ void TForm1::BtReadClick()
         BtRead->setEnabled(false);
         Dialogs::instance().errorReport(
             this, inFileName_.empty() ? QStringLiteral("No file is chosen: choose one with [filename].")
-                                      : QStringLiteral("Cannot open file \"%1\": %2.")
-                                            .arg(ShownText(inFileName_), QString::fromLocal8Bit(inFile_.error().c_str())));
+                                      : ReadErrorText(inFileName_, inFile_.result()));
         return;
     }
     recordNo_ = 0;
@@ -176,12 +175,12 @@ void TForm1::BtReadClick()
         finish();
         throw;
     }
-    const std::string readError = inFile_.error();
+    const ReadResult read = inFile_.result();
     finish();
-    if (!readError.empty())
-        throw std::runtime_error(QStringLiteral("Cannot read file %1:\n%2.")
-                                     .arg(ShownText(inFileName_), QString::fromLocal8Bit(readError.c_str()))
-                                     .toStdString());
+    if (!read.ok()) {
+        Dialogs::instance().errorReport(this, ReadErrorText(inFileName_, read));
+        return;
+    }
     if (progress.placed == 0)
         Dialogs::instance().message(this, NothingListedText(ShownText(inFileName_), progress.records, progress.withLogId));
 }

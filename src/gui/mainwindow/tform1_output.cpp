@@ -8,7 +8,7 @@
 #include "filenames.h"
 #include "widgets/listbox.h"
 #include "listwriters.h"
-#include "savemessages.h"
+#include "filemessages.h"
 #include "mainwindow/startfolders.h"
 #include "widgets/showntext.h"
 

@@ -9,7 +9,7 @@
 #include "fields.h"
 #include "qslcard.h"
 #include "qslwindow/qsllines.h"
-#include "savemessages.h"
+#include "filemessages.h"
 #include "widgets/controls.h"
 #include "widgets/fonts.h"
 #include "widgets/listbox.h"
@@ -58,23 +58,6 @@ void SetColours(QWidget* widget, const QColor& text, const QColor& base)
     if (base.isValid())
         palette.setColor(QPalette::Base, base);
     widget->setPalette(palette);
-}
-
-std::string Utf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
-// The message for a file that is there but could not be read.
-QString CannotRead(const std::string& path, const std::string& reason)
-{
-    return QStringLiteral("Cannot read file \"%1\": %2").arg(ShownText(path), QString::fromLocal8Bit(reason.c_str()));
-}
-
-void ThrowIfNotSaved(const std::string& path, const SaveResult& saved)
-{
-    if (!saved.ok())
-        throw std::runtime_error(Utf8(SaveErrorText(ShownText(path), saved)));
 }
 
 } // namespace
@@ -241,29 +224,29 @@ void TForm2::FormCreate()
 
     // Started from the desktop, the files have a folder of their own.
     std::string reason;
-    if (!folder_.empty() && !MakeOwnerOnlyFolder(folder_, reason))
-        throw std::runtime_error(Utf8(QStringLiteral("Cannot make folder \"%1\": %2")
-                                          .arg(ShownText(folder_), QString::fromLocal8Bit(reason.c_str()))));
-
-    const QslFileRead settings = files_.loadSettings();
-    switch (settings.state) {
-    case QslFileRead::State::Read:
-        Memo0->setLines(settings.lines);
-        break;
-    case QslFileRead::State::Missing:
-        // A first start: the built-in lines stand without a word, and the
-        // end writes them for the next start.
-        break;
-    case QslFileRead::State::Unreadable:
-        throw std::runtime_error(Utf8(CannotRead(files_.settingsPath(), settings.reason)
-                                      + QStringLiteral(".\nThe file is left as it is: the settings shown now "
-                                                       "are not saved to it at the end.")));
+    if (!folder_.empty() && !MakeOwnerOnlyFolder(folder_, reason)) {
+        Dialogs::instance().errorReport(this, QStringLiteral("Cannot make folder \"%1\": %2.")
+                                                  .arg(ShownText(folder_), QString::fromLocal8Bit(reason.c_str())));
+        return;
     }
+
+    // A first start finds no file: the built-in lines stand without a word,
+    // and the end writes them for the next start.
+    std::vector<std::string> lines;
+    const ReadResult settings = files_.loadSettings(lines);
+    if (settings.ok())
+        Memo0->setLines(lines);
+    else if (settings.unreadable())
+        Dialogs::instance().errorReport(this, ReadErrorText(files_.settingsPath(), settings)
+                                                  + QStringLiteral("\nThe file is left as it is: the settings shown "
+                                                                   "now are not saved to it at the end."));
 }
 
 void TForm2::FormDestroy()
 {
-    ThrowIfNotSaved(files_.settingsPath(), files_.saveSettings(Memo0->lines()));
+    const SaveResult saved = files_.saveSettings(Memo0->lines());
+    if (!saved.ok())
+        Dialogs::instance().errorReport(this, SaveErrorText(files_.settingsPath(), saved));
 }
 
 void TForm2::FillQslWindow(const std::string& record)
@@ -292,12 +275,12 @@ void TForm2::showAddressTip()
     if (!qslVia.empty())
         tip << QStringLiteral("qsl_via: %1").arg(ShownText(qslVia));
     // Only a QSO with a log id can be in the ledger.
-    std::string reason;
     if (!LedgerLogId(CurrentQso).empty()) {
-        if (ledger_.refresh(reason))
-            tip << ShownText(SentMarkText(ledger_.ledger().markOf(CurrentQso)));
+        const ReadResult& read = ledger_.refresh();
+        if (read.unreadable())
+            tip << ReadErrorText(ledger_.path(), read);
         else
-            tip << CannotRead(ledger_.path(), reason) + QLatin1Char('.');
+            tip << ShownText(SentMarkText(ledger_.ledger().markOf(CurrentQso)));
     }
     MemoA->setToolTip(tip.join(QLatin1Char('\n')));
 }
@@ -364,10 +347,15 @@ void TForm2::AddEqslLine()
     // A lines file that cannot be read is not replaced: the new line then
     // stays only in the two memos.
     QslFiles::Appended appended = files_.appendLine(line);
-    if (appended.read.state == QslFileRead::State::Unreadable)
-        throw std::runtime_error(Utf8(CannotRead(files_.linesPath(), appended.read.reason)));
-    lines_->setLines(std::move(appended.read.lines));
-    ThrowIfNotSaved(files_.linesPath(), appended.saved);
+    if (appended.read.unreadable()) {
+        Dialogs::instance().errorReport(this, ReadErrorText(files_.linesPath(), appended.read));
+        return;
+    }
+    lines_->setLines(std::move(appended.lines));
+    if (!appended.saved.ok()) {
+        Dialogs::instance().errorReport(this, SaveErrorText(files_.linesPath(), appended.saved));
+        return;
+    }
     ListBox1->setItemIndex(ListBox1->count() - 1);
 }
 

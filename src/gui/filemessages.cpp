@@ -1,17 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "savemessages.h"
+#include "filemessages.h"
+
+#include "widgets/showntext.h"
 
 namespace morvel {
 
+namespace {
+
+QString Reason(const std::string& reason)
+{
+    return QString::fromLocal8Bit(reason.c_str());
+}
+
+} // namespace
+
+QString ReadErrorText(const QString& path, const ReadResult& result)
+{
+    if (result.ok())
+        return {};
+    return QStringLiteral("Cannot read file \"%1\": %2.").arg(path, Reason(result.reason));
+}
+
+QString ReadErrorText(const std::string& path, const ReadResult& result)
+{
+    return ReadErrorText(ShownText(path), result);
+}
+
 QString SaveErrorText(const QString& path, const SaveResult& result)
 {
-    const QString reason = QString::fromLocal8Bit(result.reason.c_str());
+    const QString reason = Reason(result.reason);
     const QString backup = path + QStringLiteral(".bak");
     switch (result.stage) {
     case SaveResult::Stage::Done:
         return {};
     case SaveResult::Stage::NotAFile:
         return QStringLiteral("Cannot write file \"%1\": %2.\nOnly a regular file is replaced; nothing was changed.")
+            .arg(path, reason);
+    case SaveResult::Stage::Read:
+        return QStringLiteral("Cannot read file \"%1\": %2.\nNothing was written; the file is as it was.")
             .arg(path, reason);
     case SaveResult::Stage::Write:
     case SaveResult::Stage::Replace:
@@ -22,6 +48,11 @@ QString SaveErrorText(const QString& path, const SaveResult& result)
             .arg(path, backup, reason);
     }
     return {};
+}
+
+QString SaveErrorText(const std::string& path, const SaveResult& result)
+{
+    return SaveErrorText(ShownText(path), result);
 }
 
 } // namespace morvel
