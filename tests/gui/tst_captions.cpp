@@ -6,6 +6,7 @@
 
 #include "fakedialogs.h"
 #include "labels/labeldialog.h"
+#include "logbook.h"
 #include "testhelpers.h"
 #include "mainwindow/tform1.h"
 #include "qslwindow/tform2.h"
@@ -166,6 +167,7 @@ private:
     std::unique_ptr<FakeDialogs> dialogs_;
     std::unique_ptr<QTemporaryDir> dir_;
     QString home_;
+    std::unique_ptr<Logbook> logbook_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<LabelDialog> labels_;
@@ -179,9 +181,10 @@ void TestCaptions::initTestCase()
     QVERIFY(dir_->isValid());
     QVERIFY(QDir::setCurrent(dir_->path()));
     dialogs_ = std::make_unique<FakeDialogs>();
-    form1_ = std::make_unique<TForm1>();
-    form2_ = std::make_unique<TForm2>();
-    labels_ = std::make_unique<LabelDialog>([] { return std::vector<std::string_view>(); }, kQslLedgerFile);
+    logbook_ = std::make_unique<Logbook>();
+    form1_ = std::make_unique<TForm1>(*logbook_);
+    form2_ = std::make_unique<TForm2>(*logbook_);
+    labels_ = std::make_unique<LabelDialog>(*logbook_);
     for (QWidget* window : std::initializer_list<QWidget*>{form1_.get(), form2_.get(), labels_.get()}) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -195,6 +198,7 @@ void TestCaptions::cleanupTestCase()
     labels_.reset();
     form2_.reset();
     form1_.reset();
+    logbook_.reset();
     dialogs_.reset();
     QDir::setCurrent(home_);
     dir_.reset();

@@ -527,7 +527,7 @@ namespace {
 
 // The main window with the QSL window beside it, whose "lbl" opens the label sheets.
 struct Desk : Form1Fixture {
-    TForm2 qsl;
+    TForm2 qsl{logbook};
     Desk()
     {
         form.setQslWindow(&qsl);

@@ -62,23 +62,29 @@ void Click(const QWidget* window, const char* name)
     QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
 }
 
-// A QSL window whose label dialog reads entries, as the main window hands them over.
+// A QSL window whose label dialog reads the logbook's main list, which holds
+// the records added here, each later than the one before, in that order.
 struct Sheets {
     FakeDialogs dialogs;
-    TForm2 form;
-    std::vector<std::string> entries;
+    Logbook logbook;
+    TForm2 form{logbook};
     LabelDialog* dialog = nullptr;
 
-    Sheets()
+    void add(const QByteArray& record)
     {
-        form.setListedEntries([this] {
-            std::vector<std::string_view> views;
-            for (const std::string& e : entries)
-                views.push_back(e);
-            return views;
-        });
+        records_ << record;
+        List(logbook, records_);
     }
-    void add(const QByteArray& record) { entries.push_back(record.toStdString()); }
+    void removeFirst()
+    {
+        records_.removeFirst();
+        List(logbook, records_);
+    }
+    void clear()
+    {
+        records_.clear();
+        List(logbook, records_);
+    }
     LabelDialog* open()
     {
         Click(&form, "BtLabels");
@@ -93,6 +99,9 @@ struct Sheets {
         Click(dialog, "BtPdf");
         return QFile::exists(path) ? path : QString();
     }
+
+private:
+    QList<QByteArray> records_;
 };
 
 // poppler-utils, run on a PDF file.
@@ -325,7 +334,8 @@ void TestLabelDialog::dialogControls()
 {
     QFETCH(QString, name);
     QFETCH(QString, shows);
-    LabelDialog dialog(nullptr, kQslLedgerFile);
+    Logbook logbook;
+    LabelDialog dialog(logbook);
     QWidget* widget = child<QWidget>(&dialog, name.toLatin1().constData());
     QString actual;
     if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
@@ -346,7 +356,8 @@ void TestLabelDialog::dialogControls()
 
 void TestLabelDialog::sheetChoice()
 {
-    LabelDialog dialog(nullptr, kQslLedgerFile);
+    Logbook logbook;
+    LabelDialog dialog(logbook);
     auto* sheet = child<QComboBox>(&dialog, "CbSheet");
     QStringList names;
     for (int i = 0; i < sheet->count(); ++i)
@@ -392,7 +403,8 @@ void TestLabelDialog::sheetChoice()
 void TestLabelDialog::settingsAreKept()
 {
     {
-        LabelDialog dialog(nullptr, kQslLedgerFile);
+        Logbook logbook;
+    LabelDialog dialog(logbook);
         child<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
         Choose(&dialog, "CbSheet", QStringLiteral("custom"));
         SetValue(&dialog, "SbPitchY", 40.5);
@@ -408,7 +420,8 @@ void TestLabelDialog::settingsAreKept()
         child<QCheckBox>(&dialog, "CbSkipSent")->setChecked(false);
         child<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
     }
-    LabelDialog dialog(nullptr, kQslLedgerFile);
+    Logbook logbook;
+    LabelDialog dialog(logbook);
     const LabelOptions options = dialog.options();
     QCOMPARE(options.kind, LabelKind::Address);
     QCOMPARE(child<QComboBox>(&dialog, "CbSheet")->currentText(), QStringLiteral("custom"));
@@ -428,7 +441,7 @@ void TestLabelDialog::settingsAreKept()
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
     child<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
-    LabelDialog again(nullptr, kQslLedgerFile);
+    LabelDialog again(logbook);
     QCOMPARE(again.options().sheet.product, std::string("Avery L7160"));
     Choose(&again, "CbSheet", QStringLiteral("custom"));
     QCOMPARE(again.sheet().pitchY, 40.5);
@@ -695,7 +708,7 @@ void TestLabelDialog::countsFollowTheList()
     QVERIFY(child<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
 
     // When every QSO is left out, there is nothing to print, and the message says why.
-    s.entries.erase(s.entries.begin());
+    s.removeFirst();
     Click(s.dialog, "BtPdf");
     QCOMPARE(s.dialogs.messages.size(), 1);
     QVERIFY2(s.dialogs.messages.first().contains(QLatin1String("Every listed QSO is left out"))
@@ -867,8 +880,9 @@ void TestLabelDialog::nothingToPrint()
     }
     QCOMPARE(s.dialogs.fileDialogs.size(), 0);
     QCOMPARE(s.dialogs.printDialogs, 0);
-    // Without a main window there is no list at all.
-    LabelDialog alone(nullptr, kQslLedgerFile);
+    // With an empty logbook there is no list at all.
+    Logbook empty;
+    LabelDialog alone(empty);
     Click(&alone, "BtPdf");
     QCOMPARE(s.dialogs.messages.size(), 1);
     QCOMPARE(s.dialogs.unexpected, 0);
@@ -929,7 +943,7 @@ void TestLabelDialog::buttonsReadTheListAsItIsNow()
     s.add(Rec("Q1AAA"));
     s.open();
     const Pdf before{s.savePdf("before.pdf")};
-    s.entries.clear();
+    s.clear();
     s.add(Rec("Q3CCC"));
     s.add(Rec("Q2BBB"));
     const Pdf after{s.savePdf("after.pdf")};
@@ -943,13 +957,13 @@ void TestLabelDialog::mainWindowHandsOverItsList()
 {
     needPoppler();
     Form1Fixture main;
-    TForm2 qsl;
+    TForm2 qsl(main.logbook);
     main.form.setQslWindow(&qsl);
     const QString log = dir_->filePath(QStringLiteral("log.adi"));
     WriteAll(log, QrzFile({QrzRecord("1000001", "Q2B", "20200102", "1200", Field("qsl_via", "QSL VIA Q9MGR")),
                            QrzRecord("1000002", "Q1A", "20200101", "0800")}));
     main.readFile(log);
-    QCOMPARE(main.form.logList().size(), std::size_t(2));
+    QCOMPARE(main.logbook.list().size(), std::size_t(2));
     Click(&qsl, "BtLabels");
     auto* dialog = child<LabelDialog>(&qsl, "LabelDialog");
     const QString path = QDir::current().filePath(QStringLiteral("labels.pdf"));

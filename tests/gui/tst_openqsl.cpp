@@ -31,7 +31,7 @@ private slots:
 private:
     struct Windows {
         Form1Fixture main;
-        TForm2 qsl;
+        TForm2 qsl{main.logbook};
         Windows() { main.form.setQslWindow(&qsl); }
         QString call() const { return QString::fromStdString(FieldValue(qsl.currentQso(), "<call:")); }
     };

@@ -82,7 +82,7 @@ void TestOwnField::worksOnTheWorkedStationsCall()
     const QByteArray owner = "IU4PRA";
 
     Form1Fixture main;
-    TForm2 qsl;
+    TForm2 qsl(main.logbook);
     main.form.setQslWindow(&qsl);
     main.readFile(path);
     const QList<QByteArray> ids = main.column("<app_qrzlog_logid:");

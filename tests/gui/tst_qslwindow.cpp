@@ -207,7 +207,8 @@ void TestQslWindow::controls()
     QFETCH(QString, caption);
     QFETCH(QString, hint);
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     QWidget* widget = child<QWidget>(&form, name.toLatin1().constData());
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), &form);
@@ -225,7 +226,8 @@ void TestQslWindow::windowForm()
 {
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     QCOMPARE(form.windowTitle(), QStringLiteral("address label + eQSL"));
     QVERIFY(!form.isVisible());
     QCOMPARE(form.minimumSize(), QSize(555, 240));
@@ -261,7 +263,8 @@ void TestQslWindow::windowForm()
 void TestQslWindow::fontsAndColours()
 {
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     const struct {
         const char* name;
         const char* family;
@@ -288,7 +291,8 @@ void TestQslWindow::fontsAndColours()
 void TestQslWindow::tabOrder()
 {
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     QStringList order;
     QWidget* widget = child<QWidget>(&form, "MemoA");
     do {
@@ -361,22 +365,22 @@ void TestQslWindow::startUp()
         QVERIFY(WriteAll(kQslDefaultsFile, file));
 
     FakeDialogs dialogs;
-    auto form = std::make_unique<TForm2>();
-    QCOMPARE(Lines(child<QPlainTextEdit>(form.get(), "Memo0")), memo0);
+    auto program = std::make_unique<QslProgram>();
+    TForm2* form = &program->qsl;
+    QCOMPARE(Lines(child<QPlainTextEdit>(form, "Memo0")), memo0);
     QCOMPARE(dialogs.errors.size(), reported ? 1 : 0);
     if (reported) {
         QVERIFY2(dialogs.errors.first().contains(QLatin1String("\"QSLdefaults.txt\"")), qPrintable(dialogs.errors.first()));
         QVERIFY2(dialogs.errors.first().contains(QLatin1String("not saved to it at the end")), qPrintable(dialogs.errors.first()));
     }
     for (const char* memo : {"MemoA", "MemoB", "MemoC"})
-        QCOMPARE(child<QPlainTextEdit>(form.get(), memo)->toPlainText(), QString());
-    QCOMPARE(child<QLineEdit>(form.get(), "EdMailadr")->text(), QString());
-    QCOMPARE(form->qslLineMode(), 0);
+        QCOMPARE(child<QPlainTextEdit>(form, memo)->toPlainText(), QString());
+    QCOMPARE(child<QLineEdit>(form, "EdMailadr")->text(), QString());
     QCOMPARE(form->currentQso(), std::string());
     QCOMPARE(form->storedLines().size(), std::size_t(0));
     QCOMPARE(dialogs.messages, QStringList());
     // A settings file that is there but could not be read is left as it is at the end.
-    form.reset();
+    program.reset();
     QCOMPARE(dialogs.errors.size(), reported ? 1 : 0);
     struct stat info;
     QCOMPARE(::lstat(kQslDefaultsFile, &info), 0);
@@ -391,7 +395,8 @@ void TestQslWindow::endWritesTheSettings()
     // First start: built-in lines, quietly; the end writes them so that the next start finds them.
     {
         FakeDialogs dialogs;
-        TForm2 form;
+        QslProgram program;
+    TForm2& form = program.qsl;
         QCOMPARE(dialogs.errors, QStringList());
     }
     QCOMPARE(ReadAll(kQslDefaultsFile), BuiltInSettings().join("\r\n").toUtf8() + "\r\n");
@@ -404,7 +409,8 @@ void TestQslWindow::endWritesTheSettings()
     QVERIFY(QFile::setPermissions(kQslDefaultsFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     {
         FakeDialogs dialogs;
-        TForm2 form;
+        QslProgram program;
+    TForm2& form = program.qsl;
         auto* memo0 = child<QPlainTextEdit>(&form, "Memo0");
         form.showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -464,7 +470,7 @@ void TestQslWindow::endWriteFailure()
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
     {
-        auto form = std::make_unique<TForm2>();
+        auto program = std::make_unique<QslProgram>();
         if (setup == "folder") {
             QVERIFY(QFile::remove(kQslDefaultsFile));
             QVERIFY(QDir().mkdir(kQslDefaultsFile));
@@ -474,7 +480,7 @@ void TestQslWindow::endWriteFailure()
             QVERIFY(QDir::setCurrent("sub"));
             QVERIFY(QDir(dir_->path()).rmdir("sub"));
         }
-        form.reset();
+        program->end();
     }
     QCOMPARE(dialogs.errors.size(), errors);
     QVERIFY2(dialogs.errors.last().startsWith(QLatin1String("Cannot write file \"QSLdefaults.txt\"")),
@@ -491,7 +497,8 @@ void TestQslWindow::filesInTheGivenFolder()
     QVERIFY(WriteAll(kQslDefaultsFile, "left in the working folder\r\n"));
     FakeDialogs dialogs;
     {
-        TForm2 form(folder.toStdString());
+        QslProgram program(folder.toStdString());
+        TForm2& form = program.qsl;
         QCOMPARE(Permissions(QDir::current().filePath(QStringLiteral("share"))), 0700);
         QCOMPARE(Permissions(folder), 0700);
         // A first start there: the built-in lines, not the working folder's file.
@@ -510,8 +517,8 @@ void TestQslWindow::filesInTheGivenFolder()
     QVERIFY(!QFileInfo::exists(kQslLinesFile));
 
     // The next start there reads what the last one wrote.
-    TForm2 again(folder.toStdString());
-    QCOMPARE(Lines(child<QPlainTextEdit>(&again, "Memo0")).value(4), QStringLiteral("N1ME"));
+    QslProgram again(folder.toStdString());
+    QCOMPARE(Lines(child<QPlainTextEdit>(&again.qsl, "Memo0")).value(4), QStringLiteral("N1ME"));
     QCOMPARE(dialogs.errors, QStringList());
 }
 
@@ -522,10 +529,10 @@ void TestQslWindow::folderThatCannotBeMade()
     QVERIFY(WriteAll(QStringLiteral("taken"), "a file\n"));
     const QString folder = QDir::current().filePath(QStringLiteral("taken/Morvel"));
     FakeDialogs dialogs;
-    auto form = std::make_unique<TForm2>(folder.toStdString());
+    auto program = std::make_unique<QslProgram>(folder.toStdString());
     QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Cannot make folder \"%1\": Not a directory.").arg(folder)});
-    QCOMPARE(Lines(child<QPlainTextEdit>(form.get(), "Memo0")), BuiltInSettings());
-    form.reset();
+    QCOMPARE(Lines(child<QPlainTextEdit>(&program->qsl, "Memo0")), BuiltInSettings());
+    program.reset();
     // The end cannot write there either, and says so once more.
     QCOMPARE(dialogs.errors.size(), 2);
     QVERIFY2(dialogs.errors[1].contains(folder + '/' + kQslDefaultsFile), qPrintable(dialogs.errors[1]));
@@ -557,7 +564,8 @@ void TestQslWindow::logEntryFillsLikeTheRecord()
 {
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     const std::string record = ExampleQso().toStdString();
     const std::string entry = "    1 L   N0CALL    2020-10-17 20m   JT65B             " + record;
     QCOMPARE(entry.size(), record.size() + 55);
@@ -586,7 +594,8 @@ void TestQslWindow::emptyRecordFillsEmptyValues()
 {
     QVERIFY(WriteAll(kQslDefaultsFile, "L1\r\nL2\r\nL3\r\n"));
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     form.FillQslWindow(ExampleQso().toStdString());
     form.FillQslWindow("");
     QCOMPARE(Lines(child<QPlainTextEdit>(&form, "MemoA")), (QStringList{"", "", "", "", ""}));
@@ -599,7 +608,8 @@ void TestQslWindow::addressLabelTipShowsQslVia()
 {
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     auto* memoA = child<QPlainTextEdit>(&form, "MemoA");
     const QRect place = memoA->geometry();
     form.FillQslWindow((ExampleQso() + Field("qsl_via", "Direct & LoTW (NOT Bureau Member)")).toStdString());
@@ -622,7 +632,6 @@ void TestQslWindow::fillKeepsCollectedLinesAndTicks()
     QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText(), memoC);
     QCOMPARE(f.form->storedLines().size(), std::size_t(1));
     QVERIFY(f.get<QCheckBox>("Cnm")->isChecked());
-    QCOMPARE(f.form->qslLineMode(), 0);
     QCOMPARE(f.get<QLineEdit>("EdMailadr")->text(), QStringLiteral("k1aa@example.org"));
     QCOMPARE(Lines(f.get<QPlainTextEdit>("MemoB")).size(), 5);
     QCOMPARE(Lines(f.get<QPlainTextEdit>("MemoA"))[1], QStringLiteral("K1AA"));
@@ -669,7 +678,6 @@ void TestQslWindow::qslLineExample()
     f.click("Cwatt");
     f.click("BtQSL");
 
-    QCOMPARE(f.form->qslLineMode(), 1);
     auto* memoB = f.get<QPlainTextEdit>("MemoB");
     QCOMPARE(Lines(memoB).size(), 6);
     QCOMPARE(LastLine(memoB).toUtf8(), kExampleQslLine);
@@ -706,7 +714,6 @@ void TestQslWindow::firstLine()
 
     const QByteArray line = kAddress + "<adif_ver:4>1.00" + header + " <EOH>";
     QCOMPARE(LastLine(f.get<QPlainTextEdit>("MemoB")).toUtf8(), line);
-    QCOMPARE(f.form->qslLineMode(), 0);
     QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText().toUtf8(),
              QByteArray::fromStdString(EncodeEqslLine(line.toStdString())));
     QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoC")).startsWith(QString::fromUtf8(kAddress + "%3Cadif%5Fver%3A4%3E1%2E00")));
@@ -761,7 +768,6 @@ void TestQslWindow::refusedWithoutLogin()
     QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText(), memoC);
     QCOMPARE(ReadAll(kQslLinesFile), stored);
     QCOMPARE(f.form->storedLines().size(), std::size_t(1));
-    QCOMPARE(f.form->qslLineMode(), 0);
     QVERIFY(f.get<QCheckBox>("Ctest")->isChecked());
 }
 

@@ -30,7 +30,7 @@ QSettings Settings()
 // The program's windows as main() makes them.
 struct Run {
     Form1Fixture main;
-    TForm2 qsl;
+    TForm2 qsl{main.logbook};
     Run()
     {
         main.form.setQslWindow(&qsl);

@@ -2,11 +2,12 @@
 #pragma once
 // A main window under test, with its dialogs answered by FakeDialogs.
 
-#include "mainwindow/entrymodels.h"
-#include "fields.h"
 #include "fakedialogs.h"
-#include "testhelpers.h"
+#include "fields.h"
+#include "logbook.h"
+#include "mainwindow/entrymodels.h"
 #include "mainwindow/tform1.h"
+#include "testhelpers.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -40,9 +41,26 @@ inline QByteArray QrzRecord(const QByteArray& id, const QByteArray& call, const 
     return r + more;
 }
 
+// Makes the logbook's main list hold exactly these records as log entries,
+// in this order (each must be dated no earlier than the one before), as a
+// read would list them, and tells the windows that show it.
+inline void List(Logbook& logbook, const QList<QByteArray>& records)
+{
+    LogList& list = logbook.list();
+    list.clear();
+    std::int64_t number = 1;
+    for (const QByteArray& record : records) {
+        const std::string text = record.toStdString();
+        const std::int32_t key = RecordSummary(text).key();
+        list.insert(BuildDisplayPrefix(text, ++number, list.notSimplyAppended(key)), text, key);
+    }
+    logbook.listHasChanged();
+}
+
 struct Form1Fixture {
     FakeDialogs dialogs;
-    TForm1 form;
+    Logbook logbook;
+    TForm1 form{logbook};
 
     template <typename T>
     T* get(const char* name) const

@@ -4,6 +4,8 @@
 // a QSO, with its dialogs answered by FakeDialogs.
 
 #include "fakedialogs.h"
+#include "logbook.h"
+#include "mainwindow/tform1.h"
 #include "qslwindow/tform2.h"
 #include "testhelpers.h"
 
@@ -31,9 +33,23 @@ inline QByteArray ExampleQso()
         + Field("country", "Utopia") + Field("email", "n0call@example.org") + "<eor>";
 }
 
+// The program's two windows over one logbook, as main() makes them. The end
+// of the run is the main window closing, which saves the QSL window's
+// settings; it comes with the end of the object at the latest.
+struct QslProgram {
+    explicit QslProgram(std::string folder = {}) : logbook(std::move(folder)) { main.setQslWindow(&qsl); }
+    ~QslProgram() { end(); }
+    void end() { main.close(); }
+
+    Logbook logbook;
+    TForm1 main{logbook};
+    TForm2 qsl{logbook};
+};
+
 struct QslFixture {
     FakeDialogs dialogs;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<QslProgram> program;
+    TForm2* form = nullptr;
 
     // Writes the settings file, makes the window and shows it, then hands it
     // the QSO unless record is empty. False when the window does not come up.
@@ -41,9 +57,10 @@ struct QslFixture {
     {
         if (!WriteAll(QString::fromLatin1(kQslDefaultsFile), settings))
             return false;
-        form = std::make_unique<TForm2>();
+        program = std::make_unique<QslProgram>();
+        form = &program->qsl;
         form->showWindow();
-        if (!QTest::qWaitForWindowExposed(form.get()) || !QTest::qWaitForWindowActive(form.get()))
+        if (!QTest::qWaitForWindowExposed(form) || !QTest::qWaitForWindowActive(form))
             return false;
         if (!record.isEmpty())
             form->FillQslWindow(record.toStdString());
@@ -53,7 +70,7 @@ struct QslFixture {
     template <typename T>
     T* get(const char* name) const
     {
-        return child<T>(form.get(), name);
+        return child<T>(form, name);
     }
     void click(const char* name) { QTest::mouseClick(get<QWidget>(name), Qt::LeftButton); }
 };

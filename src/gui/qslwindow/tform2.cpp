@@ -8,6 +8,8 @@
 #include "eqsl.h"
 #include "fields.h"
 #include "qslcard.h"
+#include "labels/labeldialog.h"
+#include "logbook.h"
 #include "qslwindow/qsllines.h"
 #include "filemessages.h"
 #include "widgets/controls.h"
@@ -62,9 +64,9 @@ void SetColours(QWidget* widget, const QColor& text, const QColor& base)
 
 } // namespace
 
-TForm2::TForm2(const std::string& folder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), folder_(folder), files_(folder),
-      ledger_(files_.pathOf(kQslLedgerFile))
+TForm2::TForm2(Logbook& logbook, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), logbook_(logbook),
+      files_(logbook.qslFolder())
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("address label + eQSL"));
@@ -78,8 +80,13 @@ TForm2::TForm2(const std::string& folder, QWidget* parent)
     RunGuarded(this, [this] { FormCreate(); });
 }
 
-TForm2::~TForm2()
+TForm2::~TForm2() = default;
+
+void TForm2::saveAtEnd()
 {
+    if (saved_)
+        return;
+    saved_ = true;
     RunGuarded(this, [this] { FormDestroy(); });
 }
 
@@ -224,9 +231,10 @@ void TForm2::FormCreate()
 
     // Started from the desktop, the files have a folder of their own.
     std::string reason;
-    if (!folder_.empty() && !MakeOwnerOnlyFolder(folder_, reason)) {
+    const std::string& folder = logbook_.qslFolder();
+    if (!folder.empty() && !MakeOwnerOnlyFolder(folder, reason)) {
         Dialogs::instance().errorReport(this, QStringLiteral("Cannot make folder \"%1\": %2.")
-                                                  .arg(ShownText(folder_), QString::fromLocal8Bit(reason.c_str())));
+                                                  .arg(ShownText(folder), QString::fromLocal8Bit(reason.c_str())));
         return;
     }
 
@@ -276,11 +284,12 @@ void TForm2::showAddressTip()
         tip << QStringLiteral("qsl_via: %1").arg(ShownText(qslVia));
     // Only a QSO with a log id can be in the ledger.
     if (!LedgerLogId(CurrentQso).empty()) {
-        const ReadResult& read = ledger_.refresh();
+        QslLedgerFile& ledger = logbook_.sentLedger();
+        const ReadResult& read = ledger.refresh();
         if (read.unreadable())
-            tip << ReadErrorText(ledger_.path(), read);
+            tip << ReadErrorText(ledger.path(), read);
         else
-            tip << ShownText(SentMarkText(ledger_.ledger().markOf(CurrentQso)));
+            tip << ShownText(SentMarkText(ledger.ledger().markOf(CurrentQso)));
     }
     MemoA->setToolTip(tip.join(QLatin1Char('\n')));
 }
@@ -371,14 +380,8 @@ void TForm2::ListBox1DblClick()
 
 void TForm2::BtLabelsClick()
 {
-    // The entries are asked for at each press, so the dialog follows the
-    // main list through later reads; the provider may be set after the
-    // dialog was made.
     if (!labelDialog_) {
-        labelDialog_ = new LabelDialog(
-            [this] { return listedEntries_ ? listedEntries_() : std::vector<std::string_view>(); }, ledger_.path(),
-            this);
-        labelDialog_->setNeededSlots([this] { return neededSlots_ ? neededSlots_() : NeededSlots{}; });
+        labelDialog_ = new LabelDialog(logbook_, this);
         if (rememberLabelDialogPlace_)
             RememberWindowPlace(labelDialog_, this);
     }
