@@ -5,6 +5,7 @@
 // placeholder, and the address memo shows its five lines.
 
 #include "fakedialogs.h"
+#include "workfolder.h"
 #include "labels/labeldialog.h"
 #include "logbook.h"
 #include "testhelpers.h"
@@ -33,6 +34,7 @@ using namespace morvel;
 using morvel::test::FakeDialogs;
 using morvel::test::Field;
 using morvel::test::child;
+using morvel::test::WorkFolder;
 
 namespace {
 
@@ -165,8 +167,7 @@ private:
     void addCaptionRows(QWidget* window, const char* windowName);
 
     std::unique_ptr<FakeDialogs> dialogs_;
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString home_;
+    std::unique_ptr<WorkFolder> work_;
     std::unique_ptr<Logbook> logbook_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
@@ -176,10 +177,8 @@ private:
 void TestCaptions::initTestCase()
 {
     // The QSL window reads and writes its settings in the working folder.
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
     dialogs_ = std::make_unique<FakeDialogs>();
     logbook_ = std::make_unique<Logbook>();
     form1_ = std::make_unique<TForm1>(*logbook_);
@@ -200,8 +199,7 @@ void TestCaptions::cleanupTestCase()
     form1_.reset();
     logbook_.reset();
     dialogs_.reset();
-    QDir::setCurrent(home_);
-    dir_.reset();
+    work_.reset();
 }
 
 void TestCaptions::addCaptionRows(QWidget* window, const char* windowName)

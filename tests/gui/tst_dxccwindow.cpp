@@ -2,6 +2,7 @@
 // The "DXCC and bands" window, opened with "dxcc" from the real main window.
 
 #include "dxccwindow/dxccmodel.h"
+#include "workfolder.h"
 #include "dxccwindow/dxccwindow.h"
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
@@ -134,6 +135,7 @@ class TestDxccWindow : public QObject {
 
 private slots:
     void init();
+    void cleanup();
     void opensForTheChosenFile();
     void noFileOrUnreadableFile_data();
     void noFileOrUnreadableFile();
@@ -159,22 +161,23 @@ private slots:
 private:
     QString write(const QList<QByteArray>& records)
     {
-        const QString path = dir_.filePath(QStringLiteral("log%1.adi").arg(++files_));
+        const QString path = work_->filePath(QStringLiteral("log%1.adi").arg(++files_));
         WriteAll(path, QrzFile(records));
         return path;
     }
-    QTemporaryDir dir_;
+    std::unique_ptr<WorkFolder> work_;
     int files_ = 0;
 };
 
 void TestDxccWindow::init()
 {
-    QVERIFY(dir_.isValid());
-    // The QSL window keeps its files in the working folder, the label
-    // dialog its settings with QSettings: both stay in the test's folder.
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
-    QFile::remove(dir_.filePath(QStringLiteral("config/Morvel/Morvel.conf")));
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
+}
+
+void TestDxccWindow::cleanup()
+{
+    work_.reset();
 }
 
 void TestDxccWindow::opensForTheChosenFile()
@@ -189,7 +192,7 @@ void TestDxccWindow::opensForTheChosenFile()
     QVERIFY(f.window()->isWindow());
     QCOMPARE(f.window()->windowModality(), Qt::NonModal);
     QCOMPARE(f.in<QLabel>("LbDxccFile")->text(), path);
-    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("shown.csv"))),
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("shown.csv"))),
              Lines({"dxcc,name,80m,40m,20m", "1,Canada,,W,L", "230,Germany,,W,", "291,United States,W,,Q"}));
     QCOMPARE(f.in<QLabel>("LbDxccTotals")->text(),
              QStringLiteral("7 QSOs: 3 entities worked, 2 confirmed; 5 entity-band slots worked, 2 confirmed, 3 unconfirmed"));
@@ -203,13 +206,13 @@ void TestDxccWindow::opensForTheChosenFile()
     f.click("BtDxcc");
     QCOMPARE(f.window(), first);
     QCOMPARE(f.in<QLabel>("LbDxccFile")->text(), second);
-    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("second.csv"))), Lines({"dxcc,name,15m", "227,France,W"}));
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("second.csv"))), Lines({"dxcc,name,15m", "227,France,W"}));
 
     // The same file, downloaded anew: "dxcc" reads it again.
     QVERIFY(WriteAll(second, QrzFile({Qso(9, "F1AA", "20200101", "227", "France", "15m", "CW"),
                                       Qso(10, "F1AA", "20200102", "227", "France", "10m", "CW", Field("qsl_rcvd", "Y"))})));
     f.click("BtDxcc");
-    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("third.csv"))), Lines({"dxcc,name,15m,10m", "227,France,W,Q"}));
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("third.csv"))), Lines({"dxcc,name,15m,10m", "227,France,W,Q"}));
 }
 
 void TestDxccWindow::noFileOrUnreadableFile_data()
@@ -230,7 +233,7 @@ void TestDxccWindow::noFileOrUnreadableFile()
     QFETCH(QString, message);
     QFETCH(QString, error);
     Form1Fixture f;
-    const QString path = name.isEmpty() ? QString() : QDir::cleanPath(dir_.filePath(name));
+    const QString path = name.isEmpty() ? QString() : QDir::cleanPath(work_->filePath(name));
     if (!path.isEmpty())
         f.chooseFile(path);
     f.click("BtDxcc");
@@ -318,7 +321,7 @@ void TestDxccWindow::viewControls()
     f.in<QCheckBox>("CbLotw")->setChecked(lotw);
     f.in<QCheckBox>("CbPaper")->setChecked(paper);
     f.in<QCheckBox>("CbEqsl")->setChecked(eqsl);
-    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("view.csv"))), csv);
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("view.csv"))), csv);
     QCOMPARE(f.listLine(), list);
 }
 
@@ -353,7 +356,7 @@ void TestDxccWindow::sortByNumberNameOrBands()
     QCOMPARE(numbers(), QStringLiteral("1 230 281 291"));
     // The CSV keeps the order shown.
     f.clickHeader(DxccModel::kNumberColumn);
-    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("sorted.csv"))),
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("sorted.csv"))),
              Lines({"dxcc,name,80m,40m,20m", "291,United States,W,,Q", "281,Spain,,LQ,Q", "230,Germany,,W,", "1,Canada,,W,L"}));
 }
 
@@ -444,13 +447,13 @@ void TestDxccWindow::countsTheMainListAsItIs()
 void TestDxccWindow::csvOfWhatIsShown()
 {
     Fixture f(write({Qso(1, "Q1AA", "20200101", "1", "Korea, \"South\"", "20m", "CW")}));
-    const QString path = dir_.filePath(QStringLiteral("table.csv"));
+    const QString path = work_->filePath(QStringLiteral("table.csv"));
     QCOMPARE(f.savedCsv(path), Lines({"dxcc,name,20m", "1,\"Korea, \"\"South\"\"\",W"}));
     const FileDialogOptions asked = f.dialogs.fileDialogs.last();
     QCOMPARE(asked.title, QStringLiteral("Save the DXCC table as CSV"));
     QCOMPARE(asked.selectFile, QStringLiteral("dxcc.csv"));
     QCOMPARE(asked.defaultSuffix, QStringLiteral("csv"));
-    QCOMPARE(asked.startFolder, dir_.path());
+    QCOMPARE(asked.startFolder, work_->path());
     QCOMPARE(f.in<QLabel>("LbDxccNote")->text(), QStringLiteral("Saved as %1.").arg(path));
     // Cancelled: nothing written.
     QFile::remove(path);
@@ -464,7 +467,7 @@ void TestDxccWindow::failedSaveLeavesTheFile()
 {
     Fixture f(write(Log()));
     // A name that is a folder: refused, the folder stays a folder.
-    const QString folder = dir_.filePath(QStringLiteral("folder.csv"));
+    const QString folder = work_->filePath(QStringLiteral("folder.csv"));
     QVERIFY(QDir().mkpath(folder));
     f.dialogs.saveNames.push_back(folder);
     QTest::mouseClick(f.in<QPushButton>("BtDxccCsv"), Qt::LeftButton);
@@ -472,7 +475,7 @@ void TestDxccWindow::failedSaveLeavesTheFile()
     QVERIFY2(f.dialogs.errors.first().contains(folder), qPrintable(f.dialogs.errors.first()));
     QVERIFY(QFileInfo(folder).isDir());
     // A folder that does not exist: no file, no half-written one.
-    const QString nowhere = dir_.filePath(QStringLiteral("no/such/folder/dxcc.png"));
+    const QString nowhere = work_->filePath(QStringLiteral("no/such/folder/dxcc.png"));
     f.dialogs.saveNames.push_back(nowhere);
     QTest::mouseClick(f.in<QPushButton>("BtDxccPicture"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors.size(), 2);
@@ -486,7 +489,7 @@ void TestDxccWindow::pictureOfTheWholeTable()
         many << Qso(i, "Q1AA", "20200101", QByteArray::number(i), "Land " + QByteArray::number(i), i % 2 ? "20m" : "40m",
                     "CW", i % 3 ? QByteArray() : Field("lotw_qsl_rcvd", "Y") + "\n");
     Fixture f(write(many));
-    const QString path = dir_.filePath(QStringLiteral("table.png"));
+    const QString path = work_->filePath(QStringLiteral("table.png"));
     f.dialogs.saveNames.push_back(path);
     QTest::mouseClick(f.in<QPushButton>("BtDxccPicture"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList());
@@ -569,7 +572,7 @@ void TestDxccWindow::labelsForUnconfirmedSlotsOnly()
     needed->setChecked(true);
     QCOMPARE(d.counts(dialog),
              QStringLiteral("7 QSOs listed, 3 left out (the station's wish: 1, slot confirmed: 2), 4 on labels"));
-    d.dialogs.saveNames.push_back(dir_.filePath(QStringLiteral("needed.pdf")));
+    d.dialogs.saveNames.push_back(work_->filePath(QStringLiteral("needed.pdf")));
     QTest::mouseClick(child<QPushButton>(dialog, "BtPdf"), Qt::LeftButton);
     QCOMPARE(d.dialogs.errors, QStringList());
     // VE3CC, W1BB and DL1AA with both QSOs.
@@ -606,7 +609,7 @@ void TestDxccWindow::neededOnlyWithoutAReadableFile()
     d.readFile(write(Log()));
     LabelDialog* dialog = d.labels();
     child<QCheckBox>(dialog, "CbNeeded")->setChecked(true);
-    const QString missing = dir_.filePath(QStringLiteral("gone.adi"));
+    const QString missing = work_->filePath(QStringLiteral("gone.adi"));
     d.chooseFile(missing);
     const QString problem = QStringLiteral("Cannot read file \"%1\": No such file or directory.").arg(missing);
     QCOMPARE(d.counts(dialog), QStringLiteral("7 QSOs listed, 0 left out, 7 on labels; \"needed only\": %1").arg(problem));

@@ -3,6 +3,7 @@
 // read back with poppler's tools.
 
 #include "faults.h"
+#include "workfolder.h"
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
 #include "qslledger.h"
@@ -254,25 +255,19 @@ private slots:
 private:
     void needPoppler();
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString home_;
+    std::unique_ptr<WorkFolder> work_;
 };
 
 void TestLabelDialog::init()
 {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
     QVERIFY(WriteAll(QStringLiteral("QSLdefaults.txt"), "N0CALL QSL\r\nRIG: x\r\n73\r\n\r\nN0CALL\r\npw\r\nTown\r\n"));
-    // Each test starts from the defaults and leaves nothing behind.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->filePath(QStringLiteral("config")));
 }
 
 void TestLabelDialog::cleanup()
 {
-    QDir::setCurrent(home_);
-    dir_.reset();
+    work_.reset();
 }
 
 void TestLabelDialog::needPoppler()
@@ -916,7 +911,7 @@ void TestLabelDialog::cancelledOrFailedSave()
     QCOMPARE(s.dialogs.messages, QStringList());
 
     // A file that is there stays whole when the new one cannot be written.
-    const QString folder = dir_->filePath(QStringLiteral("out"));
+    const QString folder = work_->filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/labels.pdf");
     QVERIFY(WriteAll(path, "previous labels"));
@@ -959,7 +954,7 @@ void TestLabelDialog::mainWindowHandsOverItsList()
     Form1Fixture main;
     TForm2 qsl(main.logbook);
     main.form.setQslWindow(&qsl);
-    const QString log = dir_->filePath(QStringLiteral("log.adi"));
+    const QString log = work_->filePath(QStringLiteral("log.adi"));
     WriteAll(log, QrzFile({QrzRecord("1000001", "Q2B", "20200102", "1200", Field("qsl_via", "QSL VIA Q9MGR")),
                            QrzRecord("1000002", "Q1A", "20200101", "0800")}));
     main.readFile(log);

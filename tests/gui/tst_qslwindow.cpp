@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eqsl.h"
+#include "workfolder.h"
 #include "qslfixture.h"
 #include "widgets/listbox.h"
 #include "qslledger.h"
@@ -146,22 +147,18 @@ private slots:
     void storedLineStaysSelected();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString home_;
+    std::unique_ptr<WorkFolder> work_;
 };
 
 void TestQslWindow::init()
 {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
 }
 
 void TestQslWindow::cleanup()
 {
-    QDir::setCurrent(home_);
-    dir_.reset();
+    work_.reset();
 }
 
 // --- the window ------------------------------------------------------------
@@ -396,7 +393,6 @@ void TestQslWindow::endWritesTheSettings()
     {
         FakeDialogs dialogs;
         QslProgram program;
-    TForm2& form = program.qsl;
         QCOMPARE(dialogs.errors, QStringList());
     }
     QCOMPARE(ReadAll(kQslDefaultsFile), BuiltInSettings().join("\r\n").toUtf8() + "\r\n");
@@ -410,7 +406,7 @@ void TestQslWindow::endWritesTheSettings()
     {
         FakeDialogs dialogs;
         QslProgram program;
-    TForm2& form = program.qsl;
+        TForm2& form = program.qsl;
         auto* memo0 = child<QPlainTextEdit>(&form, "Memo0");
         form.showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -478,7 +474,7 @@ void TestQslWindow::endWriteFailure()
         if (setup == "gone") {
             QVERIFY(QDir().mkdir("sub"));
             QVERIFY(QDir::setCurrent("sub"));
-            QVERIFY(QDir(dir_->path()).rmdir("sub"));
+            QVERIFY(QDir(work_->path()).rmdir("sub"));
         }
         program->end();
     }
@@ -961,7 +957,7 @@ void TestQslWindow::linesFileFaults()
     } else {
         QVERIFY(QDir().mkdir("sub"));
         QVERIFY(QDir::setCurrent("sub"));
-        QVERIFY(QDir(dir_->path()).rmdir("sub"));
+        QVERIFY(QDir(work_->path()).rmdir("sub"));
     }
     const std::vector<std::string> before = f.form->storedLines();
     f.click("BtQSL");
