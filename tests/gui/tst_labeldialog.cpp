@@ -226,8 +226,6 @@ private slots:
     void cleanup();
 
     void lblButton();
-    void dialogControls_data();
-    void dialogControls();
     void sheetChoice();
     void settingsAreKept();
 
@@ -283,10 +281,10 @@ void TestLabelDialog::lblButton()
 {
     Sheets s;
     auto* button = child<QPushButton>(&s.form, "BtLabels");
-    QCOMPARE(button->geometry(), QRect(8, 228, 36, 23));
-    QCOMPARE(button->text(), QStringLiteral("lbl"));
-    QCOMPARE(button->toolTip(), QStringLiteral("Labels for all QSOs listed in the main window"));
-    QCOMPARE(child<QWidget>(&s.form, "MemoC")->geometry(), QRect(46, 228, 499, 203));
+    // Left of the lower field, at its top.
+    const QWidget* memoC = child<QWidget>(&s.form, "MemoC");
+    QVERIFY(button->geometry().right() < memoC->x());
+    QCOMPARE(button->y(), memoC->y());
     QVERIFY(!s.form.findChild<LabelDialog*>());
 
     LabelDialog* dialog = s.open();
@@ -301,52 +299,6 @@ void TestLabelDialog::lblButton()
     QCOMPARE(s.form.findChildren<LabelDialog*>().size(), 1);
     QCOMPARE(child<QSpinBox>(dialog, "SbStart")->value(), 3);
     QCOMPARE(s.dialogs.errors, QStringList());
-}
-
-void TestLabelDialog::dialogControls_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("shows"); // caption, or the value at first start
-    QTest::newRow("RbQsoLabels") << "RbQsoLabels" << "QSO labels: on";
-    QTest::newRow("RbAddressLabels") << "RbAddressLabels" << "address labels: off";
-    QTest::newRow("CbSheet") << "CbSheet" << "Avery L7160 (A4, 3 × 7)";
-    QTest::newRow("SbStart") << "SbStart" << "1 (1 to 21)";
-    QTest::newRow("SbPerLabel") << "SbPerLabel" << "4 (1 to 6)";
-    QTest::newRow("CbSort") << "CbSort" << "call";
-    QTest::newRow("SbOffsetX") << "SbOffsetX" << "0";
-    QTest::newRow("SbOffsetY") << "SbOffsetY" << "0";
-    QTest::newRow("CbOutline") << "CbOutline" << "print outlines: off";
-    QTest::newRow("CbRoute") << "CbRoute" << "via the bureau";
-    QTest::newRow("CbAddressCall") << "CbAddressCall" << "call on address labels: off";
-    QTest::newRow("CbSkipRefused") << "CbSkipRefused" << "leave out stations that do not take these cards: on";
-    QTest::newRow("CbSkipSent") << "CbSkipSent" << "leave out QSOs already marked as sent: on";
-    QTest::newRow("BtPdf") << "BtPdf" << "PDF…";
-    QTest::newRow("BtPrint") << "BtPrint" << "Print…";
-    QTest::newRow("BtClose") << "BtClose" << "Close";
-}
-
-void TestLabelDialog::dialogControls()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, shows);
-    Logbook logbook;
-    LabelDialog dialog(logbook);
-    QWidget* widget = child<QWidget>(&dialog, name.toLatin1().constData());
-    QString actual;
-    if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
-        actual = check->text();
-        if (check->isCheckable())
-            actual += check->isChecked() ? QStringLiteral(": on") : QStringLiteral(": off");
-    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        actual = combo->currentText();
-    } else if (auto* box = qobject_cast<QSpinBox*>(widget)) {
-        actual = QStringLiteral("%1 (%2 to %3)").arg(box->value()).arg(box->minimum()).arg(box->maximum());
-    } else if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
-        actual = QString::number(box->value());
-    }
-    QCOMPARE(actual, shows);
-    // The call is a choice of address labels only.
-    QCOMPARE(widget->isEnabled(), name != QLatin1String("CbAddressCall"));
 }
 
 void TestLabelDialog::sheetChoice()

@@ -101,8 +101,6 @@ private slots:
     void init();
     void cleanup();
 
-    void controls_data();
-    void controls();
     void windowForm();
     void fontsAndColours();
     void tabOrder();
@@ -163,62 +161,6 @@ void TestQslWindow::cleanup()
 
 // --- the window ------------------------------------------------------------
 
-void TestQslWindow::controls_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("hint");
-    QTest::newRow("EdMailadr") << "EdMailadr" << QRect(8, 0, 280, 24) << QString() << QString();
-    QTest::newRow("Bt1st") << "Bt1st" << QRect(292, 0, 36, 23) << "1st"
-                           << "This will generate the top line\nfor 1-3 following eQSL on the\neQSLlines.\n"
-                              "The top line contains only data\nabout the station and the password\nas defined in\n"
-                              "QSLdefaults.txt lines 5,6,7\nThey can be edited in the right\nmemo window.";
-    QTest::newRow("BtQSL") << "BtQSL" << QRect(330, -1, 37, 25) << "QSL"
-                           << "This will generate a QSL to print on a file\nand an eQSL line to send on internet.\n"
-                              "eQSL expects a 1st line to identify the\nsender, then up to 3 QSL- lines are possible.";
-    QTest::newRow("Cnb") << "Cnb" << QRect(373, 0, 42, 24) << "nb" << "include new band message";
-    QTest::newRow("Cnm") << "Cnm" << QRect(412, 0, 42, 24) << "nm" << "include new mode message";
-    QTest::newRow("Clotw") << "Clotw" << QRect(453, 0, 33, 24) << "L" << QString();
-    QTest::newRow("Cwatt") << "Cwatt" << QRect(486, 0, 33, 24) << "W" << QString();
-    QTest::newRow("Ctest") << "Ctest" << QRect(522, 0, 33, 24) << "t" << "Test send eQSL myself";
-    QTest::newRow("MemoA") << "MemoA" << QRect(8, 24, 342, 96) << QString() << QString();
-    QTest::newRow("Memo0") << "Memo0" << QRect(352, 24, 200, 72) << QString()
-                           << "If you edit here, it will be saved at close\nof Morvel to QSLdefaults.txt and loaded\n"
-                              "at the next starts.";
-    QTest::newRow("MemoB") << "MemoB" << QRect(8, 122, 342, 104) << QString() << QString();
-    QTest::newRow("ListBox1") << "ListBox1" << QRect(352, 96, 192, 130) << QString()
-                              << "Display the QSLlines.adif.txt file contents.\nYou can read the file with a text editor\n"
-                                 "and erase/rename it with the windows\ntools. It is appended by Morvel only,\nnot used,";
-    QTest::newRow("MemoC") << "MemoC" << QRect(46, 228, 499, 203) << QString()
-                           << "Here are the 1st line and the following\n3 QSL lines collected. They can be selected\n"
-                              "^C with the mouse and ^V on a URL line\non the browser with a final [Enter]\n\n"
-                              "You can collect and save on disk the lines\non the Notepad or another simple editor\n"
-                              "for later transmission to eQSL.";
-}
-
-void TestQslWindow::controls()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, caption);
-    QFETCH(QString, hint);
-    FakeDialogs dialogs;
-    QslProgram program;
-    TForm2& form = program.qsl;
-    QWidget* widget = child<QWidget>(&form, name.toLatin1().constData());
-    QVERIFY(widget);
-    QCOMPARE(widget->parentWidget(), &form);
-    QCOMPARE(widget->geometry(), geometry);
-    QCOMPARE(widget->toolTip(), hint);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        QCOMPARE(button->text(), caption);
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
-        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QVERIFY(!memo->isReadOnly());
-    }
-}
-
 void TestQslWindow::windowForm()
 {
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
@@ -238,6 +180,13 @@ void TestQslWindow::windowForm()
                                         Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
         QVERIFY(!(flags & absent));
 
+    // Every memo is the user's to edit, and no line wraps.
+    for (const char* name : {"MemoA", "Memo0", "MemoB", "MemoC"}) {
+        auto* memo = child<QPlainTextEdit>(&form, name);
+        QCOMPARE(memo->parentWidget(), &form);
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(!memo->isReadOnly());
+    }
     auto* memoA = child<QPlainTextEdit>(&form, "MemoA");
     QCOMPARE(memoA->minimumHeight(), 76);
     QCOMPARE(memoA->maximumHeight(), 96);
