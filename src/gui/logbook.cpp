@@ -16,6 +16,11 @@ std::string PathIn(const std::string& folder, const char* name)
 
 } // namespace
 
+QString NoFileChosenText()
+{
+    return QStringLiteral("No file is chosen: choose one with [filename].");
+}
+
 Logbook::Logbook(std::string qslFolder, QObject* parent)
     : QObject(parent), qslFolder_(std::move(qslFolder)), sent_(PathIn(qslFolder_, kQslLedgerFile))
 {
@@ -53,7 +58,7 @@ std::shared_ptr<const DxccMatrix> Logbook::dxccMatrix()
 QString Logbook::dxccProblem() const
 {
     if (fileName_.empty())
-        return QStringLiteral("No file is chosen: choose one with [filename].");
+        return NoFileChosenText();
     return ReadErrorText(fileName_, dxcc_.result());
 }
 

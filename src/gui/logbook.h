@@ -23,6 +23,9 @@
 
 namespace morvel {
 
+// The hint for a command that needs a chosen file while none is.
+QString NoFileChosenText();
+
 class Logbook : public QObject {
     Q_OBJECT
 

@@ -134,8 +134,8 @@ void TestStartup::cancelledChoiceKeepsReadEnabled()
     QVERIFY(!f.enabled("BtRead"));
     QVERIFY(f.entries().isEmpty());
     // Nothing to open is said, not passed over in silence.
-    QCOMPARE(f.dialogs.errors, QStringList{"No file is chosen: choose one with [filename]."});
-    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.dialogs.messages, QStringList{"No file is chosen: choose one with [filename]."});
+    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 void TestStartup::digitsOnlyEdits_data()

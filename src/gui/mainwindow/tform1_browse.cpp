@@ -149,6 +149,7 @@ void TForm1::BtDetailClick()
 void TForm1::BtDxccClick()
 {
     if (!logbook_.dxccMatrix()) {
+        // Nothing chosen is a hint; a file that cannot be read an error.
         if (logbook_.fileName().empty())
             Dialogs::instance().message(this, logbook_.dxccProblem());
         else

@@ -159,8 +159,11 @@ void TForm1::BtReadClick()
         reading_ = false;
         Lbok1->setText(QString());
         BtRead->setEnabled(false);
-        Dialogs::instance().errorReport(this, file.empty() ? QStringLiteral("No file is chosen: choose one with [filename].")
-                                                           : ReadErrorText(file, read.file));
+        // Nothing chosen is a hint; a file that cannot be read an error.
+        if (file.empty())
+            Dialogs::instance().message(this, NoFileChosenText());
+        else
+            Dialogs::instance().errorReport(this, ReadErrorText(file, read.file));
         return;
     }
     UpperCaseEdit(EdFcont);
