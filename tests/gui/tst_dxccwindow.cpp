@@ -24,12 +24,14 @@ using namespace morvel::test;
 
 namespace {
 
-QByteArray Qso(int id, const QByteArray& call, const QByteArray& date, const QByteArray& dxcc, const QByteArray& country,
-               const QByteArray& band, const QByteArray& mode, const QByteArray& more = QByteArray())
+// A QSO of the download, one field a line.
+QByteArray DxccQso(int id, const QByteArray& call, const QByteArray& date, const QByteArray& dxcc,
+                   const QByteArray& country, const QByteArray& band, const QByteArray& mode,
+                   const QByteArray& more = QByteArray())
 {
-    return Field("app_qrzlog_logid", QByteArray::number(100000 + id)) + "\n" + Field("band", band) + "\n"
-        + Field("call", call) + "\n" + Field("country", country) + "\n" + Field("dxcc", dxcc) + "\n" + more
-        + Field("mode", mode) + "\n" + Field("qso_date", date) + "\n" + Field("time_on", "1200") + "\n";
+    return Qso().id(QByteArray::number(100000 + id)).band(band).add("call", call).add("country", country)
+               .add("dxcc", dxcc).lines()
+        + more + Qso().mode(mode).date(date).time("1200").lines();
 }
 
 // Canada on 20m is confirmed by LoTW (in CW), the USA on 20m by a card (in
@@ -38,22 +40,14 @@ QByteArray Qso(int id, const QByteArray& call, const QByteArray& date, const QBy
 QList<QByteArray> Log()
 {
     return {
-        Qso(1, "VE1AA", "20200101", "1", "Canada", "20m", "CW", Field("lotw_qsl_rcvd", "Y") + "\n"),
-        Qso(2, "VE2BB", "20200301", "1", "Canada", "20M", "SSB", Field("qsl_rcvd", "N") + "\n"),
-        Qso(3, "VE3CC", "20200201", "1", "Canada", "40m", "SSB", Field("eqsl_qsl_rcvd", "Y") + "\n"),
-        Qso(4, "K1AA", "20200105", "291", "United States", "20m", "FT8", Field("qsl_rcvd", "Y") + "\n"),
-        Qso(5, "W1BB", "20200110", "291", "United States", "80m", "CW"),
-        Qso(6, "DL1AA", "20200115", "230", "Germany", "40m", "CW", Field("qsl_rcvd", "N") + "\n"),
-        Qso(7, "DL1AA", "20200401", "230", "Germany", "40m", "CW"),
+        DxccQso(1, "VE1AA", "20200101", "1", "Canada", "20m", "CW", Field("lotw_qsl_rcvd", "Y") + "\n"),
+        DxccQso(2, "VE2BB", "20200301", "1", "Canada", "20M", "SSB", Field("qsl_rcvd", "N") + "\n"),
+        DxccQso(3, "VE3CC", "20200201", "1", "Canada", "40m", "SSB", Field("eqsl_qsl_rcvd", "Y") + "\n"),
+        DxccQso(4, "K1AA", "20200105", "291", "United States", "20m", "FT8", Field("qsl_rcvd", "Y") + "\n"),
+        DxccQso(5, "W1BB", "20200110", "291", "United States", "80m", "CW"),
+        DxccQso(6, "DL1AA", "20200115", "230", "Germany", "40m", "CW", Field("qsl_rcvd", "N") + "\n"),
+        DxccQso(7, "DL1AA", "20200401", "230", "Germany", "40m", "CW"),
     };
-}
-
-std::string Lines(const QList<QByteArray>& lines)
-{
-    std::string text;
-    for (const QByteArray& line : lines)
-        text += line.toStdString() + "\r\n";
-    return text;
 }
 
 // As the system delivers a double click: a click, then the double click.
@@ -193,26 +187,26 @@ void TestDxccWindow::opensForTheChosenFile()
     QCOMPARE(f.window()->windowModality(), Qt::NonModal);
     QCOMPARE(f.in<QLabel>("LbDxccFile")->text(), path);
     QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("shown.csv"))),
-             Lines({"dxcc,name,80m,40m,20m", "1,Canada,,W,L", "230,Germany,,W,", "291,United States,W,,Q"}));
+             CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,W,L", "230,Germany,,W,", "291,United States,W,,Q"}));
     QCOMPARE(f.in<QLabel>("LbDxccTotals")->text(),
              QStringLiteral("7 QSOs: 3 entities worked, 2 confirmed; 5 entity-band slots worked, 2 confirmed, 3 unconfirmed"));
     QCOMPARE(f.dialogs.messages, QStringList());
     QCOMPARE(f.dialogs.errors, QStringList());
 
     // Another file and "dxcc" again: the same window shows the new file.
-    const QString second = write({Qso(9, "F1AA", "20200101", "227", "France", "15m", "CW")});
+    const QString second = write({DxccQso(9, "F1AA", "20200101", "227", "France", "15m", "CW")});
     f.chooseFile(second);
     DxccWindow* first = f.window();
     f.click("BtDxcc");
     QCOMPARE(f.window(), first);
     QCOMPARE(f.in<QLabel>("LbDxccFile")->text(), second);
-    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("second.csv"))), Lines({"dxcc,name,15m", "227,France,W"}));
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("second.csv"))), CrLfLines({"dxcc,name,15m", "227,France,W"}));
 
     // The same file, downloaded anew: "dxcc" reads it again.
-    QVERIFY(WriteAll(second, QrzFile({Qso(9, "F1AA", "20200101", "227", "France", "15m", "CW"),
-                                      Qso(10, "F1AA", "20200102", "227", "France", "10m", "CW", Field("qsl_rcvd", "Y"))})));
+    QVERIFY(WriteAll(second, QrzFile({DxccQso(9, "F1AA", "20200101", "227", "France", "15m", "CW"),
+                                      DxccQso(10, "F1AA", "20200102", "227", "France", "10m", "CW", Field("qsl_rcvd", "Y"))})));
     f.click("BtDxcc");
-    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("third.csv"))), Lines({"dxcc,name,15m,10m", "227,France,W,Q"}));
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("third.csv"))), CrLfLines({"dxcc,name,15m,10m", "227,France,W,Q"}));
 }
 
 void TestDxccWindow::noFileOrUnreadableFile_data()
@@ -293,17 +287,17 @@ void TestDxccWindow::viewControls_data()
     QTest::addColumn<std::string>("csv");
     QTest::addColumn<QString>("list");
     QTest::newRow("all modes with eQSL")
-        << 0 << true << true << true << Lines({"dxcc,name,80m,40m,20m", "1,Canada,,E,L", "230,Germany,,W,", "291,United States,W,,Q"})
+        << 0 << true << true << true << CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,E,L", "230,Germany,,W,", "291,United States,W,,Q"})
         << QStringLiteral("main list: 7 QSOs; 4 in slots already confirmed, 3 in slots still unconfirmed");
     QTest::newRow("paper only")
-        << 0 << false << true << false << Lines({"dxcc,name,80m,40m,20m", "1,Canada,,W,W", "230,Germany,,W,", "291,United States,W,,Q"})
+        << 0 << false << true << false << CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,W,W", "230,Germany,,W,", "291,United States,W,,Q"})
         << QStringLiteral("main list: 7 QSOs; 1 in slots already confirmed, 6 in slots still unconfirmed");
     QTest::newRow("CW") << 1 << true << true << false
-                        << Lines({"dxcc,name,80m,40m,20m", "1,Canada,,,L", "230,Germany,,W,", "291,United States,W,,"})
+                        << CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,,L", "230,Germany,,W,", "291,United States,W,,"})
                         << QStringLiteral("main list: 7 QSOs; 2 in slots already confirmed, 5 in slots still unconfirmed");
-    QTest::newRow("phone") << 2 << true << true << true << Lines({"dxcc,name,40m,20m", "1,Canada,E,W"})
+    QTest::newRow("phone") << 2 << true << true << true << CrLfLines({"dxcc,name,40m,20m", "1,Canada,E,W"})
                            << QStringLiteral("main list: 7 QSOs; 1 in slots already confirmed, 6 in slots still unconfirmed");
-    QTest::newRow("digital") << 3 << true << true << false << Lines({"dxcc,name,20m", "291,United States,Q"})
+    QTest::newRow("digital") << 3 << true << true << false << CrLfLines({"dxcc,name,20m", "291,United States,Q"})
                              << QStringLiteral("main list: 7 QSOs; 1 in slots already confirmed, 6 in slots still unconfirmed");
 }
 
@@ -327,9 +321,9 @@ void TestDxccWindow::viewControls()
 
 void TestDxccWindow::sortByNumberNameOrBands()
 {
-    Fixture f(write(Log() + QList<QByteArray>{Qso(8, "EA1AA", "20200101", "281", "Spain", "40m", "CW",
+    Fixture f(write(Log() + QList<QByteArray>{DxccQso(8, "EA1AA", "20200101", "281", "Spain", "40m", "CW",
                                                   Field("qsl_rcvd", "Y") + "\n" + Field("lotw_qsl_rcvd", "Y") + "\n"),
-                                              Qso(9, "EA1AA", "20200101", "281", "Spain", "20m", "CW",
+                                              DxccQso(9, "EA1AA", "20200101", "281", "Spain", "20m", "CW",
                                                   Field("qsl_rcvd", "Y") + "\n")}));
     auto numbers = [&] {
         QStringList shown;
@@ -357,7 +351,7 @@ void TestDxccWindow::sortByNumberNameOrBands()
     // The CSV keeps the order shown.
     f.clickHeader(DxccModel::kNumberColumn);
     QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("sorted.csv"))),
-             Lines({"dxcc,name,80m,40m,20m", "291,United States,W,,Q", "281,Spain,,LQ,Q", "230,Germany,,W,", "1,Canada,,W,L"}));
+             CrLfLines({"dxcc,name,80m,40m,20m", "291,United States,W,,Q", "281,Spain,,LQ,Q", "230,Germany,,W,", "1,Canada,,W,L"}));
 }
 
 void TestDxccWindow::doubleClickSelectsTheNewestListedQsoOfTheSlot_data()
@@ -446,9 +440,9 @@ void TestDxccWindow::countsTheMainListAsItIs()
 
 void TestDxccWindow::csvOfWhatIsShown()
 {
-    Fixture f(write({Qso(1, "Q1AA", "20200101", "1", "Korea, \"South\"", "20m", "CW")}));
+    Fixture f(write({DxccQso(1, "Q1AA", "20200101", "1", "Korea, \"South\"", "20m", "CW")}));
     const QString path = work_->filePath(QStringLiteral("table.csv"));
-    QCOMPARE(f.savedCsv(path), Lines({"dxcc,name,20m", "1,\"Korea, \"\"South\"\"\",W"}));
+    QCOMPARE(f.savedCsv(path), CrLfLines({"dxcc,name,20m", "1,\"Korea, \"\"South\"\"\",W"}));
     const FileDialogOptions asked = f.dialogs.fileDialogs.last();
     QCOMPARE(asked.title, QStringLiteral("Save the DXCC table as CSV"));
     QCOMPARE(asked.selectFile, QStringLiteral("dxcc.csv"));
@@ -486,7 +480,7 @@ void TestDxccWindow::pictureOfTheWholeTable()
 {
     QList<QByteArray> many;
     for (int i = 1; i <= 60; ++i)
-        many << Qso(i, "Q1AA", "20200101", QByteArray::number(i), "Land " + QByteArray::number(i), i % 2 ? "20m" : "40m",
+        many << DxccQso(i, "Q1AA", "20200101", QByteArray::number(i), "Land " + QByteArray::number(i), i % 2 ? "20m" : "40m",
                     "CW", i % 3 ? QByteArray() : Field("lotw_qsl_rcvd", "Y") + "\n");
     Fixture f(write(many));
     const QString path = work_->filePath(QStringLiteral("table.png"));
@@ -511,7 +505,7 @@ void TestDxccWindow::opensShowingAllBandsAndAbout20Entities()
     QList<QByteArray> many;
     const char* bands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m"};
     for (int i = 0; i < 300; ++i)
-        many << Qso(i, "Q1AA", "20200101", QByteArray::number(1 + i % 40), "Land", bands[i % 10], "CW");
+        many << DxccQso(i, "Q1AA", "20200101", QByteArray::number(1 + i % 40), "Land", bands[i % 10], "CW");
     Fixture f(write(many));
     QVERIFY(QTest::qWaitForWindowExposed(f.window()));
     QTableView* table = f.table();
@@ -598,7 +592,7 @@ void TestDxccWindow::labelsForUnconfirmedSlotsOnly()
     // one that confirms nothing.
     QList<QByteArray> unconfirmed;
     for (int i = 1; i <= 7; ++i)
-        unconfirmed << Qso(i, "Q1AA", "20200101", "1", "Canada", "20m", "CW");
+        unconfirmed << DxccQso(i, "Q1AA", "20200101", "1", "Canada", "20m", "CW");
     d.chooseFile(write(unconfirmed));
     QCOMPARE(d.counts(dialog), QStringLiteral("7 QSOs listed, 1 left out (the station's wish: 1), 6 on labels"));
 }

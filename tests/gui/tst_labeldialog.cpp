@@ -32,14 +32,14 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
 // A QSO as the labels read it; a new day for each, so list order is the order made.
+// A CW QSO with the station on 40m, each a day later than the one before.
 QByteArray Rec(const QByteArray& call, const QByteArray& more = QByteArray())
 {
     static int n = 0;
     ++n;
     const QByteArray date = "2021" + QByteArray::number(1 + n / 28 % 12).rightJustified(2, '0')
         + QByteArray::number(1 + n % 28).rightJustified(2, '0');
-    return Field("call", call) + Field("qso_date", date) + Field("time_on", "0930") + Field("band", "40m")
-        + Field("mode", "CW") + Field("rst_sent", "599") + more + "<eor>";
+    return Qso(call).date(date).time("0930").band("40m").mode("CW").add("rst_sent", "599").raw(more);
 }
 
 void SetValue(const QWidget* window, const char* name, double value)

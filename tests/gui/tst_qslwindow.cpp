@@ -451,7 +451,7 @@ void TestQslWindow::filesInTheGivenFolder()
         child<QPlainTextEdit>(&form, "Memo0")->setPlainText(QString::fromUtf8(kQslSettings).remove(QLatin1Char('\r')));
         form.showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.FillQslWindow(ExampleQso().toStdString());
+        form.FillQslWindow(EqslExampleQso().toStdString());
         QTest::mouseClick(child<QWidget>(&form, "Bt1st"), Qt::LeftButton);
         QCOMPARE(Permissions(folder + '/' + kQslLinesFile), 0600);
     }
@@ -502,7 +502,7 @@ void TestQslWindow::cardExample()
         QCOMPARE(memo->textCursor().position(), 0);
         QVERIFY(!memo->textCursor().hasSelection());
     }
-    QCOMPARE(f.form->currentQso(), ExampleQso().toStdString());
+    QCOMPARE(f.form->currentQso(), EqslExampleQso().toStdString());
 }
 
 void TestQslWindow::logEntryFillsLikeTheRecord()
@@ -511,7 +511,7 @@ void TestQslWindow::logEntryFillsLikeTheRecord()
     FakeDialogs dialogs;
     QslProgram program;
     TForm2& form = program.qsl;
-    const std::string record = ExampleQso().toStdString();
+    const std::string record = EqslExampleQso().toStdString();
     const std::string entry = "    1 L   N0CALL    2020-10-17 20m   JT65B             " + record;
     QCOMPARE(entry.size(), record.size() + 55);
     const auto texts = [&form] {
@@ -541,7 +541,7 @@ void TestQslWindow::emptyRecordFillsEmptyValues()
     FakeDialogs dialogs;
     QslProgram program;
     TForm2& form = program.qsl;
-    form.FillQslWindow(ExampleQso().toStdString());
+    form.FillQslWindow(EqslExampleQso().toStdString());
     form.FillQslWindow("");
     QCOMPARE(Lines(child<QPlainTextEdit>(&form, "MemoA")), (QStringList{"", "", "", "", ""}));
     QCOMPARE(child<QLineEdit>(&form, "EdMailadr")->text(), QString());
@@ -557,12 +557,12 @@ void TestQslWindow::addressLabelTipShowsQslVia()
     TForm2& form = program.qsl;
     auto* memoA = child<QPlainTextEdit>(&form, "MemoA");
     const QRect place = memoA->geometry();
-    form.FillQslWindow((ExampleQso() + Field("qsl_via", "Direct & LoTW (NOT Bureau Member)")).toStdString());
+    form.FillQslWindow((EqslExampleQso() + Field("qsl_via", "Direct & LoTW (NOT Bureau Member)")).toStdString());
     QCOMPARE(memoA->toolTip(), QStringLiteral("qsl_via: Direct & LoTW (NOT Bureau Member)"));
     QCOMPARE(Lines(memoA), (QStringList{"Ann Example", "N0CALL", "", "Springfield", "Utopia"}));
     QCOMPARE(memoA->geometry(), place);
     // The next QSO's station says nothing: its label has no tip.
-    form.FillQslWindow(ExampleQso().toStdString());
+    form.FillQslWindow(EqslExampleQso().toStdString());
     QCOMPARE(memoA->toolTip(), QString());
 }
 
@@ -591,9 +591,9 @@ void TestQslWindow::addressTooltipTellsTheSentMark()
     QslFixture f;
     QVERIFY(f.open(kQslSettings, {}));
     auto* memoA = f.get<QPlainTextEdit>("MemoA");
-    const std::string qso = (Field("app_qrzlog_logid", "123456789") + ExampleQso()).toStdString();
+    const std::string qso = (Field("app_qrzlog_logid", "123456789") + EqslExampleQso()).toStdString();
     const std::string other =
-        (Field("app_qrzlog_logid", "987654321") + Field("qsl_via", "DIRECT ONLY") + ExampleQso()).toStdString();
+        (Field("app_qrzlog_logid", "987654321") + Field("qsl_via", "DIRECT ONLY") + EqslExampleQso()).toStdString();
     f.form->FillQslWindow(qso);
     QCOMPARE(memoA->toolTip(), QStringLiteral("QSL card not marked as sent"));
 
@@ -739,7 +739,7 @@ void TestQslWindow::noteFromTicks_data()
     QTest::addColumn<QStringList>("ticks");
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QByteArray>("message");
-    const QByteArray power = ExampleQso();
+    const QByteArray power = EqslExampleQso();
     const QByteArray noPower = Field("call", "N0CALL") + Field("mode", "SSB");
     QTest::newRow("nb") << QStringList{"Cnb"} << power << QByteArray("<qslmsg:29>Tnx fer the kind QSO, (nb) 73");
     QTest::newRow("nm") << QStringList{"Cnm"} << power << QByteArray("<qslmsg:29>Tnx fer the kind QSO, (nm) 73");
@@ -989,7 +989,7 @@ void TestQslWindow::doubleClickWithoutSelection()
     QCOMPARE(memoC->toPlainText(), QString());
 
     // Lines but none selected: a double click below the last line.
-    f.form->FillQslWindow(ExampleQso().toStdString());
+    f.form->FillQslWindow(EqslExampleQso().toStdString());
     f.click("Bt1st");
     list->setItemIndex(-1);
     QCOMPARE(list->itemIndex(), -1);

@@ -7,6 +7,7 @@
 #include "logbook.h"
 #include "mainwindow/entrymodels.h"
 #include "mainwindow/tform1.h"
+#include "qsos.h"
 #include "testhelpers.h"
 
 #include <QAbstractItemModel>
@@ -17,29 +18,6 @@
 #include <QTest>
 
 namespace morvel::test {
-
-// A download as the log service writes it: a header, then one field per line
-// and a blank line after each record.
-inline QByteArray QrzFile(const QList<QByteArray>& records, bool header = true)
-{
-    QByteArray file;
-    if (header)
-        file += "QRZLogbook download for n0call\n    Records: 1\n    <ADIF_VER:5>3.0.4\n    <eoh>\n\n";
-    for (const QByteArray& record : records)
-        file += record + "<eor>\n\n";
-    return file;
-}
-
-inline QByteArray QrzRecord(const QByteArray& id, const QByteArray& call, const QByteArray& date,
-                            const QByteArray& time, const QByteArray& more = QByteArray())
-{
-    QByteArray r = Field("app_qrzlog_logid", id) + "\n" + Field("band", "20m") + "\n" + Field("call", call) + "\n";
-    if (!date.isEmpty())
-        r += Field("qso_date", date) + "\n";
-    if (!time.isEmpty())
-        r += Field("time_on", time) + "\n";
-    return r + more;
-}
 
 // Makes the logbook's main list hold exactly these records as log entries,
 // in this order (each must be dated no earlier than the one before), as a

@@ -7,6 +7,7 @@
 #include "logbook.h"
 #include "mainwindow/tform1.h"
 #include "qslwindow/tform2.h"
+#include "qsos.h"
 #include "testhelpers.h"
 
 #include <QTest>
@@ -23,15 +24,6 @@ inline const QByteArray kQslSettings = "N0CALL QSL confirmation to radio\r\n"
                                        "N1ME\r\n"
                                        "secret\r\n"
                                        "Springfield\r\n";
-
-// The QSO of the card and eQSL examples.
-inline QByteArray ExampleQso()
-{
-    return Field("call", "N0CALL") + Field("qso_date", "20201017") + Field("time_on", "1234")
-        + Field("time_off", "1236") + Field("mode", "JT65B") + Field("band", "20m") + Field("freq", "14.076")
-        + Field("rst_sent", "-12") + Field("tx_pwr", "50") + Field("name", "Ann Example") + Field("qth", "Springfield")
-        + Field("country", "Utopia") + Field("email", "n0call@example.org") + "<eor>";
-}
 
 // The program's two windows over one logbook, as main() makes them. The end
 // of the run is the main window closing, which saves the QSL window's
@@ -53,7 +45,7 @@ struct QslFixture {
 
     // Writes the settings file, makes the window and shows it, then hands it
     // the QSO unless record is empty. False when the window does not come up.
-    bool open(const QByteArray& settings = kQslSettings, const QByteArray& record = ExampleQso())
+    bool open(const QByteArray& settings = kQslSettings, const QByteArray& record = EqslExampleQso())
     {
         if (!WriteAll(QString::fromLatin1(kQslDefaultsFile), settings))
             return false;
