@@ -154,8 +154,8 @@ void TForm1::BtReadClick()
     progress_ = &progress;
     const ReadOutcome read =
         ReadIntoList(file, filter, logbook_.list(), [this](const ReadStep& step) { showReadStep(step); });
-    progress_ = nullptr;
     if (read.stop == ReadOutcome::Stop::Open) {
+        progress_ = nullptr;
         reading_ = false;
         Lbok1->setText(QString());
         BtRead->setEnabled(false);
@@ -176,13 +176,8 @@ void TForm1::BtReadClick()
     // selected while the read still runs, is shown as a selection by the
     // user would show it.
     recordNo_ = read.recordNo;
-    LbRead->setText(QString::fromStdString(Number5(recordNo_)));
-    LbRead->repaint();
-    if (progress.callPending) {
-        EDcall->setText(ShownText(progress.call));
-        EDcall->setCursorPosition(0);
-        EDcall->repaint();
-    }
+    showReadProgress(true);
+    progress_ = nullptr;
     model1_->sync();
     ListBox1->setItemIndex(ListBox1->count() - 1);
     ListBox1->repaint();
