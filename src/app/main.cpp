@@ -59,6 +59,14 @@ int main(int argc, char* argv[])
             morvel::ParseCommandLine(morvel::WithoutToolkitOptions(QCoreApplication::arguments()));
         if (request.exitCode >= 0)
             return Answer(request);
+        // Without a display Qt would end the program with a message of its own.
+        const QString noDisplay =
+            morvel::NoDisplayError(QCoreApplication::arguments(), qEnvironmentVariable("QT_QPA_PLATFORM"),
+                                   qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+        if (!noDisplay.isEmpty()) {
+            std::fprintf(stderr, "%s\n", noDisplay.toLocal8Bit().constData());
+            return 1;
+        }
     }
 
     QApplication app(argc, argv);
