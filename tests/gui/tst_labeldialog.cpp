@@ -366,6 +366,9 @@ void TestLabelDialog::settingsAreKept()
         child<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
         child<QCheckBox>(&dialog, "CbSkipSent")->setChecked(false);
         child<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
+        // Within the run the dialog keeps what the user set.
+        QVERIFY(!dialog.options().skipRefused);
+        QVERIFY(!dialog.options().skipSent);
     }
     Logbook logbook;
     LabelDialog dialog(logbook);
@@ -382,8 +385,10 @@ void TestLabelDialog::settingsAreKept()
     QCOMPARE(options.offsetY, 0.7);
     QVERIFY(dialog.outlines());
     QCOMPARE(options.route, CardRoute::Direct);
-    QVERIFY(!options.skipRefused);
-    QVERIFY(!options.skipSent);
+    // The switches that keep cards from going out twice or against a
+    // station's wish are on again at the next start.
+    QVERIFY(options.skipRefused);
+    QVERIFY(options.skipSent);
     QVERIFY(options.addressCall);
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
@@ -709,27 +714,38 @@ void TestLabelDialog::markedQsosAreLeftOutNextTime()
     QVERIFY(!s.savePdf("second.pdf").isEmpty());
     QCOMPARE(s.dialogs.questions.size(), 2);
     QCOMPARE(LedgerLines(), (QStringList{"1000001 B", "1000002 B"}));
-    QCOMPARE(counts->text(), QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 0 on labels"));
+    QCOMPARE(counts->text(), QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 0 on "
+                                            "labels; 2 records added to QSLsent.adi"));
 
-    // The dialog opened again, after the next read added a QSO.
+    // The dialog opened again, after the next read added a QSO; what the
+    // marking added is said until the next labels go out.
     s.dialog->close();
     s.add(Logged("1000004", "Q4DDD"));
     s.open();
-    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 1 on labels"));
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 1 on "
+                                            "labels; 2 records added to QSLsent.adi"));
     QCOMPARE(child<QCheckBox>(s.dialog, "CbSkipSent")->toolTip(),
              QStringLiteral("QSLsent.adi holds 2 of the 4 listed QSOs as sent"));
     s.dialogs.yesNoAnswers.push_back(false);
     const Pdf next{s.savePdf("next.pdf")};
     QVERIFY(next.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q4DDD|")));
     QCOMPARE(next.text(1, Cell("Avery L7160", 1)), QString());
-    QCOMPARE(s.dialogs.questions.last(), QStringLiteral("Mark as sent|Mark the 1 QSOs on these labels as sent?"));
+    QCOMPARE(s.dialogs.questions.last(), QStringLiteral("Mark as sent|Mark the 1 QSO on these labels as sent?"));
 
-    // Turned off, the QSOs already sent come back; marking them again adds nothing.
+    // Turned off, the QSOs already sent come back; the question counts only
+    // the one the ledger does not hold, and marking adds only that one.
     child<QCheckBox>(s.dialog, "CbSkipSent")->setChecked(false);
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels"));
     s.dialogs.yesNoAnswers.push_back(true);
     QVERIFY(!s.savePdf("again.pdf").isEmpty());
+    QCOMPARE(s.dialogs.questions.last(),
+             QStringLiteral("Mark as sent|Mark the 1 QSO on these labels as sent? 2 others are marked already."));
     QCOMPARE(LedgerLines(), (QStringList{"1000001 B", "1000002 B", "1000004 B"}));
+    QVERIFY2(counts->text().endsWith(QLatin1String("; 1 record added to QSLsent.adi")), qPrintable(counts->text()));
+    // Labels of QSOs that are all marked already ask nothing.
+    const int asked = s.dialogs.questions.size();
+    QVERIFY(!s.savePdf("third.pdf").isEmpty());
+    QCOMPARE(s.dialogs.questions.size(), asked);
     QCOMPARE(s.dialogs.errors, QStringList());
     QCOMPARE(s.dialogs.unexpected, 0);
 }
@@ -751,7 +767,8 @@ void TestLabelDialog::addressLabelsMarkTheirStations()
     QCOMPARE(LedgerLines(), (QStringList{"1000001 D", "1000003 D"}));
     // Each QSO counts under the first reason that leaves it out.
     QCOMPARE(child<QLabel>(s.dialog, "LbCounts")->text(),
-             QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 2, already sent: 1), 0 on labels"));
+             QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 2, already sent: 1), 0 on labels; "
+                            "2 records added to QSLsent.adi"));
 }
 
 void TestLabelDialog::printedLabelsAreMarkedToo()
@@ -767,7 +784,7 @@ void TestLabelDialog::printedLabelsAreMarkedToo()
     s.dialogs.printFiles.push_back(QDir::current().filePath(QStringLiteral("printed.pdf")));
     s.dialogs.yesNoAnswers.push_back(true);
     Click(s.dialog, "BtPrint");
-    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 1 QSOs on these labels as sent?"});
+    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 1 QSO on these labels as sent?"});
     QCOMPARE(LedgerLines(), QStringList{"1000001 D"});
     QCOMPARE(s.dialogs.errors, QStringList());
 }
@@ -779,7 +796,7 @@ void TestLabelDialog::unreadableLedgerIsLeftAlone()
     s.add(Logged("1000001", "Q1AAA"));
     s.open();
     QCOMPARE(s.dialogs.errors.size(), 1);
-    QVERIFY2(s.dialogs.errors.first().startsWith(QLatin1String("Cannot read file \"QSLsent.adi\":")),
+    QVERIFY2(s.dialogs.errors.first().startsWith("Cannot read file \"" + QDir::current().absoluteFilePath(kQslLedgerFile) + "\":"),
              qPrintable(s.dialogs.errors.first()));
     // Coming back to the dialog does not say it again; labels going out do.
     QEvent activate(QEvent::WindowActivate);
@@ -808,7 +825,8 @@ void TestLabelDialog::failedMarkLeavesTheLedger()
     s.dialogs.yesNoAnswers.push_back(true);
     QVERIFY(!s.savePdf().isEmpty());
     QCOMPARE(s.dialogs.errors.size(), 1);
-    QVERIFY2(s.dialogs.errors.first().startsWith(QLatin1String("Cannot mark the QSOs as sent in \"QSLsent.adi\":"))
+    QVERIFY2(s.dialogs.errors.first().startsWith("Cannot mark the QSOs as sent in \""
+                                                 + QDir::current().absoluteFilePath(kQslLedgerFile) + "\":")
                  && s.dialogs.errors.first().endsWith(QLatin1String("The file is as it was.")),
              qPrintable(s.dialogs.errors.first()));
     QCOMPARE(ReadAll(kQslLedgerFile), before);
