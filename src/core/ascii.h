@@ -32,6 +32,20 @@ inline std::string UpperAscii(std::string_view text)
     return result;
 }
 
+constexpr char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Lower-cases the ASCII letters A to Z only.
+inline std::string LowerAscii(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = LowerAscii(c);
+    return result;
+}
+
 constexpr bool StartsWith(std::string_view text, std::string_view start)
 {
     return text.substr(0, start.size()) == start;

@@ -43,11 +43,6 @@ constexpr std::string_view kAdifBands[] = {
     "13cm", "9cm", "6cm", "3cm", "1.25cm", "6mm", "4mm", "2.5mm", "2mm", "1mm", "submm",
 };
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Whether text in any letter case is lower, which is in lower case.
 bool SameIgnoringCase(std::string_view text, std::string_view lower)
 {
@@ -129,10 +124,7 @@ ModeClass ModeClassOf(std::string_view mode)
 
 std::string BandColumnName(std::string_view band)
 {
-    std::string name(band);
-    for (char& c : name)
-        c = LowerAscii(c);
-    return name;
+    return LowerAscii(band);
 }
 
 int BandRank(std::string_view band)

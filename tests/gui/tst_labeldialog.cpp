@@ -202,6 +202,20 @@ QRectF Cell(const char* product, int cell, QPointF offset = {})
     return QRectF(r.x, r.y, r.width, r.height);
 }
 
+// How far the words of a cell stand from its top and from its bottom, in
+// millimetres; a QSO label stands in the middle of its height.
+QPair<double, double> Margins(const Pdf& pdf, int page, const QRectF& cell)
+{
+    double top = cell.bottom(), bottom = cell.top();
+    for (const Pdf::Word& word : pdf.words(page)) {
+        if (cell.contains(word.mm.center())) {
+            top = std::min(top, word.mm.top());
+            bottom = std::max(bottom, word.mm.bottom());
+        }
+    }
+    return {top - cell.top(), cell.bottom() - bottom};
+}
+
 // The words of a page that lie, even in part, outside every label.
 QStringList WordsOutsideLabels(const Pdf& pdf, int page, const char* product)
 {
@@ -366,6 +380,7 @@ void TestLabelDialog::settingsAreKept()
         child<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
         child<QCheckBox>(&dialog, "CbSkipSent")->setChecked(false);
         child<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
+        child<QCheckBox>(&dialog, "CbSlashedZero")->setChecked(true);
         // Within the run the dialog keeps what the user set.
         QVERIFY(!dialog.options().skipRefused);
         QVERIFY(!dialog.options().skipSent);
@@ -390,6 +405,7 @@ void TestLabelDialog::settingsAreKept()
     QVERIFY(options.skipRefused);
     QVERIFY(options.skipSent);
     QVERIFY(options.addressCall);
+    QVERIFY(options.slashedZero);
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
     child<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
@@ -422,7 +438,10 @@ void TestLabelDialog::startPosition()
     const Pdf::Word first = pdf.words(1).first();
     QCOMPARE(first.text, QStringLiteral("To"));
     QVERIFY2(qAbs(first.mm.left() - 76.24) < 0.1, qPrintable(QString::number(first.mm.left())));
-    QVERIFY2(first.mm.top() > 53.25 && first.mm.top() < 53.25 + 3, qPrintable(QString::number(first.mm.top())));
+    // Down, the label stands in the middle of the cell's height.
+    const QPair<double, double> margins = Margins(pdf, 1, Cell("Avery L7160", 4));
+    QVERIFY2(margins.first > 2 && qAbs(margins.first - margins.second) < 1.5,
+             qPrintable(QStringLiteral("%1 mm above, %2 mm below").arg(margins.first).arg(margins.second)));
     QVERIFY2(pdf.text(1, Cell("Avery L7160", 5)).startsWith(QLatin1String("To Radio Q2BBB|")),
              qPrintable(pdf.text(1, Cell("Avery L7160", 5))));
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 6)), QString());
@@ -584,7 +603,9 @@ void TestLabelDialog::printsWithoutMargins()
     const Pdf::Word first = pdf.words(1).first();
     QCOMPARE(first.text, QStringLiteral("To"));
     QVERIFY2(qAbs(first.mm.left() - (4.78 + 10 + 3)) < 0.1, qPrintable(QString::number(first.mm.left())));
-    QVERIFY2(first.mm.top() > 12.70 + 5 && first.mm.top() < 12.70 + 5 + 3, qPrintable(QString::number(first.mm.top())));
+    const QPair<double, double> margins = Margins(pdf, 1, Cell("Avery 5160 / 8160", 0, QPointF(10, 5)));
+    QVERIFY2(margins.first > 2 && qAbs(margins.first - margins.second) < 1.5,
+             qPrintable(QStringLiteral("%1 mm above, %2 mm below").arg(margins.first).arg(margins.second)));
 
     // A cancelled print dialog prints nothing.
     s.dialogs.printFiles.push_back(QString());
@@ -936,9 +957,9 @@ void TestLabelDialog::mainWindowHandsOverItsList()
     Click(dialog, "BtPdf");
     const Pdf pdf{path};
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 0)),
-             QStringLiteral("To Radio Q1A|Date UTC Band Mode RST QSL|2020-01-01 0800 20m PSE QSL"));
+             QStringLiteral("To Radio Q1A|Date UTC Band Mode RST QSL|2020-01-01 0800 20m \u2014 PSE QSL"));
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 1)),
-             QStringLiteral("To Radio Q2B via Q9MGR|Date UTC Band Mode RST QSL|2020-01-02 1200 20m PSE QSL"));
+             QStringLiteral("To Radio Q2B via Q9MGR|Date UTC Band Mode RST QSL|2020-01-02 1200 20m \u2014 PSE QSL"));
     QCOMPARE(main.dialogs.errors, QStringList());
 }
 

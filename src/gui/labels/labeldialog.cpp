@@ -126,6 +126,10 @@ void LabelDialog::buildControls()
     CbAddressCall->setText(QStringLiteral("call on address labels"));
     CbAddressCall->setToolTip(QStringLiteral("Off by default: a call on an envelope marks post that may hold money"));
     form->addRow(QString(), CbAddressCall);
+    CbSlashedZero = Named<QCheckBox>(this, "CbSlashedZero");
+    CbSlashedZero->setText(QStringLiteral("slashed zero in calls"));
+    CbSlashedZero->setToolTip(QStringLiteral("Prints a zero in a call as \u00D8, as many cards do, so that it is no O"));
+    form->addRow(QString(), CbSlashedZero);
 
     CbSheet = Named<QComboBox>(this, "CbSheet");
     for (const LabelSheet& sheet : LabelSheetPresets()) {
@@ -258,6 +262,7 @@ void LabelDialog::connectHandlers()
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
     connect(CbOutline, &QCheckBox::toggled, this, save);
     connect(CbAddressCall, &QCheckBox::toggled, this, save);
+    connect(CbSlashedZero, &QCheckBox::toggled, this, save);
     connect(BtPdf, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPdfClick));
     connect(BtPrint, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPrintClick));
     connect(BtClose, &QPushButton::clicked, this, &QDialog::close);
@@ -300,6 +305,7 @@ LabelOptions LabelDialog::options() const
     options.skipRefused = CbSkipRefused->isChecked();
     options.skipSent = CbSkipSent->isChecked();
     options.addressCall = CbAddressCall->isChecked();
+    options.slashedZero = CbSlashedZero->isChecked();
     return options;
 }
 
@@ -455,6 +461,7 @@ void LabelDialog::loadSettings()
     // The switches that keep cards from going out twice or against a
     // station's wish are not kept: every run starts with them on.
     CbAddressCall->setChecked(settings->value(QStringLiteral("addressCall"), false).toBool());
+    CbSlashedZero->setChecked(settings->value(QStringLiteral("slashedZero"), false).toBool());
     CbNeeded->setChecked(settings->value(QStringLiteral("neededOnly"), false).toBool());
     pdfDialog_.selectFile = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
     loading_ = false;
@@ -479,6 +486,7 @@ void LabelDialog::saveSettings() const
     settings->setValue(QStringLiteral("outlines"), CbOutline->isChecked());
     settings->setValue(QStringLiteral("route"), CbRoute->currentText());
     settings->setValue(QStringLiteral("addressCall"), CbAddressCall->isChecked());
+    settings->setValue(QStringLiteral("slashedZero"), CbSlashedZero->isChecked());
     settings->setValue(QStringLiteral("neededOnly"), CbNeeded->isChecked());
     settings->setValue(QStringLiteral("pdfFile"), pdfDialog_.selectFile);
 }

@@ -122,6 +122,7 @@ private:
     QCheckBox* CbSkipRefused = nullptr;
     QCheckBox* CbSkipSent = nullptr;
     QCheckBox* CbAddressCall = nullptr;
+    QCheckBox* CbSlashedZero = nullptr;
     QCheckBox* CbNeeded = nullptr;
     QLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;
