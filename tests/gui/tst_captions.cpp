@@ -68,7 +68,11 @@ QRect CaptionBox(QWidget* control, const QString& text)
             room.setLeft(room.left() + indent);
         else if (label->alignment() & Qt::AlignRight)
             room.setRight(room.right() - indent);
-        return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, room);
+        // A label that wraps takes the lines its width gives.
+        const QSize wrapped = label->wordWrap()
+            ? QFontMetrics(label->font()).boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text).size()
+            : size;
+        return QStyle::alignedRect(label->layoutDirection(), label->alignment(), wrapped, room);
     }
     QStyleOptionButton option;
     option.initFrom(control);

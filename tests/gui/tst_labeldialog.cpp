@@ -241,6 +241,7 @@ private slots:
 
     void lblButton();
     void sheetChoice();
+    void oneWidthWhateverTheCounts();
     void settingsAreKept();
 
     void startPosition();
@@ -313,6 +314,33 @@ void TestLabelDialog::lblButton()
     QCOMPARE(s.form.findChildren<LabelDialog*>().size(), 1);
     QCOMPARE(child<QSpinBox>(dialog, "SbStart")->value(), 3);
     QCOMPARE(s.dialogs.errors, QStringList());
+}
+
+// The dialog keeps one width while its line of counts grows and shrinks:
+// the line wraps, and its tooltip holds it whole, so that no button moves.
+void TestLabelDialog::oneWidthWhateverTheCounts()
+{
+    Sheets s;
+    s.add(Rec("Q1AAA"));
+    LabelDialog* dialog = s.open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* counts = child<QLabel>(dialog, "LbCounts");
+    const int width = dialog->width();
+    const QPoint pdf = child<QWidget>(dialog, "BtPdf")->mapTo(dialog, QPoint());
+    QStringList seen;
+    for (const QByteArray& via : {QByteArray("NO QSL"), QByteArray("DIRECT ONLY"), QByteArray("LOTW ONLY")}) {
+        s.add(Rec("Q2" + via.left(3).replace(' ', 'X'), Field("qsl_via", via)));
+        child<QCheckBox>(dialog, "CbNeeded")->setChecked(seen.size() == 1); // no file: a long reason
+        QApplication::processEvents();
+        seen << counts->text();
+        QCOMPARE(counts->toolTip(), counts->text());
+        QCOMPARE(dialog->width(), width);
+        QCOMPARE(child<QWidget>(dialog, "BtPdf")->mapTo(dialog, QPoint()).x(), pdf.x());
+    }
+    QVERIFY2(std::max_element(seen.begin(), seen.end(), [](const QString& a, const QString& b) {
+                 return a.size() < b.size();
+             })->size() > 120,
+             qPrintable(seen.join(QLatin1Char('\n'))));
 }
 
 void TestLabelDialog::sheetChoice()

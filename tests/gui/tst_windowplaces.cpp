@@ -4,6 +4,7 @@
 
 #include "form1fixture.h"
 #include "workfolder.h"
+#include "dxccwindow/dxccwindow.h"
 #include "qslwindow/tform2.h"
 #include "widgets/windowplace.h"
 #include "windowplaces.h"
@@ -63,6 +64,9 @@ private slots:
     void firstUseBeside();
     void keptBetweenRuns();
     void keptWithinSizeLimits();
+    void freePlace_data();
+    void freePlace();
+    void dxccWindowCoversNone();
 
 private:
     std::unique_ptr<WorkFolder> work_;
@@ -110,6 +114,7 @@ void TestWindowPlaces::firstUseBeside()
     QDialog* labels = run.showLabels();
     QVERIFY(labels);
     QVERIFY(!labels->frameGeometry().intersects(qsl));
+    QVERIFY(!labels->frameGeometry().intersects(main));
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(labels->frameGeometry()));
 }
 
@@ -172,6 +177,56 @@ void TestWindowPlaces::keptWithinSizeLimits()
     QCOMPARE(run.main.form.size(), QSize(1200, 700));
     QVERIFY(run.showQsl());
     QCOMPARE(run.qsl.size(), QSize(555, 440));
+}
+
+void TestWindowPlaces::freePlace_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QList<QRect>>("open");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QRect>("expected");
+    const QRect desktop(0, 0, 1920, 1080);
+    const QRect main(10, 20, 644, 524);
+    const QRect qsl(654, 20, 559, 444);
+    QTest::newRow("beside the neighbour, right") << desktop << QList<QRect>{main} << QSize(559, 444)
+                                                 << QRect(654, 20, 559, 444);
+    QTest::newRow("beside the neighbour, right of two") << desktop << QList<QRect>{main, qsl} << QSize(524, 574)
+                                                        << QRect(1213, 20, 524, 574);
+    QTest::newRow("right and left of the neighbour taken: below it")
+        << desktop << QList<QRect>{main, qsl, QRect(1213, 20, 700, 1000)} << QSize(500, 500)
+        << QRect(654, 464, 500, 500);
+    QTest::newRow("a laptop screen with no free place: the least covered")
+        << QRect(0, 0, 1366, 768) << QList<QRect>{main, qsl} << QSize(524, 574) << QRect(842, 194, 524, 574);
+    QTest::newRow("larger than the screen: from its corner") << QRect(0, 0, 800, 600) << QList<QRect>{main}
+                                                             << QSize(1000, 700) << QRect(0, 0, 1000, 700);
+}
+
+// The rule by which a window first opens, on screens of a few sizes.
+void TestWindowPlaces::freePlace()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QList<QRect>, open);
+    QFETCH(QSize, outer);
+    QFETCH(QRect, expected);
+    const QRect neighbour = open.value(1, open.value(0));
+    QCOMPARE(QRect(FreePlace(outer, screen, open, neighbour), outer), expected);
+}
+
+// The DXCC window, opened after the main and the QSL window, covers neither.
+void TestWindowPlaces::dxccWindowCoversNone()
+{
+    Run run;
+    run.main.form.move(10, 20);
+    QVERIFY(run.showMain());
+    QVERIFY(run.showQsl());
+    const QString log = work_->filePath(QStringLiteral("log.adi"));
+    QVERIFY(WriteAll(log, QrzFile({QrzRecord("1000001", "Q1AA", "20200101", "1200", Field("dxcc", "1") + "\n")})));
+    run.main.chooseFile(log);
+    QTest::mouseClick(run.main.form.findChild<QPushButton*>(QStringLiteral("BtDxcc")), Qt::LeftButton);
+    QWidget* dxcc = run.main.form.dxccWindow();
+    QVERIFY(dxcc && QTest::qWaitForWindowExposed(dxcc));
+    for (const QWidget* other : std::initializer_list<const QWidget*>{&run.main.form, &run.qsl})
+        QVERIFY2(!dxcc->frameGeometry().intersects(other->frameGeometry()), qPrintable(other->objectName()));
 }
 
 // A screen as large as a desktop's, so that the windows fit side by side.

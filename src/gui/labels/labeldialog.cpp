@@ -104,6 +104,10 @@ LabelDialog::LabelDialog(Logbook& logbook, QWidget* parent) : QDialog(parent), l
     connect(&logbook_, &Logbook::listChanged, this, &LabelDialog::logbookChanged);
     connect(&logbook_, &Logbook::ledgerChanged, this, &LabelDialog::logbookChanged);
     connect(&logbook_, &Logbook::dxccViewChanged, this, &LabelDialog::logbookChanged);
+    // The dialog comes up with its line of counts, and so at its size.
+    readLedger(false);
+    showSelection();
+    adjustSize();
 }
 
 void LabelDialog::buildControls()
@@ -195,6 +199,10 @@ void LabelDialog::buildControls()
                                         "and paper until that window is opened)"));
     form->addRow(QString(), CbNeeded);
     LbCounts = Named<QLabel>(this, "LbCounts");
+    // The line of counts wraps within the dialog's width rather than widen
+    // it, so that the buttons below stay where they are.
+    LbCounts->setWordWrap(true);
+    LbCounts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     BtLeftOut = Named<QPushButton>(this, "BtLeftOut");
     BtLeftOut->setText(QStringLiteral("stations left out\u2026"));
     BtLeftOut->setCheckable(true);
@@ -202,9 +210,8 @@ void LabelDialog::buildControls()
     auto* counts = new QWidget;
     auto* countsRow = new QHBoxLayout(counts);
     countsRow->setContentsMargins(0, 0, 0, 0);
-    countsRow->addWidget(LbCounts);
-    countsRow->addStretch();
-    countsRow->addWidget(BtLeftOut);
+    countsRow->addWidget(LbCounts, 1);
+    countsRow->addWidget(BtLeftOut, 0, Qt::AlignTop);
     form->addRow(QString(), counts);
     MemoLeftOut = Named<QPlainTextEdit>(this, "MemoLeftOut");
     MemoLeftOut->setReadOnly(true);
@@ -415,6 +422,7 @@ void LabelDialog::showSelection()
     if (!markedNote_.isEmpty())
         counts += QStringLiteral("; ") + markedNote_;
     LbCounts->setText(counts);
+    LbCounts->setToolTip(counts);
     // How many the ledger holds, whether or not they are left out.
     const QslLedgerFile& ledger = logbook_.sentLedger();
     std::size_t sent = 0;

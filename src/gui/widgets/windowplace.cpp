@@ -3,8 +3,10 @@
 
 #include "settings.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -67,26 +69,29 @@ private:
 
     void OpenBesideNeighbour()
     {
-        if (!neighbour_ || !neighbour_->isVisible())
+        QList<QRect> open;
+        QSize frame;
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            if (other == window_ || !other->isVisible() || !other->isWindow() || other->windowType() == Qt::ToolTip
+                || other->windowType() == Qt::Popup)
+                continue;
+            open << other->frameGeometry();
+            frame = other->frameGeometry().size() - other->size();
+        }
+        if (open.isEmpty())
             return;
-        const QRect beside = neighbour_->frameGeometry();
-        const QScreen* screen = neighbour_->screen() ? neighbour_->screen() : QGuiApplication::primaryScreen();
+        const QWidget* near = neighbour_ && neighbour_->isVisible() ? neighbour_.data() : nullptr;
+        const QScreen* screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
-        const QRect room = screen->availableGeometry();
-        // The window's own frame is not known before it is first shown; the
-        // neighbour's stands in for it.
-        const QSize frame = beside.size() - neighbour_->size();
-        const QSize outer = window_->size() + frame;
-        int left;
-        if (beside.right() + outer.width() <= room.right())
-            left = beside.right() + 1;
-        else if (beside.left() - outer.width() >= room.left())
-            left = beside.left() - outer.width();
-        else
-            left = std::max(room.left(), room.right() + 1 - outer.width());
-        const int top = std::max(room.top(), std::min(beside.top(), room.bottom() + 1 - outer.height()));
-        window_->move(left, top);
+        // The window's own frame is not known before it is first shown; that
+        // of another window stands in for it. A window laid out by its layout
+        // may not have its size yet.
+        if (window_->layout())
+            window_->layout()->activate();
+        const QPoint at = FreePlace(window_->size() + frame, screen->availableGeometry(), open,
+                                    near ? near->frameGeometry() : QRect());
+        window_->move(at);
     }
 
     QWidget* const window_;
@@ -101,6 +106,43 @@ private:
 void RememberWindowPlace(QWidget* window, const QWidget* neighbour)
 {
     new WindowPlace(window, neighbour);
+}
+
+QPoint FreePlace(const QSize& outer, const QRect& screen, const QList<QRect>& open, const QRect& neighbour)
+{
+    QList<QRect> around;
+    if (neighbour.isValid())
+        around << neighbour;
+    around << open;
+    QList<QPoint> candidates;
+    for (const QRect& other : around) {
+        candidates << QPoint(other.right() + 1, other.top()) << QPoint(other.left() - outer.width(), other.top())
+                   << QPoint(other.left(), other.bottom() + 1) << QPoint(other.left(), other.top() - outer.height());
+    }
+    candidates << screen.topLeft() << QPoint(screen.right() + 1 - outer.width(), screen.top())
+               << QPoint(screen.left(), screen.bottom() + 1 - outer.height())
+               << QPoint(screen.right() + 1 - outer.width(), screen.bottom() + 1 - outer.height());
+
+    QPoint best;
+    qint64 least = -1;
+    for (QPoint at : candidates) {
+        // Inside the screen as far as the window fits; its top left corner
+        // stays on the screen in any case.
+        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - outer.width())));
+        at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - outer.height())));
+        const QRect place(at, outer);
+        qint64 covered = 0;
+        for (const QRect& other : open) {
+            const QRect both = place.intersected(other);
+            if (!both.isEmpty())
+                covered += qint64(both.width()) * both.height();
+        }
+        if (least < 0 || covered < least) {
+            least = covered;
+            best = at;
+        }
+    }
+    return best;
 }
 
 } // namespace morvel

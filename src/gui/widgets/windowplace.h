@@ -5,9 +5,15 @@
 // window's objectName) whenever the shown window moves, is resized or is
 // hidden, and given back before it is shown again, within the window's own
 // size limits and on a screen that is there. Until a place is kept, a window
-// given a neighbour opens beside it (to its right, else to its left, else as
-// far right as the screen allows), so that it does not cover the neighbour.
-// Where the platform places the windows itself (Wayland), it has its way.
+// opens where it covers none of the program's windows that are open, as far
+// as the screen allows, else where it covers the least, beside its neighbour
+// where it can. Where the platform places the windows itself (Wayland), it
+// has its way.
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -15,5 +21,12 @@ namespace morvel {
 
 // One call, before the window is first shown; the window owns what it makes.
 void RememberWindowPlace(QWidget* window, const QWidget* neighbour = nullptr);
+
+// Where a window of the outer size (frame included) opens on the screen
+// among the open windows (their frames): the place inside the screen, as
+// far as the window fits, that covers the least of them. The candidates, in
+// the order that breaks ties: right of the neighbour, left of it, below it,
+// above it, the same beside each other window, then the screen's corners.
+QPoint FreePlace(const QSize& outer, const QRect& screen, const QList<QRect>& open, const QRect& neighbour);
 
 } // namespace morvel
