@@ -247,11 +247,11 @@ void TestDxccWindow::cellsShowLettersColoursAndCounts()
         QColor colour;
         const char* tip;
     } cells[] = {
-        {canada, "20m", "L", DxccModel::kConfirmedColour, "Canada, 20m: 2 QSO(s)"},
-        {canada, "40m", "W", DxccModel::kWorkedColour, "Canada, 40m: 1 QSO(s)"},
-        {canada, "80m", "", DxccModel::kNotWorkedColour, "Canada, 80m: 0 QSO(s)"},
-        {f.rowOf("230"), "40m", "W", DxccModel::kWorkedColour, "Germany, 40m: 2 QSO(s)"},
-        {f.rowOf("291"), "20m", "Q", DxccModel::kConfirmedColour, "United States, 20m: 1 QSO(s)"},
+        {canada, "20m", "L", DxccModel::kConfirmedColour, "Canada, 20m: 2 QSOs"},
+        {canada, "40m", "W", DxccModel::kWorkedColour, "Canada, 40m: 1 QSO"},
+        {canada, "80m", "", DxccModel::kNotWorkedColour, "Canada, 80m: 0 QSOs"},
+        {f.rowOf("230"), "40m", "W", DxccModel::kWorkedColour, "Germany, 40m: 2 QSOs"},
+        {f.rowOf("291"), "20m", "Q", DxccModel::kConfirmedColour, "United States, 20m: 1 QSO"},
     };
     for (const auto& c : cells) {
         const QModelIndex index = f.model()->index(c.row, f.columnOf(c.band));
@@ -570,7 +570,7 @@ void TestDxccWindow::labelsForUnconfirmedSlotsOnly()
     QTest::mouseClick(child<QPushButton>(dialog, "BtPdf"), Qt::LeftButton);
     QCOMPARE(d.dialogs.errors, QStringList());
     // VE3CC, W1BB and DL1AA with both QSOs.
-    QVERIFY2(d.dialogs.messages.last().contains(QLatin1String("\n3 label(s)")), qPrintable(d.dialogs.messages.last()));
+    QVERIFY2(d.dialogs.messages.last().contains(QLatin1String("\n3 labels")), qPrintable(d.dialogs.messages.last()));
 
     // The DXCC window's view: in CW, only VE1AA's slot is confirmed, and
     // the window counts the same QSOs of the main list.

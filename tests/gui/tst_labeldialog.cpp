@@ -473,7 +473,7 @@ void TestLabelDialog::startPosition()
     QVERIFY2(pdf.text(1, Cell("Avery L7160", 5)).startsWith(QLatin1String("To Radio Q2BBB|")),
              qPrintable(pdf.text(1, Cell("Avery L7160", 5))));
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 6)), QString());
-    QVERIFY(s.dialogs.messages.last().contains(QLatin1String("2 label(s) on 1 page(s)")));
+    QVERIFY(s.dialogs.messages.last().contains(QLatin1String("2 labels on 1 page")));
 }
 
 void TestLabelDialog::stationContinuesOnTheNextLabel()
@@ -667,7 +667,7 @@ void TestLabelDialog::stationsThatRefuseCards()
     const Pdf bureau{s.savePdf("bureau.pdf")};
     QVERIFY(bureau.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q3CCC|")));
     QCOMPARE(bureau.text(1, Cell("Avery L7160", 1)), QString());
-    QVERIFY(s.dialogs.messages.last().contains(QLatin1String("1 label(s)")));
+    QVERIFY(s.dialogs.messages.last().contains(QLatin1String("1 label on")));
 
     // Direct cards reach the station that takes direct cards only.
     Choose(s.dialog, "CbRoute", QStringLiteral("direct"));

@@ -256,6 +256,17 @@ void TestReadCommand::emptyResultSaysWhy_data()
                                   << "it holds 1 record, 1 of them with a QRZ logbook id; those are listed already "
                                      "or do not pass the filters.";
     QTest::newRow("no records at all") << QByteArray("just text\n") << "it holds no ADIF record.";
+    QTest::newRow("one record, its id too short")
+        << QrzFile({QrzRecord("123", "Q1A", "20200101", "1000", Field("mode", "CW"))})
+        << "it holds 1 record, and the QRZ logbook id of the one with an id is shorter than six characters.";
+    QTest::newRow("two records, every id too short")
+        << QrzFile({QrzRecord("123", "Q1A", "20200101", "1000", Field("mode", "CW")),
+                    QrzRecord("1234", "Q1B", "20200101", "1100", Field("mode", "CW"))})
+        << "it holds 2 records, and the QRZ logbook id of each of the 2 with one is shorter than six characters.";
+    QTest::newRow("one id too short beside others")
+        << QrzFile({QrzRecord("123", "Q1A", "20200101", "1000", Field("mode", "CW")),
+                    Rec(1, "Q1B", "20200101", "1100", Field("mode", "SSB"))})
+        << "those are listed already or do not pass the filters. The id of 1 record is shorter than six characters";
 }
 
 // A read that lists nothing says why, naming the file.

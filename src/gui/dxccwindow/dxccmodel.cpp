@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dxccwindow/dxccmodel.h"
 
+#include "widgets/counted.h"
+
 #include "widgets/showntext.h"
 
 #include <algorithm>
@@ -69,8 +71,8 @@ QVariant DxccModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case Qt::ToolTipRole:
-        return QStringLiteral("%1, %2: %3 QSO(s)")
-            .arg(names_[r], QString::fromStdString(table_.bands[band]), QString::number(cell.qsos));
+        return QStringLiteral("%1, %2: %3")
+            .arg(names_[r], QString::fromStdString(table_.bands[band]), Counted(cell.qsos, "QSO", "QSOs"));
     default:
         return {};
     }
@@ -88,7 +90,8 @@ QVariant DxccModel::headerData(int section, Qt::Orientation orientation, int rol
         if (role == Qt::DisplayRole)
             return QStringLiteral("%1\n%2/%3").arg(name, worked, confirmed);
         if (role == Qt::ToolTipRole)
-            return QStringLiteral("%1: %2 entities worked, %3 confirmed").arg(name, worked, confirmed);
+            return QStringLiteral("%1: %2 worked, %3 confirmed")
+                .arg(name, Counted(table_.entitiesWorked[band], "entity", "entities"), confirmed);
         return {};
     }
     if (role == Qt::DisplayRole) {
@@ -106,8 +109,8 @@ QVariant DxccModel::headerData(int section, Qt::Orientation orientation, int rol
         case kNumberColumn:
             return QStringLiteral("DXCC entity number");
         case kNameColumn:
-            return QStringLiteral("%1 entities worked, %2 confirmed on some band")
-                .arg(table_.totalWorked)
+            return QStringLiteral("%1 worked, %2 confirmed on some band")
+                .arg(Counted(table_.totalWorked, "entity", "entities"))
                 .arg(table_.totalConfirmed);
         default:
             return QStringLiteral("Bands confirmed; %1 of %2 entity-band slots are confirmed")

@@ -4,6 +4,7 @@
 #include "dxccwindow/dxccmodel.h"
 #include "logbook.h"
 #include "widgets/controls.h"
+#include "widgets/counted.h"
 #include "widgets/showntext.h"
 
 #include <QBuffer>
@@ -210,9 +211,10 @@ void DxccWindow::ViewChange()
 void DxccWindow::showTotals()
 {
     const DxccTable& table = model_->table();
-    QString text = QStringLiteral("%1 QSOs: %2 entities worked, %3 confirmed; %4 entity-band slots worked, %5 confirmed, %6 unconfirmed")
-                       .arg(QString::number(matrix_->admitted()), QString::number(table.totalWorked),
-                            QString::number(table.totalConfirmed), QString::number(table.slotsWorked),
+    QString text = QStringLiteral("%1: %2 worked, %3 confirmed; %4 worked, %5 confirmed, %6 unconfirmed")
+                       .arg(Counted(matrix_->admitted(), "QSO", "QSOs"), Counted(table.totalWorked, "entity", "entities"),
+                            QString::number(table.totalConfirmed),
+                            Counted(table.slotsWorked, "entity-band slot", "entity-band slots"),
                             QString::number(table.slotsConfirmed),
                             QString::number(table.slotsWorked - table.slotsConfirmed));
     if (matrix_->withoutEntity() > 0)
@@ -245,8 +247,8 @@ void DxccWindow::countList()
     // the list does not matter for a count.
     for (std::uint32_t id = 0; id < list.size(); ++id)
         confirmed += matrix_->slotConfirmed(list.text(EntryId{id}), shown);
-    LbDxccList->setText(QStringLiteral("main list: %1 QSOs; %2 in slots already confirmed, %3 in slots still unconfirmed")
-                            .arg(QString::number(list.size()), QString::number(confirmed),
+    LbDxccList->setText(QStringLiteral("main list: %1; %2 in slots already confirmed, %3 in slots still unconfirmed")
+                            .arg(Counted(static_cast<std::int64_t>(list.size()), "QSO", "QSOs"), QString::number(confirmed),
                                  QString::number(list.size() - confirmed)));
     listCounted_ = true;
 }

@@ -7,7 +7,7 @@
 #include "settings.h"
 #include "widgets/controls.h"
 #include "widgets/showntext.h"
-#include "wording.h"
+#include "widgets/counted.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -428,8 +428,9 @@ void LabelDialog::showSelection()
     std::size_t sent = 0;
     for (const std::string_view entry : entries)
         sent += ledger.ledger().markOf(entry) != nullptr;
-    CbSkipSent->setToolTip(QStringLiteral("%1 holds %2 of the %3 listed QSOs as sent")
-                               .arg(ShownText(ledger.path()), QString::number(sent), QString::number(entries.size())));
+    CbSkipSent->setToolTip(QStringLiteral("%1 holds %2 of the %3 as sent")
+                               .arg(ShownText(ledger.path()), QString::number(sent),
+                                    Counted(static_cast<std::int64_t>(entries.size()), "listed QSO", "listed QSOs")));
     BtLeftOut->setEnabled(!selection.leftOut.empty() || BtLeftOut->isChecked());
     if (!MemoLeftOut->isHidden()) {
         QStringList lines;
@@ -523,8 +524,7 @@ void LabelDialog::offerToMark(const std::vector<std::string>& onLabels, const La
     if (added == 0)
         return;
     markedNote_ = QStringLiteral("%1 added to %2")
-                      .arg(QString::fromStdString(Quantity(static_cast<std::int64_t>(added), "record", "records")),
-                           QString::fromLatin1(kQslLedgerFile));
+                      .arg(Counted(static_cast<std::int64_t>(added), "record", "records"), QString::fromLatin1(kQslLedgerFile));
     readLedger(false);
     logbook_.ledgerHasChanged();
     showSelection();
@@ -585,9 +585,10 @@ void LabelDialog::BtPdfClick()
     if (!saved.saved())
         return;
     // One pass: a "%2" inside the name stays part of the name.
-    Dialogs::instance().message(this, QStringLiteral("%1 written:\n%2 label(s) on %3 page(s).")
-                                          .arg(ShownText(saved.path), QString::number(run.labels.size()),
-                                               QString::number(run.pages)));
+    Dialogs::instance().message(this, QStringLiteral("%1 written:\n%2 on %3.")
+                                          .arg(ShownText(saved.path),
+                                               Counted(static_cast<std::int64_t>(run.labels.size()), "label", "labels"),
+                                               Counted(run.pages, "page", "pages")));
     offerToMark(onLabels, options);
 }
 

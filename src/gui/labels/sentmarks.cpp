@@ -6,20 +6,11 @@
 #include "logbook.h"
 #include "qslledger.h"
 #include "widgets/showntext.h"
-#include "wording.h"
+#include "widgets/counted.h"
 
 #include <unordered_set>
 
 namespace morvel {
-
-namespace {
-
-QString Quantity(std::size_t n, const char* one, const char* many)
-{
-    return QString::fromStdString(morvel::Quantity(static_cast<std::int64_t>(n), one, many));
-}
-
-} // namespace
 
 void ReportUnreadableLedger(QWidget* parent, const std::string& path, const ReadResult& read)
 {
@@ -45,9 +36,9 @@ std::size_t OfferToMarkAsSent(QWidget* parent, Logbook& logbook, const std::vect
     const QString problem = logbook.qslFolderProblem();
     if (!problem.isEmpty())
         Dialogs::instance().message(parent, problem);
-    QString question = QStringLiteral("Mark the %1 on these labels as sent?").arg(Quantity(fresh, "QSO", "QSOs"));
+    QString question = QStringLiteral("Mark the %1 on these labels as sent?").arg(Counted(static_cast<std::int64_t>(fresh), "QSO", "QSOs"));
     if (held > 0)
-        question += QStringLiteral(" %1 marked already.").arg(Quantity(held, "other is", "others are"));
+        question += QStringLiteral(" %1 marked already.").arg(Counted(static_cast<std::int64_t>(held), "other is", "others are"));
     if (!Dialogs::instance().askYesNo(parent, QStringLiteral("Mark as sent"), question))
         return 0;
     const std::string& path = logbook.sentLedger().path();

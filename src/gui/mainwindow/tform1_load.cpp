@@ -14,7 +14,7 @@
 #include "startfolders.h"
 #include "widgets/listbox.h"
 #include "widgets/showntext.h"
-#include "wording.h"
+#include "widgets/counted.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -41,10 +41,6 @@ constexpr int kListPaintFactor = 6;
 // took last time: the read spends at most a small part of its time on it.
 constexpr int kListCostFactor = 12;
 
-QString Counted(std::int64_t n, const char* one, const char* many)
-{
-    return QString::fromStdString(Quantity(n, one, many));
-}
 
 // Why a read placed nothing new.
 QString NothingListedText(const QString& file, const ReadOutcome& read)
