@@ -7,6 +7,7 @@
 // placeholder, and the address memo shows its five lines.
 
 #include "dxccwindow/dxccwindow.h"
+#include "widgets/elidedlabel.h"
 #include "fakedialogs.h"
 #include "workfolder.h"
 #include "labels/labeldialog.h"
@@ -68,11 +69,7 @@ QRect CaptionBox(QWidget* control, const QString& text)
             room.setLeft(room.left() + indent);
         else if (label->alignment() & Qt::AlignRight)
             room.setRight(room.right() - indent);
-        // A label that wraps takes the lines its width gives.
-        const QSize wrapped = label->wordWrap()
-            ? QFontMetrics(label->font()).boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text).size()
-            : size;
-        return QStyle::alignedRect(label->layoutDirection(), label->alignment(), wrapped, room);
+        return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, room);
     }
     QStyleOptionButton option;
     option.initFrom(control);
@@ -101,6 +98,8 @@ QRect CaptionRoom(QWidget* control)
 
 QString CaptionOf(const QWidget* control)
 {
+    if (auto* elided = qobject_cast<const ElidedLabel*>(control))
+        return elided->shownText();
     if (auto* label = qobject_cast<const QLabel*>(control))
         return label->text();
     if (auto* button = qobject_cast<const QAbstractButton*>(control))

@@ -317,7 +317,8 @@ void TestLabelDialog::lblButton()
 }
 
 // The dialog keeps one width while its line of counts grows and shrinks:
-// the line wraps, and its tooltip holds it whole, so that no button moves.
+// the line is shortened to fit, and its tooltip holds it whole, so that no
+// button moves.
 void TestLabelDialog::oneWidthWhateverTheCounts()
 {
     Sheets s;

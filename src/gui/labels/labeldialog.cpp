@@ -8,6 +8,7 @@
 #include "widgets/controls.h"
 #include "widgets/showntext.h"
 #include "widgets/counted.h"
+#include "widgets/elidedlabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,11 +199,11 @@ void LabelDialog::buildControls()
                                         "file that the main window names, as the DXCC window counts (all modes, LoTW "
                                         "and paper until that window is opened)"));
     form->addRow(QString(), CbNeeded);
-    LbCounts = Named<QLabel>(this, "LbCounts");
-    // The line of counts wraps within the dialog's width rather than widen
-    // it, so that the buttons below stay where they are.
-    LbCounts->setWordWrap(true);
-    LbCounts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The line of counts wraps onto three lines and is shortened beyond
+    // them rather than widen the dialog, so that the buttons stay where
+    // they are.
+    LbCounts = Named<ElidedLabel>(this, "LbCounts");
+    LbCounts->setLines(3);
     BtLeftOut = Named<QPushButton>(this, "BtLeftOut");
     BtLeftOut->setText(QStringLiteral("stations left out\u2026"));
     BtLeftOut->setCheckable(true);
@@ -421,8 +422,7 @@ void LabelDialog::showSelection()
         counts += QStringLiteral("; \"needed only\": %1").arg(problem);
     if (!markedNote_.isEmpty())
         counts += QStringLiteral("; ") + markedNote_;
-    LbCounts->setText(counts);
-    LbCounts->setToolTip(counts);
+    LbCounts->setFullText(counts);
     // How many the ledger holds, whether or not they are left out.
     const QslLedgerFile& ledger = logbook_.sentLedger();
     std::size_t sent = 0;

@@ -40,6 +40,7 @@ class QSpinBox;
 
 namespace morvel {
 
+class ElidedLabel;
 class Logbook;
 
 class LabelDialog : public QDialog {
@@ -124,7 +125,7 @@ private:
     QCheckBox* CbAddressCall = nullptr;
     QCheckBox* CbSlashedZero = nullptr;
     QCheckBox* CbNeeded = nullptr;
-    QLabel* LbCounts = nullptr;
+    ElidedLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;
     QPlainTextEdit* MemoLeftOut = nullptr;
     QPushButton* BtPdf = nullptr;
