@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dxccmatrix.h"
 
+#include "ascii.h"
 #include "fields.h"
 #include "recordreader.h"
 
@@ -46,18 +47,6 @@ constexpr std::string_view kAdifBands[] = {
 char LowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Whether text in any letter case is lower, which is in lower case.
-bool SameIgnoringCase(std::string_view text, std::string_view lower)
-{
-    if (text.size() != lower.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (LowerAscii(text[i]) != lower[i])
-            return false;
-    }
-    return true;
 }
 
 // The entity number of a <dxcc: value; 0 for none, for a value that is not
