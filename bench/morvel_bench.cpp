@@ -24,6 +24,8 @@
 #include "fakedialogs.h"
 #include "fields.h"
 #include "labels/labeldialog.h"
+#include "logbook.h"
+#include "loglist.h"
 #include "widgets/listbox.h"
 #include "recordfilter.h"
 #include "recordreader.h"
@@ -278,12 +280,14 @@ double ReadThroughWindow(TForm1& form, test::FakeDialogs& dialogs, const QString
 // footprint counts what Qt loads once.
 struct Window {
     test::FakeDialogs dialogs;
-    TForm1 form;
+    Logbook logbook;
+    TForm1 form{logbook};
 
     Window()
     {
         {
-            TForm1 warmUp;
+            Logbook other;
+            TForm1 warmUp(other);
             warmUp.show();
             QApplication::processEvents();
         }
@@ -326,7 +330,7 @@ int Read(const QString& path, const std::string& extra)
     Report(extra.empty() ? "read through window" : "read, progress " + extra, readMs, "ms");
     Report("read / plain line pass", readMs / plainMs, "x");
     Report("the same in processor time", readCpuMs / plainCpuMs, "x");
-    Report("listed entries", static_cast<double>(w.form.logList().size()), "");
+    Report("listed entries", static_cast<double>(w.logbook.list().size()), "");
     Report("empty footprint", static_cast<double>(emptyKb) / 1024.0, "MB");
     Report("peak memory", static_cast<double>(peakKb) / 1024.0, "MB");
     Report("peak over footprint / file", static_cast<double>(peakKb - emptyKb) * 1024.0 / fileBytes, "x");
@@ -378,7 +382,7 @@ int Browse(const QString& path)
     auto* search = w.get<QLineEdit>("EScall");
     // The station with the most QSOs near the end of the list: every Enter
     // steps to its next earlier QSO.
-    search->setText(QString::fromStdString(FieldValue(w.form.logList().textAt(static_cast<std::size_t>(count) - 1), "<call:")));
+    search->setText(QString::fromStdString(FieldValue(w.logbook.list().textAt(static_cast<std::size_t>(count) - 1), "<call:")));
     Time("call search step", 20, [&](int) { QTest::keyClick(search, Qt::Key_Return); });
     return 0;
 }
@@ -388,7 +392,7 @@ int Write(const QString& path, const QString& outDir)
     Window w;
     ReadThroughWindow(w.form, w.dialogs, path);
     QApplication::processEvents();
-    Report("listed entries", static_cast<double>(w.form.logList().size()), "");
+    Report("listed entries", static_cast<double>(w.logbook.list().size()), "");
     const QString adif = outDir + "/written.adi";
     const QString text = outDir + "/list.txt";
     for (const QString& name : {adif, text}) {
@@ -435,11 +439,12 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
         defaults.open(QIODevice::WriteOnly);
     }
     test::FakeDialogs dialogs;
-    TForm1 form;
-    TForm2 qsl;
+    Logbook logbook;
+    TForm1 form(logbook);
+    TForm2 qsl(logbook);
     form.setQslWindow(&qsl);
     ReadThroughWindow(form, dialogs, path);
-    Report("listed entries", static_cast<double>(form.logList().size()), "");
+    Report("listed entries", static_cast<double>(logbook.list().size()), "");
     qsl.findChild<QPushButton*>(QStringLiteral("BtLabels"))->click();
     auto* dialog = qsl.findChild<LabelDialog*>();
     if (extra.contains(QStringLiteral("address")))
@@ -529,7 +534,7 @@ int DxccWindowOpening(const QString& path)
         QApplication::processEvents();
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         Report(read ? "DXCC window, file read (list counted)" : "DXCC window, file chosen", ms, "ms");
-        Report("  listed entries", static_cast<double>(w.form.logList().size()), "");
+        Report("  listed entries", static_cast<double>(w.logbook.list().size()), "");
         if (!w.dialogs.errors.isEmpty())
             std::printf("error: %s\n", qPrintable(w.dialogs.errors.first()));
     }
@@ -573,9 +578,13 @@ int Ledger(const std::string& dir)
     // ledger and counts what it leaves out.
     test::FakeDialogs dialogs;
     QString counts;
+    Logbook logbook(dir);
+    for (const std::string& qso : qsos) {
+        const std::string_view record = std::string_view(qso).substr(kPrefixLength);
+        logbook.list().insert(qso.substr(0, kPrefixLength), record, RecordSummary(record).key());
+    }
     Median3("label dialog opens, 100k listed and sent", [&] {
-        TForm2 qsl(dir);
-        qsl.setListedEntries([&all] { return all; });
+        TForm2 qsl(logbook);
         QElapsedTimer clock;
         clock.start();
         const double cpu = CpuMs();

@@ -16,6 +16,7 @@
 #include "dxccwindow/dxccwindow.h"
 #include "eqsl.h"
 #include "fields.h"
+#include "logbook.h"
 #include "widgets/listbox.h"
 #include "mainwindow/tform1.h"
 #include "qslwindow/tform2.h"
@@ -227,15 +228,16 @@ int main(int argc, char* argv[])
 
     int status = 0;
     {
-        TForm1 form1;
-        TForm2 form2;
+        Logbook logbook;
+        TForm1 form1(logbook);
+        TForm2 form2(logbook);
         form1.setQslWindow(&form2);
         // Wide enough for the whole row of the writers.
         form1.resize(880, 600);
         form1.show();
         form1.chooseInputFile(download);
         form1.findChild<QPushButton*>(QStringLiteral("BtRead"))->click();
-        form1.findChild<ListBox*>(QStringLiteral("ListBox1"))->setItemIndex(ChooseEntry(form1.logList()));
+        form1.findChild<ListBox*>(QStringLiteral("ListBox1"))->setItemIndex(ChooseEntry(logbook.list()));
         form1.findChild<QPushButton*>(QStringLiteral("BtDetail"))->click();
         form2.findChild<QPushButton*>(QStringLiteral("Bt1st"))->click();
         form2.findChild<QPushButton*>(QStringLiteral("BtQSL"))->click();

@@ -27,6 +27,18 @@ const QStringList kToolkitOptionsWithValue{
     QStringLiteral("geometry"), QStringLiteral("style"), QStringLiteral("stylesheet")};
 const QStringList kToolkitFlags{QStringLiteral("reverse"), QStringLiteral("widgetcount")};
 
+// The options of the window system that every Qt program takes, for
+// --help-all, one whole sentence a line.
+const char* const kToolkitHelp =
+    "\nOptions of the Qt toolkit, taken before Morvel reads its own:\n"
+    "  -platform NAME      The window system to use (xcb, wayland, offscreen).\n"
+    "  -display NAME       The X display to open.\n"
+    "  -style NAME         The look of the controls.\n"
+    "  -stylesheet FILE    A Qt style sheet for the controls.\n"
+    "  -reverse            Right-to-left layout of the windows.\n"
+    "  -qwindowgeometry G  Size and place of the first window, as WxH+X+Y.\n"
+    "  -qwindowtitle TITLE The caption of the first window.\n";
+
 } // namespace
 
 QStringList WithoutToolkitOptions(const QStringList& arguments)
@@ -60,29 +72,36 @@ StartRequest ParseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Selects and lists the QSOs of an ADIF logbook download, writes them as ADIF or\n"
-                       "as a text list for printing, and composes QSL card text and eQSL lines."));
+        QStringLiteral("Selects and lists the QSOs of an ADIF logbook download.\n"
+                       "Writes them as ADIF or as a text list for printing.\n"
+                       "Prints QSO and address labels for paper QSL cards.\n"
+                       "Composes QSL card text and eQSL upload lines."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("The ADIF file to read, chosen as with the [filename] button;\n"
-                                                "the read starts with the [read] button."),
+                                 QStringLiteral("The ADIF file to read, as if chosen with [filename].\n"
+                                                "The read starts with the [read] button."),
                                  QStringLiteral("[file]"));
     const QCommandLineOption userFolder(
         QStringLiteral("user-folder"),
-        QStringLiteral("Keep QSLdefaults.txt, QSLlines.adif.txt and QSLsent.adi in $XDG_DATA_HOME/Morvel\n"
-                       "(~/.local/share/Morvel) rather than in the working folder; the menu entry\n"
-                       "starts Morvel so."));
+        QStringLiteral("Keeps the QSL files in ~/.local/share/Morvel.\n"
+                       "That is $XDG_DATA_HOME/Morvel, made for you alone.\n"
+                       "Without it they stay in the working folder.\n"
+                       "They are the settings, the eQSL lines and the ledgers.\n"
+                       "The menu entry starts Morvel with this option."));
     parser.addOption(userFolder);
     if (!parser.parse(arguments))
         return UsageError(arguments, parser.errorText());
 
     StartRequest request;
-    if (parser.isSet(help) || parser.isSet(version)) {
+    const bool helpAll = parser.isSet(QStringLiteral("help-all"));
+    if (parser.isSet(help) || helpAll || parser.isSet(version)) {
         request.exitCode = 0;
-        request.output = parser.isSet(help) ? parser.helpText()
-                                            : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                                                           QCoreApplication::applicationVersion());
+        if (parser.isSet(version))
+            request.output = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                           QCoreApplication::applicationVersion());
+        else
+            request.output = parser.helpText() + (helpAll ? QString::fromLatin1(kToolkitHelp) : QString());
         return request;
     }
     request.userFolder = parser.isSet(userFolder);
@@ -96,6 +115,26 @@ StartRequest ParseCommandLine(const QStringList& arguments)
         request.file = QFileInfo(files[0]).absoluteFilePath();
     }
     return request;
+}
+
+QString NoDisplayError(const QStringList& arguments, const QString& platformVariable, const QString& display,
+                       const QString& waylandDisplay)
+{
+    // The platform Qt takes: -platform NAME first, then QT_QPA_PLATFORM,
+    // else the window system of the desktop, which needs a display.
+    QString platform = platformVariable;
+    for (int i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--"))
+            break;
+        if (arguments[i] == QLatin1String("-platform") || arguments[i] == QLatin1String("--platform"))
+            platform = arguments[i + 1];
+    }
+    const bool needsDisplay = platform.isEmpty() || platform.startsWith(QLatin1String("xcb"))
+        || platform.startsWith(QLatin1String("wayland"));
+    if (!needsDisplay || !display.isEmpty() || !waylandDisplay.isEmpty())
+        return {};
+    return QStringLiteral("%1: no display: Morvel is a desktop program; DISPLAY or WAYLAND_DISPLAY must name one.")
+        .arg(QFileInfo(arguments.value(0)).fileName());
 }
 
 } // namespace morvel

@@ -27,4 +27,11 @@ StartRequest ParseCommandLine(const QStringList& arguments);
 // version and wrong usage then need no display.
 QStringList WithoutToolkitOptions(const QStringList& arguments);
 
+// The line that ends a start which would need a display when there is none
+// ("morvel: no display: ..."), from the arguments (-platform NAME), the
+// variable QT_QPA_PLATFORM and the variables DISPLAY and WAYLAND_DISPLAY;
+// empty when the windows can come up.
+QString NoDisplayError(const QStringList& arguments, const QString& platformVariable, const QString& display,
+                       const QString& waylandDisplay);
+
 } // namespace morvel

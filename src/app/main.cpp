@@ -3,6 +3,7 @@
 #include "endonsignal.h"
 #include "windowplaces.h"
 #include "filenames.h"
+#include "logbook.h"
 #include "mainwindow/tform1.h"
 #include "qslwindow/tform2.h"
 
@@ -58,6 +59,14 @@ int main(int argc, char* argv[])
             morvel::ParseCommandLine(morvel::WithoutToolkitOptions(QCoreApplication::arguments()));
         if (request.exitCode >= 0)
             return Answer(request);
+        // Without a display Qt would end the program with a message of its own.
+        const QString noDisplay =
+            morvel::NoDisplayError(QCoreApplication::arguments(), qEnvironmentVariable("QT_QPA_PLATFORM"),
+                                   qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+        if (!noDisplay.isEmpty()) {
+            std::fprintf(stderr, "%s\n", noDisplay.toLocal8Bit().constData());
+            return 1;
+        }
     }
 
     QApplication app(argc, argv);
@@ -72,13 +81,17 @@ int main(int argc, char* argv[])
     if (request.exitCode >= 0)
         return Answer(request);
 
-    morvel::TForm1 form1;
-    // Created right after the main window and kept hidden until a QSO is handed over.
     // Started from a terminal, the QSL window keeps its files in the working
     // folder; the desktop entry asks for the user's data folder instead.
-    morvel::TForm2 form2(request.userFolder ? UserDataFolder() : std::string());
+    morvel::Logbook logbook(request.userFolder ? UserDataFolder() : std::string());
+    morvel::TForm1 form1(logbook);
+    // Created right after the main window and kept hidden until a QSO is handed over.
+    morvel::TForm2 form2(logbook);
     form2.setAttribute(Qt::WA_QuitOnClose, false);
     form1.setQslWindow(&form2);
+    // Closing the main window saves the QSL window's settings; so does an
+    // end asked for by a signal, while the windows are still there.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form2, [&form2] { form2.saveAtEnd(); });
     morvel::RememberWindowPlaces(form1, form2);
     form1.show();
     if (!request.file.isEmpty())

@@ -381,4 +381,27 @@ ReadResult ReadDxccMatrix(const std::string& path, DxccMatrix& matrix)
     return source.result();
 }
 
+std::shared_ptr<const DxccMatrix> DxccMatrixFile::refresh(const std::string& path)
+{
+    if (path.empty()) {
+        path_.clear();
+        matrix_.reset();
+        result_ = ReadResult::Failed(ReadResult::Stage::Missing, {});
+        return nullptr;
+    }
+    const platform::FileStamp stamp = platform::StampOf(path);
+    if (path == path_ && stamp == stamp_ && (matrix_ || result_.unreadable()))
+        return matrix_;
+    path_ = path;
+    stamp_ = stamp;
+    ++reads_;
+    auto matrix = std::make_shared<DxccMatrix>();
+    result_ = ReadDxccMatrix(path, *matrix);
+    if (result_.ok())
+        matrix_ = std::move(matrix);
+    else
+        matrix_.reset();
+    return matrix_;
+}
+
 } // namespace morvel

@@ -11,9 +11,11 @@
 // the confirmation kinds that count; the DXCC award counts LoTW and paper.
 
 #include "largeblocks.h"
+#include "platform/lockedappend.h"
 #include "results.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -160,5 +162,24 @@ std::string DxccCsv(const DxccTable& table, const std::vector<std::size_t>& rowO
 
 // The matrix of a whole file; what was read before a failure stays counted.
 ReadResult ReadDxccMatrix(const std::string& path, DxccMatrix& matrix);
+
+// The matrix of the file a path names, read again only when the path or the
+// file has changed since the last read.
+class DxccMatrixFile {
+public:
+    // The matrix of the file at path as it is now; none when it cannot be
+    // read (result() says why) or path is empty.
+    std::shared_ptr<const DxccMatrix> refresh(const std::string& path);
+    const ReadResult& result() const { return result_; }
+    // How many times a file was read.
+    int reads() const { return reads_; }
+
+private:
+    std::string path_;
+    platform::FileStamp stamp_;
+    std::shared_ptr<const DxccMatrix> matrix_;
+    ReadResult result_;
+    int reads_ = 0;
+};
 
 } // namespace morvel

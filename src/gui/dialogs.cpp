@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs.h"
 
+#include "filemessages.h"
+#include "filenames.h"
+#include "startfolders.h"
+
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -99,6 +104,43 @@ Dialogs& Dialogs::instance()
 void Dialogs::setInstance(Dialogs* dialogs)
 {
     g_override = dialogs;
+}
+
+SavedAs SaveAs(QWidget* parent, FileDialogOptions& dialog, const std::string& inputFile,
+               const std::function<void(const ByteSink&)>& produce, const SaveOptions& options,
+               const std::function<void()>& undo)
+{
+    SavedAs saved;
+    dialog.startFolder = SaveDialogFolder(inputFile);
+    saved.name = Dialogs::instance().saveFileName(parent, dialog);
+    if (saved.name.isEmpty())
+        return saved;
+    saved.path = FileNameBytes(saved.name);
+    try {
+        saved.result = SaveFile(saved.path, produce, options);
+    } catch (...) {
+        if (undo)
+            undo();
+        throw;
+    }
+    if (!saved.result.ok()) {
+        // The next dialog offers the same place to try again.
+        dialog.selectFile = saved.name;
+        if (undo)
+            undo();
+        Dialogs::instance().errorReport(parent, SaveErrorText(saved.path, saved.result));
+        return saved;
+    }
+    // The name is offered again, in the folder where the next dialog starts.
+    dialog.selectFile = QFileInfo(saved.name).fileName();
+    RememberSavedFile(saved.name);
+    return saved;
+}
+
+SavedAs SaveAs(QWidget* parent, FileDialogOptions& dialog, const std::string& inputFile, std::string_view bytes,
+               const SaveOptions& options)
+{
+    return SaveAs(parent, dialog, inputFile, [bytes](const ByteSink& put) { put(bytes); }, options);
 }
 
 } // namespace morvel

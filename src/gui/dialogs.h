@@ -4,11 +4,13 @@
 // answer them without blocking. The real implementation uses Qt's standard
 // dialogs; Dialogs::setInstance() swaps in another one.
 
+#include "savefile.h"
 #include "widgets/showntext.h"
 
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QPrinter;
 class QWidget;
@@ -45,6 +47,28 @@ public:
     // Takes no ownership; nullptr restores the standard dialogs.
     static void setInstance(Dialogs* dialogs);
 };
+
+// What SaveAs did: the name chosen (empty when the user cancelled), its
+// bytes, and how the save went.
+struct SavedAs {
+    QString name;
+    std::string path;
+    SaveResult result;
+
+    bool saved() const { return !name.isEmpty() && result.ok(); }
+};
+
+// The one way the windows save a file: asks for a name with dialog, starting
+// in the folder of the last save of any kind (the first time, the folder of
+// inputFile, the chosen logbook file), then saves what produce hands to its
+// sink, all or nothing, and on failure runs undo (when produce changed what
+// a window shows) and reports the failure with the window as parent. The
+// dialog offers the chosen name again next time.
+SavedAs SaveAs(QWidget* parent, FileDialogOptions& dialog, const std::string& inputFile,
+               const std::function<void(const ByteSink&)>& produce, const SaveOptions& options = {},
+               const std::function<void()>& undo = {});
+SavedAs SaveAs(QWidget* parent, FileDialogOptions& dialog, const std::string& inputFile, std::string_view bytes,
+               const SaveOptions& options = {});
 
 // Runs a handler body; an exception that escapes it becomes the error report
 // with the window as parent, and the program goes on.

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filenames.h"
 
+#include "platform/files.h"
+
 #include <QFile>
 #include <QStringList>
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace morvel {
 
@@ -13,24 +12,20 @@ namespace {
 
 bool Exists(const std::string& path)
 {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
+    platform::PathStatus status;
+    return platform::StatusOf(path, status) == 0 && status.exists;
 }
 
 // The entry of folder whose name reads as part, when exactly one does.
 bool FindEntry(const std::string& folder, const QString& part, std::string& entry)
 {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return false;
     int found = 0;
-    while (const dirent* item = ::readdir(dir)) {
-        if (QFile::decodeName(item->d_name) == part) {
-            entry = item->d_name;
+    for (const std::string& name : platform::FolderEntries(folder)) {
+        if (QFile::decodeName(QByteArray::fromStdString(name)) == part) {
+            entry = name;
             ++found;
         }
     }
-    ::closedir(dir);
     return found == 1;
 }
 

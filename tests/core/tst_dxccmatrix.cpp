@@ -4,7 +4,7 @@
 #include "leaveout.h"
 #include "recordfilter.h"
 #include "recordreader.h"
-#include "testhelpers.h"
+#include "qsos.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +15,7 @@
 #include <set>
 
 using namespace morvel;
+using morvel::test::CrLfLines;
 using morvel::test::Field;
 
 Q_DECLARE_METATYPE(morvel::ModeClass)
@@ -25,10 +26,11 @@ namespace {
 QByteArray Qso(const QByteArray& id, const QByteArray& dxcc, const QByteArray& band, const QByteArray& mode,
                const QByteArray& more = QByteArray(), const QByteArray& country = "Land")
 {
-    QByteArray r = Field("app_qrzlog_logid", id) + Field("band", band) + Field("country", country);
+    test::Qso qso;
+    qso.id(id).band(band).add("country", country);
     if (!dxcc.isNull())
-        r += Field("dxcc", dxcc);
-    return r + more + Field("mode", mode) + "<eor>";
+        qso.add("dxcc", dxcc);
+    return qso.raw(more).mode(mode);
 }
 
 DxccMatrix MatrixOf(const QList<QByteArray>& records)
@@ -50,15 +52,6 @@ std::string CsvOf(const DxccMatrix& matrix, const DxccView& view)
 {
     const DxccTable table = MakeDxccTable(matrix, view);
     return DxccCsv(table, ShownOrder(table));
-}
-
-// CSV lines, each ended by CR LF.
-std::string Lines(const QList<QByteArray>& lines)
-{
-    std::string text;
-    for (const QByteArray& line : lines)
-        text += line.toStdString() + "\r\n";
-    return text;
 }
 
 QByteArray Lotw(const char* value)
@@ -286,77 +279,77 @@ void TestDxccMatrix::view_data()
 
     const ModeClass all = ModeClass::All;
     QTest::newRow("LoTW Y confirms") << QList<QByteArray>{Qso("100001", "1", "20m", "CW", Lotw("Y"))} << all
-                                     << kAwardConfirmations << Lines({"dxcc,name,20m", "1,Land,L"});
+                                     << kAwardConfirmations << CrLfLines({"dxcc,name,20m", "1,Land,L"});
     QTest::newRow("paper V confirms") << QList<QByteArray>{Qso("100001", "1", "20m", "CW", Paper("V"))} << all
-                                      << kAwardConfirmations << Lines({"dxcc,name,20m", "1,Land,Q"});
+                                      << kAwardConfirmations << CrLfLines({"dxcc,name,20m", "1,Land,Q"});
     QTest::newRow("eQSL alone is worked only for the award")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW", Eqsl("Y"))} << all << kAwardConfirmations
-        << Lines({"dxcc,name,20m", "1,Land,W"});
+        << CrLfLines({"dxcc,name,20m", "1,Land,W"});
     QTest::newRow("eQSL counts when chosen") << QList<QByteArray>{Qso("100001", "1", "20m", "CW", Eqsl("Y"))} << all
-                                             << kAllKinds << Lines({"dxcc,name,20m", "1,Land,E"});
+                                             << kAllKinds << CrLfLines({"dxcc,name,20m", "1,Land,E"});
     QTest::newRow("N, R, y, Yes and empty confirm nothing")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW", Lotw("N") + Paper("R")),
                              Qso("100002", "1", "20m", "CW", Lotw("y") + Paper("Yes") + Eqsl(""))}
-        << all << kAllKinds << Lines({"dxcc,name,20m", "1,Land,W"});
+        << all << kAllKinds << CrLfLines({"dxcc,name,20m", "1,Land,W"});
     QTest::newRow("the slot holds the kinds of all its QSOs")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW", Lotw("N") + Eqsl("Y")),
                              Qso("100002", "1", "20m", "SSB", Paper("Y")), Qso("100003", "1", "20m", "FT8", Lotw("V"))}
-        << all << kAllKinds << Lines({"dxcc,name,20m", "1,Land,LQE"});
+        << all << kAllKinds << CrLfLines({"dxcc,name,20m", "1,Land,LQE"});
     QTest::newRow("only the kinds chosen are shown")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW", Lotw("Y") + Paper("Y") + Eqsl("Y"))} << all
-        << unsigned(kConfirmPaper) << Lines({"dxcc,name,20m", "1,Land,Q"});
+        << unsigned(kConfirmPaper) << CrLfLines({"dxcc,name,20m", "1,Land,Q"});
     QTest::newRow("no kind chosen shows worked only")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW", Lotw("Y"))} << all << 0u
-        << Lines({"dxcc,name,20m", "1,Land,W"});
+        << CrLfLines({"dxcc,name,20m", "1,Land,W"});
     QTest::newRow("an empty cell where not worked")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW"), Qso("100002", "2", "40m", "CW", Lotw("Y"))} << all
-        << kAwardConfirmations << Lines({"dxcc,name,40m,20m", "1,Land,,W", "2,Land,L,"});
+        << kAwardConfirmations << CrLfLines({"dxcc,name,40m,20m", "1,Land,,W", "2,Land,L,"});
     QTest::newRow("rows by entity number, not by its text")
         << QList<QByteArray>{Qso("100001", "291", "20m", "CW"), Qso("100002", "100", "20m", "CW"),
                              Qso("100003", "1", "20m", "CW")}
-        << all << kAwardConfirmations << Lines({"dxcc,name,20m", "1,Land,W", "100,Land,W", "291,Land,W"});
+        << all << kAwardConfirmations << CrLfLines({"dxcc,name,20m", "1,Land,W", "100,Land,W", "291,Land,W"});
     QTest::newRow("0291 is entity 291") << QList<QByteArray>{Qso("100001", "0291", "20m", "CW"),
                                                              Qso("100002", "291", "20m", "CW", Lotw("Y"))}
-                                        << all << kAwardConfirmations << Lines({"dxcc,name,20m", "291,Land,L"});
+                                        << all << kAwardConfirmations << CrLfLines({"dxcc,name,20m", "291,Land,L"});
     QTest::newRow("a log id counts once, the first record of it")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW"), Qso("100001", "1", "20m", "CW", Lotw("Y")),
                              Qso("100001", "2", "40m", "CW")}
-        << all << kAwardConfirmations << Lines({"dxcc,name,20m", "1,Land,W"});
+        << all << kAwardConfirmations << CrLfLines({"dxcc,name,20m", "1,Land,W"});
     QTest::newRow("a log id of five bytes is not admitted")
         << QList<QByteArray>{Qso("10000", "1", "20m", "CW"), Qso("100001", "2", "20m", "CW")} << all
-        << kAwardConfirmations << Lines({"dxcc,name,20m", "2,Land,W"});
+        << kAwardConfirmations << CrLfLines({"dxcc,name,20m", "2,Land,W"});
     QTest::newRow("the name is the most frequent spelling")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW", {}, "CANADA"), Qso("100002", "1", "20m", "CW", {}, "Canada"),
                              Qso("100003", "1", "40m", "CW", {}, "Canada"), Qso("100004", "1", "20m", "CW", {}, "")}
-        << all << kAwardConfirmations << Lines({"dxcc,name,40m,20m", "1,Canada,W,W"});
+        << all << kAwardConfirmations << CrLfLines({"dxcc,name,40m,20m", "1,Canada,W,W"});
     QTest::newRow("of two equally frequent spellings the first met")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW", {}, "Kanada"), Qso("100002", "1", "20m", "CW", {}, "Canada")}
-        << all << kAwardConfirmations << Lines({"dxcc,name,20m", "1,Kanada,W"});
+        << all << kAwardConfirmations << CrLfLines({"dxcc,name,20m", "1,Kanada,W"});
     QTest::newRow("the name counts QSOs of every mode class")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW", {}, "Kanada"), Qso("100002", "1", "20m", "SSB", {}, "Canada"),
                              Qso("100003", "1", "20m", "SSB", {}, "Canada")}
-        << ModeClass::Cw << kAwardConfirmations << Lines({"dxcc,name,20m", "1,Canada,W"});
+        << ModeClass::Cw << kAwardConfirmations << CrLfLines({"dxcc,name,20m", "1,Canada,W"});
     QTest::newRow("a name with a comma or a quote is quoted")
         << QList<QByteArray>{Qso("100001", "1", "20m", "CW", {}, "Korea, Republic of"),
                              Qso("100002", "2", "20m", "CW", {}, "The \"Island\"")}
         << all << kAwardConfirmations
-        << Lines({"dxcc,name,20m", "1,\"Korea, Republic of\",W", "2,\"The \"\"Island\"\"\",W"});
+        << CrLfLines({"dxcc,name,20m", "1,\"Korea, Republic of\",W", "2,\"The \"\"Island\"\"\",W"});
     const QList<QByteArray> mixed{Qso("100001", "1", "20m", "CW", Lotw("Y")), Qso("100002", "1", "40m", "USB"),
                                   Qso("100003", "2", "40m", "FT8", Paper("Y")), Qso("100004", "2", "20m", "LSB", Paper("Y"))};
-    QTest::newRow("all modes") << mixed << all << kAwardConfirmations << Lines({"dxcc,name,40m,20m", "1,Land,W,L", "2,Land,Q,Q"});
+    QTest::newRow("all modes") << mixed << all << kAwardConfirmations << CrLfLines({"dxcc,name,40m,20m", "1,Land,W,L", "2,Land,Q,Q"});
     QTest::newRow("CW only: rows and columns worked in CW")
-        << mixed << ModeClass::Cw << kAwardConfirmations << Lines({"dxcc,name,20m", "1,Land,L"});
+        << mixed << ModeClass::Cw << kAwardConfirmations << CrLfLines({"dxcc,name,20m", "1,Land,L"});
     QTest::newRow("phone only: USB and LSB") << mixed << ModeClass::Phone << kAwardConfirmations
-                                             << Lines({"dxcc,name,40m,20m", "1,Land,W,", "2,Land,,Q"});
+                                             << CrLfLines({"dxcc,name,40m,20m", "1,Land,W,", "2,Land,,Q"});
     QTest::newRow("digital only") << mixed << ModeClass::Digital << kAwardConfirmations
-                                  << Lines({"dxcc,name,40m", "2,Land,Q"});
+                                  << CrLfLines({"dxcc,name,40m", "2,Land,Q"});
     QTest::newRow("the mode is <mode:, not prop_mode or submode")
         << QList<QByteArray>{Field("app_qrzlog_logid", "100001") + Field("band", "20m") + Field("dxcc", "1")
                              + Field("prop_mode", "ES") + Field("mode", "SSB") + Field("submode", "USB") + "<eor>",
                              Field("app_qrzlog_logid", "100002") + Field("band", "40m") + Field("dxcc", "1")
                                  + Field("prop_mode", "CW") + Field("mode", "FT8") + "<eor>"}
-        << ModeClass::Phone << kAwardConfirmations << Lines({"dxcc,name,20m", "1,,W"});
-    QTest::newRow("nothing worked") << QList<QByteArray>{} << all << kAwardConfirmations << Lines({"dxcc,name"});
+        << ModeClass::Phone << kAwardConfirmations << CrLfLines({"dxcc,name,20m", "1,,W"});
+    QTest::newRow("nothing worked") << QList<QByteArray>{} << all << kAwardConfirmations << CrLfLines({"dxcc,name"});
 }
 
 void TestDxccMatrix::view()
@@ -386,7 +379,7 @@ void TestDxccMatrix::leftOut()
     QCOMPARE(matrix.admitted(), std::int64_t(7));
     QCOMPARE(matrix.withoutEntity(), std::int64_t(5));
     QCOMPARE(matrix.withoutBand(), std::int64_t(1));
-    QCOMPARE(CsvOf(matrix, {}), Lines({"dxcc,name,20m", "1,Land,W"}));
+    QCOMPARE(CsvOf(matrix, {}), CrLfLines({"dxcc,name,20m", "1,Land,W"}));
 }
 
 void TestDxccMatrix::eachLogIdOnceAmongMany()
@@ -399,7 +392,7 @@ void TestDxccMatrix::eachLogIdOnceAmongMany()
             matrix.add(Qso(QByteArray::number(1000000 + i * 7919 % 5000), "1", "20m", "CW", more).toStdString());
     }
     QCOMPARE(matrix.admitted(), std::int64_t(5000));
-    QCOMPARE(CsvOf(matrix, {}), Lines({"dxcc,name,20m", "1,Land,W"}));
+    QCOMPARE(CsvOf(matrix, {}), CrLfLines({"dxcc,name,20m", "1,Land,W"}));
 }
 
 void TestDxccMatrix::totals()
@@ -442,7 +435,7 @@ void TestDxccMatrix::sortedRowsInCsv()
 {
     const DxccMatrix matrix = MatrixOf({Qso("100001", "1", "20m", "CW", {}, "Beta"), Qso("100002", "2", "20m", "CW", {}, "Alpha")});
     const DxccTable table = MakeDxccTable(matrix, {});
-    QCOMPARE(DxccCsv(table, {1, 0}), Lines({"dxcc,name,20m", "2,Alpha,W", "1,Beta,W"}));
+    QCOMPARE(DxccCsv(table, {1, 0}), CrLfLines({"dxcc,name,20m", "2,Alpha,W", "1,Beta,W"}));
 }
 
 void TestDxccMatrix::slotOfRecord_data()
@@ -528,7 +521,7 @@ void TestDxccMatrix::readFile()
     DxccMatrix matrix;
     QVERIFY(ReadDxccMatrix(QFile::encodeName(path).toStdString(), matrix).ok());
     QCOMPARE(matrix.admitted(), std::int64_t(2));
-    QCOMPARE(CsvOf(matrix, {}), Lines({"dxcc,name,40m,20m", "230,,W,L"}));
+    QCOMPARE(CsvOf(matrix, {}), CrLfLines({"dxcc,name,40m,20m", "230,,W,L"}));
 }
 
 void TestDxccMatrix::readFileFails()

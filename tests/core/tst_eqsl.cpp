@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eqsl.h"
-#include "testhelpers.h"
+#include "qsos.h"
 
 #include <QTest>
 
 using namespace morvel;
+using morvel::test::EqslExampleQso;
 using morvel::test::Field;
 
 namespace {
@@ -20,13 +21,6 @@ QByteArray Bytes(const std::string& text)
 }
 
 const std::string kAddress = "https://www.eqsl.cc/qslcard/importADIF.cfm?ADIFData=";
-
-// The QSO of the QSL line example.
-QByteArray ExampleRecord()
-{
-    return Field("call", "N0CALL") + Field("band", "20m") + Field("mode", "JT65B") + Field("qso_date", "20201017")
-        + Field("time_on", "1234") + Field("rst_sent", "-12") + Field("tx_pwr", "50") + "<eor>";
-}
 
 EqslInput QslInput(const QByteArray& record, const std::string& cardLine5 = "Tnx fer the kind QSO, 73")
 {
@@ -84,7 +78,7 @@ void TestEqsl::serviceAddress()
 
 void TestEqsl::qslLineExample()
 {
-    EqslInput input = QslInput(ExampleRecord());
+    EqslInput input = QslInput(EqslExampleQso());
     input.newBand = true;
     input.withPower = true;
     const EqslLine line = ComposeEqslLine(input);
@@ -123,7 +117,7 @@ void TestEqsl::firstLine()
     QFETCH(QByteArray, header);
     EqslInput input;
     input.kind = EqslLineKind::First;
-    input.record = Str(ExampleRecord());
+    input.record = Str(EqslExampleQso());
     for (const QString& line : settings)
         input.settings.push_back(line.toStdString());
     QCOMPARE(ComposeEqslLine(input).text, kAddress + "<adif_ver:4>1.00" + Str(header) + " <EOH>");
@@ -131,7 +125,7 @@ void TestEqsl::firstLine()
 
 void TestEqsl::firstLineIgnoresTheCheckBoxes()
 {
-    EqslInput plain = QslInput(ExampleRecord());
+    EqslInput plain = QslInput(EqslExampleQso());
     plain.kind = EqslLineKind::First;
     EqslInput ticked = plain;
     ticked.toOwnCall = ticked.newBand = ticked.newMode = ticked.viaLotw = ticked.withPower = true;
@@ -190,7 +184,7 @@ void TestEqsl::note_data()
     QTest::addColumn<bool>("withPower");
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QByteArray>("message");
-    const QByteArray withPower = ExampleRecord();
+    const QByteArray withPower = EqslExampleQso();
     const QByteArray noPower = Field("call", "N0CALL") + Field("mode", "SSB");
     QTest::newRow("nb") << true << false << false << false << withPower << QByteArray("Tnx fer the kind QSO, (nb) 73");
     QTest::newRow("nm") << false << true << false << false << withPower << QByteArray("Tnx fer the kind QSO, (nm) 73");
@@ -267,7 +261,7 @@ void TestEqsl::toOwnCall()
     QFETCH(bool, toOwnCall);
     QFETCH(QByteArray, start);
     QFETCH(bool, consumed);
-    EqslInput input = QslInput(ExampleRecord());
+    EqslInput input = QslInput(EqslExampleQso());
     input.settings.clear();
     for (const QString& line : settings)
         input.settings.push_back(line.toStdString());

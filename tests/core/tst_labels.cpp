@@ -3,21 +3,22 @@
 #include "labels.h"
 #include "leaveout.h"
 #include "loglist.h"
-#include "testhelpers.h"
+#include "qsos.h"
 
 #include <QTest>
 
 using namespace morvel;
 using morvel::test::Field;
+using morvel::test::Views;
 
 namespace {
 
 // One QSO a day from 2020-01-01 on, so that list order is the order given.
+// A QSO with the station on a day of its own, each later than the one before.
 QByteArray Qso(const QByteArray& call, const QByteArray& more = QByteArray())
 {
     static int day = 0;
-    const QByteArray date = "202001" + QByteArray::number(10 + day++ % 20);
-    return Field("call", call) + Field("qso_date", date) + Field("time_on", "1200") + more + "<eor>";
+    return test::Qso(call).date("202001" + QByteArray::number(10 + day++ % 20)).time("1200").raw(more);
 }
 
 QByteArray Via(const QByteArray& country, const QByteArray& qslVia)
@@ -26,14 +27,6 @@ QByteArray Via(const QByteArray& country, const QByteArray& qslVia)
     if (!qslVia.isEmpty())
         more += Field("qsl_via", qslVia);
     return more;
-}
-
-std::vector<std::string_view> Views(const QList<QByteArray>& records)
-{
-    std::vector<std::string_view> views;
-    for (const QByteArray& r : records)
-        views.emplace_back(r.constData(), static_cast<std::size_t>(r.size()));
-    return views;
 }
 
 const LabelSheet& Sheet(const char* product)

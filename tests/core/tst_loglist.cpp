@@ -3,7 +3,7 @@
 #include "fields.h"
 #include "loglist.h"
 #include "samecall.h"
-#include "testhelpers.h"
+#include "qsos.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -16,12 +16,13 @@ namespace {
 // the display prefix, not the record's own date and time.
 std::string Record(const char* id, const char* call, const char* date, const char* time, const char* extra = "")
 {
-    QByteArray r = test::Field("app_qrzlog_logid", id);
+    test::Qso qso;
+    qso.id(id);
     if (*date)
-        r += test::Field("qso_date", date);
+        qso.date(date);
     if (*time)
-        r += test::Field("time_on", time);
-    return (r + test::Field("call", call) + extra + "<eor>").toStdString();
+        qso.time(time);
+    return qso.add("call", call).raw(extra).record().toStdString();
 }
 
 std::int32_t WholeKey(std::string_view entry)

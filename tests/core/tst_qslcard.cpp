@@ -1,22 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qslcard.h"
-#include "testhelpers.h"
+#include "qsos.h"
 
 #include <QTest>
 
 using namespace morvel;
+using morvel::test::CardExampleQso;
 using morvel::test::Field;
 
 namespace {
 
 // The QSO of the card example: JT65 on 20 m with a report in dB.
-QByteArray ExampleRecord()
-{
-    return Field("call", "N0CALL") + Field("qso_date", "20201017") + Field("time_on", "1234")
-        + Field("time_off", "1236") + Field("mode", "JT65") + Field("band", "20m") + Field("freq", "14.076")
-        + Field("rst_sent", "-12") + Field("tx_pwr", "50") + "<eor>";
-}
-
 std::string Str(const QByteArray& bytes)
 {
     return bytes.toStdString();
@@ -108,7 +102,7 @@ void TestQslCard::rstText()
 
 void TestQslCard::cardExample()
 {
-    const auto lines = CardLines(Str(ExampleRecord()), "N0CALL QSL confirmation to radio", "RIG: line",
+    const auto lines = CardLines(Str(CardExampleQso()), "N0CALL QSL confirmation to radio", "RIG: line",
                                  "Tnx fer the kind QSO, 73 de Op");
     QCOMPARE(lines[0], std::string("N0CALL QSL confirmation to radio N0CALL"));
     QCOMPARE(lines[1], std::string("UTC 2020-10-17 12:34-12:36  mode: JT65"));
@@ -160,7 +154,7 @@ void TestQslCard::addressLabel()
 
 void TestQslCard::logEntryGivesTheSameTextAsTheRecord()
 {
-    const std::string record = Str(ExampleRecord() + Field("name", "Ann") + Field("email", "a@example.org"));
+    const std::string record = Str(CardExampleQso() + Field("name", "Ann") + Field("email", "a@example.org"));
     const std::string entry = std::string(55, ' ').replace(0, 30, "    1 L   N0CALL    2020-10-17") + record;
     QCOMPARE(entry.size(), record.size() + 55);
     QCOMPARE(CardLines(entry, "a", "b", "c"), CardLines(record, "a", "b", "c"));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields.h"
 #include "recordfilter.h"
-#include "testhelpers.h"
+#include "qsos.h"
 
 #include <QTest>
 
@@ -13,7 +13,7 @@ namespace {
 
 QByteArray Rec(const QByteArray& fields)
 {
-    return test::Field("app_qrzlog_logid", "123456") + fields + "<eor>";
+    return test::Qso().id("123456").raw(fields);
 }
 
 FilterSettings With(void (*set)(FilterSettings&))

@@ -23,6 +23,8 @@ private slots:
     void unreadableFileAtStart();
     void toolkitOptions_data();
     void toolkitOptions();
+    void noDisplay_data();
+    void noDisplay();
     void filesFolder_data();
     void filesFolder();
 };
@@ -38,7 +40,7 @@ struct Answer {
     QString error;
 };
 
-Answer RunProgram(const QStringList& arguments, bool display)
+Answer RunProgram(const QStringList& arguments, bool display, const char* platform = "xcb")
 {
     QTemporaryDir runtime; // keeps Qt's note about a missing runtime folder off standard error
     QProcess program;
@@ -47,7 +49,10 @@ Answer RunProgram(const QStringList& arguments, bool display)
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
         // A window system that needs a display, and none to find.
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (platform)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+        else
+            environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     }
@@ -81,6 +86,10 @@ void TestCommandLine::arguments_data()
                                                              << "-log.adi" << false;
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "^Usage: .*morvel \\[options\\] \\[file\\]\n" << ""
                             << "" << false;
+    QTest::newRow("--help-all: Qt's options too")
+        << QStringList{"--help-all"} << 0
+        << "^Usage: .*morvel \\[options\\] \\[file\\]\n(.|\n)*\nOptions of the Qt toolkit(.|\n)*-platform NAME" << ""
+        << "" << false;
     QTest::newRow("--version") << QStringList{"--version"} << 0 << QRegularExpression::escape(version) << ""
                                << "" << false;
     QTest::newRow("Qt's own options stay Qt's") << QStringList{"-platform", "offscreen", "-v"} << 0
@@ -153,6 +162,40 @@ void TestCommandLine::arguments()
     // The open dialog then starts from that file, as after a choice in it.
     f.chooseFile(QString());
     QCOMPARE(f.dialogs.fileDialogs.constFirst().selectFile, path.isEmpty() ? QStringLiteral("*.adi") : path);
+}
+
+void TestCommandLine::noDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("platform"); // QT_QPA_PLATFORM; null: not set
+    QTest::newRow("a file, X11 asked for") << QStringList{"log.adi"} << QByteArray("xcb");
+    QTest::newRow("no arguments, Wayland asked for") << QStringList() << QByteArray("wayland");
+    QTest::newRow("no platform named: the desktop's") << QStringList{"log.adi"} << QByteArray();
+    QTest::newRow("-platform xcb over a variable naming another")
+        << QStringList{"-platform", "xcb", "log.adi"} << QByteArray("offscreen");
+}
+
+// Without a display the program says so in one line and ends, rather than
+// leave Qt to abort it.
+void TestCommandLine::noDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, platform);
+    const Answer answer = RunProgram(arguments, false, platform.isNull() ? nullptr : platform.constData());
+    QVERIFY(answer.finished);
+    QCOMPARE(answer.exitCode, 1);
+    QCOMPARE(answer.output, QString());
+    QCOMPARE(answer.error, QStringLiteral("morvel: no display: Morvel is a desktop program; DISPLAY or "
+                                          "WAYLAND_DISPLAY must name one.\n"));
+    // With a display named, or the offscreen platform, the windows may come up.
+    QCOMPARE(NoDisplayError(QStringList{"morvel"} + arguments, QString::fromLatin1(platform), QStringLiteral(":0"),
+                            QString()),
+             QString());
+    QCOMPARE(NoDisplayError(QStringList{"morvel"} + arguments, QString::fromLatin1(platform), QString(),
+                            QStringLiteral("wayland-0")),
+             QString());
+    QCOMPARE(NoDisplayError({"morvel", "-platform", "offscreen"}, QString::fromLatin1(platform), QString(), QString()),
+             QString());
 }
 
 void TestCommandLine::unreadableFileAtStart_data()

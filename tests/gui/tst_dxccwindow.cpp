@@ -2,6 +2,7 @@
 // The "DXCC and bands" window, opened with "dxcc" from the real main window.
 
 #include "dxccwindow/dxccmodel.h"
+#include "workfolder.h"
 #include "dxccwindow/dxccwindow.h"
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
@@ -23,12 +24,14 @@ using namespace morvel::test;
 
 namespace {
 
-QByteArray Qso(int id, const QByteArray& call, const QByteArray& date, const QByteArray& dxcc, const QByteArray& country,
-               const QByteArray& band, const QByteArray& mode, const QByteArray& more = QByteArray())
+// A QSO of the download, one field a line.
+QByteArray DxccQso(int id, const QByteArray& call, const QByteArray& date, const QByteArray& dxcc,
+                   const QByteArray& country, const QByteArray& band, const QByteArray& mode,
+                   const QByteArray& more = QByteArray())
 {
-    return Field("app_qrzlog_logid", QByteArray::number(100000 + id)) + "\n" + Field("band", band) + "\n"
-        + Field("call", call) + "\n" + Field("country", country) + "\n" + Field("dxcc", dxcc) + "\n" + more
-        + Field("mode", mode) + "\n" + Field("qso_date", date) + "\n" + Field("time_on", "1200") + "\n";
+    return Qso().id(QByteArray::number(100000 + id)).band(band).add("call", call).add("country", country)
+               .add("dxcc", dxcc).lines()
+        + more + Qso().mode(mode).date(date).time("1200").lines();
 }
 
 // Canada on 20m is confirmed by LoTW (in CW), the USA on 20m by a card (in
@@ -37,22 +40,14 @@ QByteArray Qso(int id, const QByteArray& call, const QByteArray& date, const QBy
 QList<QByteArray> Log()
 {
     return {
-        Qso(1, "VE1AA", "20200101", "1", "Canada", "20m", "CW", Field("lotw_qsl_rcvd", "Y") + "\n"),
-        Qso(2, "VE2BB", "20200301", "1", "Canada", "20M", "SSB", Field("qsl_rcvd", "N") + "\n"),
-        Qso(3, "VE3CC", "20200201", "1", "Canada", "40m", "SSB", Field("eqsl_qsl_rcvd", "Y") + "\n"),
-        Qso(4, "K1AA", "20200105", "291", "United States", "20m", "FT8", Field("qsl_rcvd", "Y") + "\n"),
-        Qso(5, "W1BB", "20200110", "291", "United States", "80m", "CW"),
-        Qso(6, "DL1AA", "20200115", "230", "Germany", "40m", "CW", Field("qsl_rcvd", "N") + "\n"),
-        Qso(7, "DL1AA", "20200401", "230", "Germany", "40m", "CW"),
+        DxccQso(1, "VE1AA", "20200101", "1", "Canada", "20m", "CW", Field("lotw_qsl_rcvd", "Y") + "\n"),
+        DxccQso(2, "VE2BB", "20200301", "1", "Canada", "20M", "SSB", Field("qsl_rcvd", "N") + "\n"),
+        DxccQso(3, "VE3CC", "20200201", "1", "Canada", "40m", "SSB", Field("eqsl_qsl_rcvd", "Y") + "\n"),
+        DxccQso(4, "K1AA", "20200105", "291", "United States", "20m", "FT8", Field("qsl_rcvd", "Y") + "\n"),
+        DxccQso(5, "W1BB", "20200110", "291", "United States", "80m", "CW"),
+        DxccQso(6, "DL1AA", "20200115", "230", "Germany", "40m", "CW", Field("qsl_rcvd", "N") + "\n"),
+        DxccQso(7, "DL1AA", "20200401", "230", "Germany", "40m", "CW"),
     };
-}
-
-std::string Lines(const QList<QByteArray>& lines)
-{
-    std::string text;
-    for (const QByteArray& line : lines)
-        text += line.toStdString() + "\r\n";
-    return text;
 }
 
 // As the system delivers a double click: a click, then the double click.
@@ -134,6 +129,7 @@ class TestDxccWindow : public QObject {
 
 private slots:
     void init();
+    void cleanup();
     void opensForTheChosenFile();
     void noFileOrUnreadableFile_data();
     void noFileOrUnreadableFile();
@@ -159,22 +155,23 @@ private slots:
 private:
     QString write(const QList<QByteArray>& records)
     {
-        const QString path = dir_.filePath(QStringLiteral("log%1.adi").arg(++files_));
+        const QString path = work_->filePath(QStringLiteral("log%1.adi").arg(++files_));
         WriteAll(path, QrzFile(records));
         return path;
     }
-    QTemporaryDir dir_;
+    std::unique_ptr<WorkFolder> work_;
     int files_ = 0;
 };
 
 void TestDxccWindow::init()
 {
-    QVERIFY(dir_.isValid());
-    // The QSL window keeps its files in the working folder, the label
-    // dialog its settings with QSettings: both stay in the test's folder.
-    QVERIFY(QDir::setCurrent(dir_.path()));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
-    QFile::remove(dir_.filePath(QStringLiteral("config/Morvel/Morvel.conf")));
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
+}
+
+void TestDxccWindow::cleanup()
+{
+    work_.reset();
 }
 
 void TestDxccWindow::opensForTheChosenFile()
@@ -189,27 +186,27 @@ void TestDxccWindow::opensForTheChosenFile()
     QVERIFY(f.window()->isWindow());
     QCOMPARE(f.window()->windowModality(), Qt::NonModal);
     QCOMPARE(f.in<QLabel>("LbDxccFile")->text(), path);
-    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("shown.csv"))),
-             Lines({"dxcc,name,80m,40m,20m", "1,Canada,,W,L", "230,Germany,,W,", "291,United States,W,,Q"}));
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("shown.csv"))),
+             CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,W,L", "230,Germany,,W,", "291,United States,W,,Q"}));
     QCOMPARE(f.in<QLabel>("LbDxccTotals")->text(),
              QStringLiteral("7 QSOs: 3 entities worked, 2 confirmed; 5 entity-band slots worked, 2 confirmed, 3 unconfirmed"));
     QCOMPARE(f.dialogs.messages, QStringList());
     QCOMPARE(f.dialogs.errors, QStringList());
 
     // Another file and "dxcc" again: the same window shows the new file.
-    const QString second = write({Qso(9, "F1AA", "20200101", "227", "France", "15m", "CW")});
+    const QString second = write({DxccQso(9, "F1AA", "20200101", "227", "France", "15m", "CW")});
     f.chooseFile(second);
     DxccWindow* first = f.window();
     f.click("BtDxcc");
     QCOMPARE(f.window(), first);
     QCOMPARE(f.in<QLabel>("LbDxccFile")->text(), second);
-    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("second.csv"))), Lines({"dxcc,name,15m", "227,France,W"}));
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("second.csv"))), CrLfLines({"dxcc,name,15m", "227,France,W"}));
 
     // The same file, downloaded anew: "dxcc" reads it again.
-    QVERIFY(WriteAll(second, QrzFile({Qso(9, "F1AA", "20200101", "227", "France", "15m", "CW"),
-                                      Qso(10, "F1AA", "20200102", "227", "France", "10m", "CW", Field("qsl_rcvd", "Y"))})));
+    QVERIFY(WriteAll(second, QrzFile({DxccQso(9, "F1AA", "20200101", "227", "France", "15m", "CW"),
+                                      DxccQso(10, "F1AA", "20200102", "227", "France", "10m", "CW", Field("qsl_rcvd", "Y"))})));
     f.click("BtDxcc");
-    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("third.csv"))), Lines({"dxcc,name,15m,10m", "227,France,W,Q"}));
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("third.csv"))), CrLfLines({"dxcc,name,15m,10m", "227,France,W,Q"}));
 }
 
 void TestDxccWindow::noFileOrUnreadableFile_data()
@@ -230,7 +227,7 @@ void TestDxccWindow::noFileOrUnreadableFile()
     QFETCH(QString, message);
     QFETCH(QString, error);
     Form1Fixture f;
-    const QString path = name.isEmpty() ? QString() : QDir::cleanPath(dir_.filePath(name));
+    const QString path = name.isEmpty() ? QString() : QDir::cleanPath(work_->filePath(name));
     if (!path.isEmpty())
         f.chooseFile(path);
     f.click("BtDxcc");
@@ -290,17 +287,17 @@ void TestDxccWindow::viewControls_data()
     QTest::addColumn<std::string>("csv");
     QTest::addColumn<QString>("list");
     QTest::newRow("all modes with eQSL")
-        << 0 << true << true << true << Lines({"dxcc,name,80m,40m,20m", "1,Canada,,E,L", "230,Germany,,W,", "291,United States,W,,Q"})
+        << 0 << true << true << true << CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,E,L", "230,Germany,,W,", "291,United States,W,,Q"})
         << QStringLiteral("main list: 7 QSOs; 4 in slots already confirmed, 3 in slots still unconfirmed");
     QTest::newRow("paper only")
-        << 0 << false << true << false << Lines({"dxcc,name,80m,40m,20m", "1,Canada,,W,W", "230,Germany,,W,", "291,United States,W,,Q"})
+        << 0 << false << true << false << CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,W,W", "230,Germany,,W,", "291,United States,W,,Q"})
         << QStringLiteral("main list: 7 QSOs; 1 in slots already confirmed, 6 in slots still unconfirmed");
     QTest::newRow("CW") << 1 << true << true << false
-                        << Lines({"dxcc,name,80m,40m,20m", "1,Canada,,,L", "230,Germany,,W,", "291,United States,W,,"})
+                        << CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,,L", "230,Germany,,W,", "291,United States,W,,"})
                         << QStringLiteral("main list: 7 QSOs; 2 in slots already confirmed, 5 in slots still unconfirmed");
-    QTest::newRow("phone") << 2 << true << true << true << Lines({"dxcc,name,40m,20m", "1,Canada,E,W"})
+    QTest::newRow("phone") << 2 << true << true << true << CrLfLines({"dxcc,name,40m,20m", "1,Canada,E,W"})
                            << QStringLiteral("main list: 7 QSOs; 1 in slots already confirmed, 6 in slots still unconfirmed");
-    QTest::newRow("digital") << 3 << true << true << false << Lines({"dxcc,name,20m", "291,United States,Q"})
+    QTest::newRow("digital") << 3 << true << true << false << CrLfLines({"dxcc,name,20m", "291,United States,Q"})
                              << QStringLiteral("main list: 7 QSOs; 1 in slots already confirmed, 6 in slots still unconfirmed");
 }
 
@@ -318,15 +315,15 @@ void TestDxccWindow::viewControls()
     f.in<QCheckBox>("CbLotw")->setChecked(lotw);
     f.in<QCheckBox>("CbPaper")->setChecked(paper);
     f.in<QCheckBox>("CbEqsl")->setChecked(eqsl);
-    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("view.csv"))), csv);
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("view.csv"))), csv);
     QCOMPARE(f.listLine(), list);
 }
 
 void TestDxccWindow::sortByNumberNameOrBands()
 {
-    Fixture f(write(Log() + QList<QByteArray>{Qso(8, "EA1AA", "20200101", "281", "Spain", "40m", "CW",
+    Fixture f(write(Log() + QList<QByteArray>{DxccQso(8, "EA1AA", "20200101", "281", "Spain", "40m", "CW",
                                                   Field("qsl_rcvd", "Y") + "\n" + Field("lotw_qsl_rcvd", "Y") + "\n"),
-                                              Qso(9, "EA1AA", "20200101", "281", "Spain", "20m", "CW",
+                                              DxccQso(9, "EA1AA", "20200101", "281", "Spain", "20m", "CW",
                                                   Field("qsl_rcvd", "Y") + "\n")}));
     auto numbers = [&] {
         QStringList shown;
@@ -353,8 +350,8 @@ void TestDxccWindow::sortByNumberNameOrBands()
     QCOMPARE(numbers(), QStringLiteral("1 230 281 291"));
     // The CSV keeps the order shown.
     f.clickHeader(DxccModel::kNumberColumn);
-    QCOMPARE(f.savedCsv(dir_.filePath(QStringLiteral("sorted.csv"))),
-             Lines({"dxcc,name,80m,40m,20m", "291,United States,W,,Q", "281,Spain,,LQ,Q", "230,Germany,,W,", "1,Canada,,W,L"}));
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("sorted.csv"))),
+             CrLfLines({"dxcc,name,80m,40m,20m", "291,United States,W,,Q", "281,Spain,,LQ,Q", "230,Germany,,W,", "1,Canada,,W,L"}));
 }
 
 void TestDxccWindow::doubleClickSelectsTheNewestListedQsoOfTheSlot_data()
@@ -443,14 +440,14 @@ void TestDxccWindow::countsTheMainListAsItIs()
 
 void TestDxccWindow::csvOfWhatIsShown()
 {
-    Fixture f(write({Qso(1, "Q1AA", "20200101", "1", "Korea, \"South\"", "20m", "CW")}));
-    const QString path = dir_.filePath(QStringLiteral("table.csv"));
-    QCOMPARE(f.savedCsv(path), Lines({"dxcc,name,20m", "1,\"Korea, \"\"South\"\"\",W"}));
+    Fixture f(write({DxccQso(1, "Q1AA", "20200101", "1", "Korea, \"South\"", "20m", "CW")}));
+    const QString path = work_->filePath(QStringLiteral("table.csv"));
+    QCOMPARE(f.savedCsv(path), CrLfLines({"dxcc,name,20m", "1,\"Korea, \"\"South\"\"\",W"}));
     const FileDialogOptions asked = f.dialogs.fileDialogs.last();
     QCOMPARE(asked.title, QStringLiteral("Save the DXCC table as CSV"));
     QCOMPARE(asked.selectFile, QStringLiteral("dxcc.csv"));
     QCOMPARE(asked.defaultSuffix, QStringLiteral("csv"));
-    QCOMPARE(asked.startFolder, dir_.path());
+    QCOMPARE(asked.startFolder, work_->path());
     QCOMPARE(f.in<QLabel>("LbDxccNote")->text(), QStringLiteral("Saved as %1.").arg(path));
     // Cancelled: nothing written.
     QFile::remove(path);
@@ -464,7 +461,7 @@ void TestDxccWindow::failedSaveLeavesTheFile()
 {
     Fixture f(write(Log()));
     // A name that is a folder: refused, the folder stays a folder.
-    const QString folder = dir_.filePath(QStringLiteral("folder.csv"));
+    const QString folder = work_->filePath(QStringLiteral("folder.csv"));
     QVERIFY(QDir().mkpath(folder));
     f.dialogs.saveNames.push_back(folder);
     QTest::mouseClick(f.in<QPushButton>("BtDxccCsv"), Qt::LeftButton);
@@ -472,7 +469,7 @@ void TestDxccWindow::failedSaveLeavesTheFile()
     QVERIFY2(f.dialogs.errors.first().contains(folder), qPrintable(f.dialogs.errors.first()));
     QVERIFY(QFileInfo(folder).isDir());
     // A folder that does not exist: no file, no half-written one.
-    const QString nowhere = dir_.filePath(QStringLiteral("no/such/folder/dxcc.png"));
+    const QString nowhere = work_->filePath(QStringLiteral("no/such/folder/dxcc.png"));
     f.dialogs.saveNames.push_back(nowhere);
     QTest::mouseClick(f.in<QPushButton>("BtDxccPicture"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors.size(), 2);
@@ -483,10 +480,10 @@ void TestDxccWindow::pictureOfTheWholeTable()
 {
     QList<QByteArray> many;
     for (int i = 1; i <= 60; ++i)
-        many << Qso(i, "Q1AA", "20200101", QByteArray::number(i), "Land " + QByteArray::number(i), i % 2 ? "20m" : "40m",
+        many << DxccQso(i, "Q1AA", "20200101", QByteArray::number(i), "Land " + QByteArray::number(i), i % 2 ? "20m" : "40m",
                     "CW", i % 3 ? QByteArray() : Field("lotw_qsl_rcvd", "Y") + "\n");
     Fixture f(write(many));
-    const QString path = dir_.filePath(QStringLiteral("table.png"));
+    const QString path = work_->filePath(QStringLiteral("table.png"));
     f.dialogs.saveNames.push_back(path);
     QTest::mouseClick(f.in<QPushButton>("BtDxccPicture"), Qt::LeftButton);
     QCOMPARE(f.dialogs.errors, QStringList());
@@ -508,7 +505,7 @@ void TestDxccWindow::opensShowingAllBandsAndAbout20Entities()
     QList<QByteArray> many;
     const char* bands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m"};
     for (int i = 0; i < 300; ++i)
-        many << Qso(i, "Q1AA", "20200101", QByteArray::number(1 + i % 40), "Land", bands[i % 10], "CW");
+        many << DxccQso(i, "Q1AA", "20200101", QByteArray::number(1 + i % 40), "Land", bands[i % 10], "CW");
     Fixture f(write(many));
     QVERIFY(QTest::qWaitForWindowExposed(f.window()));
     QTableView* table = f.table();
@@ -527,7 +524,7 @@ namespace {
 
 // The main window with the QSL window beside it, whose "lbl" opens the label sheets.
 struct Desk : Form1Fixture {
-    TForm2 qsl;
+    TForm2 qsl{logbook};
     Desk()
     {
         form.setQslWindow(&qsl);
@@ -569,7 +566,7 @@ void TestDxccWindow::labelsForUnconfirmedSlotsOnly()
     needed->setChecked(true);
     QCOMPARE(d.counts(dialog),
              QStringLiteral("7 QSOs listed, 3 left out (the station's wish: 1, slot confirmed: 2), 4 on labels"));
-    d.dialogs.saveNames.push_back(dir_.filePath(QStringLiteral("needed.pdf")));
+    d.dialogs.saveNames.push_back(work_->filePath(QStringLiteral("needed.pdf")));
     QTest::mouseClick(child<QPushButton>(dialog, "BtPdf"), Qt::LeftButton);
     QCOMPARE(d.dialogs.errors, QStringList());
     // VE3CC, W1BB and DL1AA with both QSOs.
@@ -595,7 +592,7 @@ void TestDxccWindow::labelsForUnconfirmedSlotsOnly()
     // one that confirms nothing.
     QList<QByteArray> unconfirmed;
     for (int i = 1; i <= 7; ++i)
-        unconfirmed << Qso(i, "Q1AA", "20200101", "1", "Canada", "20m", "CW");
+        unconfirmed << DxccQso(i, "Q1AA", "20200101", "1", "Canada", "20m", "CW");
     d.chooseFile(write(unconfirmed));
     QCOMPARE(d.counts(dialog), QStringLiteral("7 QSOs listed, 1 left out (the station's wish: 1), 6 on labels"));
 }
@@ -606,7 +603,7 @@ void TestDxccWindow::neededOnlyWithoutAReadableFile()
     d.readFile(write(Log()));
     LabelDialog* dialog = d.labels();
     child<QCheckBox>(dialog, "CbNeeded")->setChecked(true);
-    const QString missing = dir_.filePath(QStringLiteral("gone.adi"));
+    const QString missing = work_->filePath(QStringLiteral("gone.adi"));
     d.chooseFile(missing);
     const QString problem = QStringLiteral("Cannot read file \"%1\": No such file or directory.").arg(missing);
     QCOMPARE(d.counts(dialog), QStringLiteral("7 QSOs listed, 0 left out, 7 on labels; \"needed only\": %1").arg(problem));

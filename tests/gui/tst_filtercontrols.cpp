@@ -87,7 +87,7 @@ void TestFilterControls::enterArmsWithoutAFile()
     // No file chosen: the read cannot open one, disarms the button and says so.
     f.click("BtRead");
     QVERIFY(!f.enabled("BtRead"));
-    QCOMPARE(f.dialogs.errors.size(), 1);
+    QCOMPARE(f.dialogs.messages, QStringList{NoFileChosenText()});
 }
 
 void TestFilterControls::settingsReachTheFilter_data()

@@ -3,6 +3,7 @@
 // read back with poppler's tools.
 
 #include "faults.h"
+#include "workfolder.h"
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
 #include "qslledger.h"
@@ -31,14 +32,14 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
 // A QSO as the labels read it; a new day for each, so list order is the order made.
+// A CW QSO with the station on 40m, each a day later than the one before.
 QByteArray Rec(const QByteArray& call, const QByteArray& more = QByteArray())
 {
     static int n = 0;
     ++n;
     const QByteArray date = "2021" + QByteArray::number(1 + n / 28 % 12).rightJustified(2, '0')
         + QByteArray::number(1 + n % 28).rightJustified(2, '0');
-    return Field("call", call) + Field("qso_date", date) + Field("time_on", "0930") + Field("band", "40m")
-        + Field("mode", "CW") + Field("rst_sent", "599") + more + "<eor>";
+    return Qso(call).date(date).time("0930").band("40m").mode("CW").add("rst_sent", "599").raw(more);
 }
 
 void SetValue(const QWidget* window, const char* name, double value)
@@ -62,23 +63,29 @@ void Click(const QWidget* window, const char* name)
     QTest::mouseClick(child<QPushButton>(window, name), Qt::LeftButton);
 }
 
-// A QSL window whose label dialog reads entries, as the main window hands them over.
+// A QSL window whose label dialog reads the logbook's main list, which holds
+// the records added here, each later than the one before, in that order.
 struct Sheets {
     FakeDialogs dialogs;
-    TForm2 form;
-    std::vector<std::string> entries;
+    Logbook logbook;
+    TForm2 form{logbook};
     LabelDialog* dialog = nullptr;
 
-    Sheets()
+    void add(const QByteArray& record)
     {
-        form.setListedEntries([this] {
-            std::vector<std::string_view> views;
-            for (const std::string& e : entries)
-                views.push_back(e);
-            return views;
-        });
+        records_ << record;
+        List(logbook, records_);
     }
-    void add(const QByteArray& record) { entries.push_back(record.toStdString()); }
+    void removeFirst()
+    {
+        records_.removeFirst();
+        List(logbook, records_);
+    }
+    void clear()
+    {
+        records_.clear();
+        List(logbook, records_);
+    }
     LabelDialog* open()
     {
         Click(&form, "BtLabels");
@@ -93,6 +100,9 @@ struct Sheets {
         Click(dialog, "BtPdf");
         return QFile::exists(path) ? path : QString();
     }
+
+private:
+    QList<QByteArray> records_;
 };
 
 // poppler-utils, run on a PDF file.
@@ -216,8 +226,6 @@ private slots:
     void cleanup();
 
     void lblButton();
-    void dialogControls_data();
-    void dialogControls();
     void sheetChoice();
     void settingsAreKept();
 
@@ -245,25 +253,19 @@ private slots:
 private:
     void needPoppler();
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString home_;
+    std::unique_ptr<WorkFolder> work_;
 };
 
 void TestLabelDialog::init()
 {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
     QVERIFY(WriteAll(QStringLiteral("QSLdefaults.txt"), "N0CALL QSL\r\nRIG: x\r\n73\r\n\r\nN0CALL\r\npw\r\nTown\r\n"));
-    // Each test starts from the defaults and leaves nothing behind.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->filePath(QStringLiteral("config")));
 }
 
 void TestLabelDialog::cleanup()
 {
-    QDir::setCurrent(home_);
-    dir_.reset();
+    work_.reset();
 }
 
 void TestLabelDialog::needPoppler()
@@ -279,10 +281,10 @@ void TestLabelDialog::lblButton()
 {
     Sheets s;
     auto* button = child<QPushButton>(&s.form, "BtLabels");
-    QCOMPARE(button->geometry(), QRect(8, 228, 36, 23));
-    QCOMPARE(button->text(), QStringLiteral("lbl"));
-    QCOMPARE(button->toolTip(), QStringLiteral("Labels for all QSOs listed in the main window"));
-    QCOMPARE(child<QWidget>(&s.form, "MemoC")->geometry(), QRect(46, 228, 499, 203));
+    // Left of the lower field, at its top.
+    const QWidget* memoC = child<QWidget>(&s.form, "MemoC");
+    QVERIFY(button->geometry().right() < memoC->x());
+    QCOMPARE(button->y(), memoC->y());
     QVERIFY(!s.form.findChild<LabelDialog*>());
 
     LabelDialog* dialog = s.open();
@@ -299,54 +301,10 @@ void TestLabelDialog::lblButton()
     QCOMPARE(s.dialogs.errors, QStringList());
 }
 
-void TestLabelDialog::dialogControls_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("shows"); // caption, or the value at first start
-    QTest::newRow("RbQsoLabels") << "RbQsoLabels" << "QSO labels: on";
-    QTest::newRow("RbAddressLabels") << "RbAddressLabels" << "address labels: off";
-    QTest::newRow("CbSheet") << "CbSheet" << "Avery L7160 (A4, 3 × 7)";
-    QTest::newRow("SbStart") << "SbStart" << "1 (1 to 21)";
-    QTest::newRow("SbPerLabel") << "SbPerLabel" << "4 (1 to 6)";
-    QTest::newRow("CbSort") << "CbSort" << "call";
-    QTest::newRow("SbOffsetX") << "SbOffsetX" << "0";
-    QTest::newRow("SbOffsetY") << "SbOffsetY" << "0";
-    QTest::newRow("CbOutline") << "CbOutline" << "print outlines: off";
-    QTest::newRow("CbRoute") << "CbRoute" << "via the bureau";
-    QTest::newRow("CbAddressCall") << "CbAddressCall" << "call on address labels: off";
-    QTest::newRow("CbSkipRefused") << "CbSkipRefused" << "leave out stations that do not take these cards: on";
-    QTest::newRow("CbSkipSent") << "CbSkipSent" << "leave out QSOs already marked as sent: on";
-    QTest::newRow("BtPdf") << "BtPdf" << "PDF…";
-    QTest::newRow("BtPrint") << "BtPrint" << "Print…";
-    QTest::newRow("BtClose") << "BtClose" << "Close";
-}
-
-void TestLabelDialog::dialogControls()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, shows);
-    LabelDialog dialog(nullptr, kQslLedgerFile);
-    QWidget* widget = child<QWidget>(&dialog, name.toLatin1().constData());
-    QString actual;
-    if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
-        actual = check->text();
-        if (check->isCheckable())
-            actual += check->isChecked() ? QStringLiteral(": on") : QStringLiteral(": off");
-    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        actual = combo->currentText();
-    } else if (auto* box = qobject_cast<QSpinBox*>(widget)) {
-        actual = QStringLiteral("%1 (%2 to %3)").arg(box->value()).arg(box->minimum()).arg(box->maximum());
-    } else if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
-        actual = QString::number(box->value());
-    }
-    QCOMPARE(actual, shows);
-    // The call is a choice of address labels only.
-    QCOMPARE(widget->isEnabled(), name != QLatin1String("CbAddressCall"));
-}
-
 void TestLabelDialog::sheetChoice()
 {
-    LabelDialog dialog(nullptr, kQslLedgerFile);
+    Logbook logbook;
+    LabelDialog dialog(logbook);
     auto* sheet = child<QComboBox>(&dialog, "CbSheet");
     QStringList names;
     for (int i = 0; i < sheet->count(); ++i)
@@ -392,7 +350,8 @@ void TestLabelDialog::sheetChoice()
 void TestLabelDialog::settingsAreKept()
 {
     {
-        LabelDialog dialog(nullptr, kQslLedgerFile);
+        Logbook logbook;
+    LabelDialog dialog(logbook);
         child<QRadioButton>(&dialog, "RbAddressLabels")->setChecked(true);
         Choose(&dialog, "CbSheet", QStringLiteral("custom"));
         SetValue(&dialog, "SbPitchY", 40.5);
@@ -408,7 +367,8 @@ void TestLabelDialog::settingsAreKept()
         child<QCheckBox>(&dialog, "CbSkipSent")->setChecked(false);
         child<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
     }
-    LabelDialog dialog(nullptr, kQslLedgerFile);
+    Logbook logbook;
+    LabelDialog dialog(logbook);
     const LabelOptions options = dialog.options();
     QCOMPARE(options.kind, LabelKind::Address);
     QCOMPARE(child<QComboBox>(&dialog, "CbSheet")->currentText(), QStringLiteral("custom"));
@@ -428,7 +388,7 @@ void TestLabelDialog::settingsAreKept()
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
     child<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
-    LabelDialog again(nullptr, kQslLedgerFile);
+    LabelDialog again(logbook);
     QCOMPARE(again.options().sheet.product, std::string("Avery L7160"));
     Choose(&again, "CbSheet", QStringLiteral("custom"));
     QCOMPARE(again.sheet().pitchY, 40.5);
@@ -695,7 +655,7 @@ void TestLabelDialog::countsFollowTheList()
     QVERIFY(child<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
 
     // When every QSO is left out, there is nothing to print, and the message says why.
-    s.entries.erase(s.entries.begin());
+    s.removeFirst();
     Click(s.dialog, "BtPdf");
     QCOMPARE(s.dialogs.messages.size(), 1);
     QVERIFY2(s.dialogs.messages.first().contains(QLatin1String("Every listed QSO is left out"))
@@ -867,8 +827,9 @@ void TestLabelDialog::nothingToPrint()
     }
     QCOMPARE(s.dialogs.fileDialogs.size(), 0);
     QCOMPARE(s.dialogs.printDialogs, 0);
-    // Without a main window there is no list at all.
-    LabelDialog alone(nullptr, kQslLedgerFile);
+    // With an empty logbook there is no list at all.
+    Logbook empty;
+    LabelDialog alone(empty);
     Click(&alone, "BtPdf");
     QCOMPARE(s.dialogs.messages.size(), 1);
     QCOMPARE(s.dialogs.unexpected, 0);
@@ -902,7 +863,7 @@ void TestLabelDialog::cancelledOrFailedSave()
     QCOMPARE(s.dialogs.messages, QStringList());
 
     // A file that is there stays whole when the new one cannot be written.
-    const QString folder = dir_->filePath(QStringLiteral("out"));
+    const QString folder = work_->filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/labels.pdf");
     QVERIFY(WriteAll(path, "previous labels"));
@@ -929,7 +890,7 @@ void TestLabelDialog::buttonsReadTheListAsItIsNow()
     s.add(Rec("Q1AAA"));
     s.open();
     const Pdf before{s.savePdf("before.pdf")};
-    s.entries.clear();
+    s.clear();
     s.add(Rec("Q3CCC"));
     s.add(Rec("Q2BBB"));
     const Pdf after{s.savePdf("after.pdf")};
@@ -943,13 +904,13 @@ void TestLabelDialog::mainWindowHandsOverItsList()
 {
     needPoppler();
     Form1Fixture main;
-    TForm2 qsl;
+    TForm2 qsl(main.logbook);
     main.form.setQslWindow(&qsl);
-    const QString log = dir_->filePath(QStringLiteral("log.adi"));
+    const QString log = work_->filePath(QStringLiteral("log.adi"));
     WriteAll(log, QrzFile({QrzRecord("1000001", "Q2B", "20200102", "1200", Field("qsl_via", "QSL VIA Q9MGR")),
                            QrzRecord("1000002", "Q1A", "20200101", "0800")}));
     main.readFile(log);
-    QCOMPARE(main.form.logList().size(), std::size_t(2));
+    QCOMPARE(main.logbook.list().size(), std::size_t(2));
     Click(&qsl, "BtLabels");
     auto* dialog = child<LabelDialog>(&qsl, "LabelDialog");
     const QString path = QDir::current().filePath(QStringLiteral("labels.pdf"));

@@ -6,13 +6,14 @@
 #include "labels.h"
 #include "labels/labelpainter.h"
 #include "recordreader.h"
-#include "testhelpers.h"
+#include "qsos.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
 
 using namespace morvel;
 using morvel::test::Field;
+using morvel::test::Views;
 
 namespace {
 
@@ -23,11 +24,6 @@ QByteArray WidestQso(int day)
     return Field("call", "HB9/OE5AMR") + Field("qso_date", "202012" + QByteArray::number(10 + day))
         + Field("time_on", "133715") + Field("band", "70cm") + Field("mode", "VARA HF") + Field("rst_sent", "-17")
         + Field("qsl_via", "BUREAU / LOTW / DIRECT VIA OE6CLD/EI7JZ") + "<eor>";
-}
-
-std::vector<std::string_view> Views(const std::vector<std::string>& records)
-{
-    return {records.begin(), records.end()};
 }
 
 QString Where(const Label& label, const PlacedText& text)

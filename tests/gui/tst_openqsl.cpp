@@ -2,6 +2,7 @@
 // Handing a QSO from the main window to the QSL window: "adr" and a right click.
 
 #include "form1fixture.h"
+#include "workfolder.h"
 #include "widgets/listbox.h"
 #include "settle.h"
 #include "qslwindow/tform2.h"
@@ -31,33 +32,32 @@ private slots:
 private:
     struct Windows {
         Form1Fixture main;
-        TForm2 qsl;
+        TForm2 qsl{main.logbook};
         Windows() { main.form.setQslWindow(&qsl); }
         QString call() const { return QString::fromStdString(FieldValue(qsl.currentQso(), "<call:")); }
     };
     void readInto(Windows& w)
     {
-        const QString path = dir_.filePath(QStringLiteral("log.adi"));
+        const QString path = work_->filePath(QStringLiteral("log.adi"));
         WriteAll(path, QrzFile({QrzRecord("1000001", "Q1A", "20200101", "1200"),
                                 QrzRecord("1000002", "Q2B", "20200102", "1200"),
                                 QrzRecord("1000003", "Q1A", "20200103", "1200")}));
         w.main.readFile(path);
     }
-    QTemporaryDir dir_;
-    QString previousDir_;
+    std::unique_ptr<WorkFolder> work_;
 };
 
 void TestOpenQsl::init()
 {
     // The QSL window keeps its files in the working folder.
-    previousDir_ = QDir::currentPath();
-    QDir::setCurrent(dir_.path());
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
     WriteAll(QStringLiteral("QSLdefaults.txt"), "N0CALL QSL\r\nRIG: x\r\nTnx fer the kind QSO, 73\r\n\r\nN1ME\r\npw\r\nTown\r\n");
 }
 
 void TestOpenQsl::cleanup()
 {
-    QDir::setCurrent(previousDir_);
+    work_.reset();
 }
 
 void TestOpenQsl::rightClickNeedsASelectedLine()

@@ -4,6 +4,7 @@
 // <app_lotw_owncall: before the worked station's <call:.
 
 #include "form1fixture.h"
+#include "workfolder.h"
 #include "labels/labeldialog.h"
 #include "qslwindow/tform2.h"
 
@@ -52,23 +53,19 @@ private slots:
     void worksOnTheWorkedStationsCall();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString home_;
+    std::unique_ptr<WorkFolder> work_;
 };
 
 void TestOwnField::init()
 {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
     QVERIFY(WriteAll(QStringLiteral("QSLdefaults.txt"), "N0CALL QSL\r\nRIG: x\r\n73\r\n\r\nN0CALL\r\npw\r\nTown\r\n"));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->filePath(QStringLiteral("config")));
 }
 
 void TestOwnField::cleanup()
 {
-    QDir::setCurrent(home_);
-    dir_.reset();
+    work_.reset();
 }
 
 void TestOwnField::worksOnTheWorkedStationsCall()
@@ -82,7 +79,7 @@ void TestOwnField::worksOnTheWorkedStationsCall()
     const QByteArray owner = "IU4PRA";
 
     Form1Fixture main;
-    TForm2 qsl;
+    TForm2 qsl(main.logbook);
     main.form.setQslWindow(&qsl);
     main.readFile(path);
     const QList<QByteArray> ids = main.column("<app_qrzlog_logid:");

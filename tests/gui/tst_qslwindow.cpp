@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eqsl.h"
+#include "workfolder.h"
 #include "qslfixture.h"
 #include "widgets/listbox.h"
 #include "qslledger.h"
@@ -100,8 +101,6 @@ private slots:
     void init();
     void cleanup();
 
-    void controls_data();
-    void controls();
     void windowForm();
     void fontsAndColours();
     void tabOrder();
@@ -146,86 +145,28 @@ private slots:
     void storedLineStaysSelected();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString home_;
+    std::unique_ptr<WorkFolder> work_;
 };
 
 void TestQslWindow::init()
 {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
 }
 
 void TestQslWindow::cleanup()
 {
-    QDir::setCurrent(home_);
-    dir_.reset();
+    work_.reset();
 }
 
 // --- the window ------------------------------------------------------------
-
-void TestQslWindow::controls_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("hint");
-    QTest::newRow("EdMailadr") << "EdMailadr" << QRect(8, 0, 280, 24) << QString() << QString();
-    QTest::newRow("Bt1st") << "Bt1st" << QRect(292, 0, 36, 23) << "1st"
-                           << "This will generate the top line\nfor 1-3 following eQSL on the\neQSLlines.\n"
-                              "The top line contains only data\nabout the station and the password\nas defined in\n"
-                              "QSLdefaults.txt lines 5,6,7\nThey can be edited in the right\nmemo window.";
-    QTest::newRow("BtQSL") << "BtQSL" << QRect(330, -1, 37, 25) << "QSL"
-                           << "This will generate a QSL to print on a file\nand an eQSL line to send on internet.\n"
-                              "eQSL expects a 1st line to identify the\nsender, then up to 3 QSL- lines are possible.";
-    QTest::newRow("Cnb") << "Cnb" << QRect(373, 0, 42, 24) << "nb" << "include new band message";
-    QTest::newRow("Cnm") << "Cnm" << QRect(412, 0, 42, 24) << "nm" << "include new mode message";
-    QTest::newRow("Clotw") << "Clotw" << QRect(453, 0, 33, 24) << "L" << QString();
-    QTest::newRow("Cwatt") << "Cwatt" << QRect(486, 0, 33, 24) << "W" << QString();
-    QTest::newRow("Ctest") << "Ctest" << QRect(522, 0, 33, 24) << "t" << "Test send eQSL myself";
-    QTest::newRow("MemoA") << "MemoA" << QRect(8, 24, 342, 96) << QString() << QString();
-    QTest::newRow("Memo0") << "Memo0" << QRect(352, 24, 200, 72) << QString()
-                           << "If you edit here, it will be saved at close\nof Morvel to QSLdefaults.txt and loaded\n"
-                              "at the next starts.";
-    QTest::newRow("MemoB") << "MemoB" << QRect(8, 122, 342, 104) << QString() << QString();
-    QTest::newRow("ListBox1") << "ListBox1" << QRect(352, 96, 192, 130) << QString()
-                              << "Display the QSLlines.adif.txt file contents.\nYou can read the file with a text editor\n"
-                                 "and erase/rename it with the windows\ntools. It is appended by Morvel only,\nnot used,";
-    QTest::newRow("MemoC") << "MemoC" << QRect(46, 228, 499, 203) << QString()
-                           << "Here are the 1st line and the following\n3 QSL lines collected. They can be selected\n"
-                              "^C with the mouse and ^V on a URL line\non the browser with a final [Enter]\n\n"
-                              "You can collect and save on disk the lines\non the Notepad or another simple editor\n"
-                              "for later transmission to eQSL.";
-}
-
-void TestQslWindow::controls()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, caption);
-    QFETCH(QString, hint);
-    FakeDialogs dialogs;
-    TForm2 form;
-    QWidget* widget = child<QWidget>(&form, name.toLatin1().constData());
-    QVERIFY(widget);
-    QCOMPARE(widget->parentWidget(), &form);
-    QCOMPARE(widget->geometry(), geometry);
-    QCOMPARE(widget->toolTip(), hint);
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        QCOMPARE(button->text(), caption);
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
-        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QVERIFY(!memo->isReadOnly());
-    }
-}
 
 void TestQslWindow::windowForm()
 {
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     QCOMPARE(form.windowTitle(), QStringLiteral("address label + eQSL"));
     QVERIFY(!form.isVisible());
     QCOMPARE(form.minimumSize(), QSize(555, 240));
@@ -239,6 +180,13 @@ void TestQslWindow::windowForm()
                                         Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
         QVERIFY(!(flags & absent));
 
+    // Every memo is the user's to edit, and no line wraps.
+    for (const char* name : {"MemoA", "Memo0", "MemoB", "MemoC"}) {
+        auto* memo = child<QPlainTextEdit>(&form, name);
+        QCOMPARE(memo->parentWidget(), &form);
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(!memo->isReadOnly());
+    }
     auto* memoA = child<QPlainTextEdit>(&form, "MemoA");
     QCOMPARE(memoA->minimumHeight(), 76);
     QCOMPARE(memoA->maximumHeight(), 96);
@@ -261,7 +209,8 @@ void TestQslWindow::windowForm()
 void TestQslWindow::fontsAndColours()
 {
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     const struct {
         const char* name;
         const char* family;
@@ -288,7 +237,8 @@ void TestQslWindow::fontsAndColours()
 void TestQslWindow::tabOrder()
 {
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     QStringList order;
     QWidget* widget = child<QWidget>(&form, "MemoA");
     do {
@@ -361,22 +311,22 @@ void TestQslWindow::startUp()
         QVERIFY(WriteAll(kQslDefaultsFile, file));
 
     FakeDialogs dialogs;
-    auto form = std::make_unique<TForm2>();
-    QCOMPARE(Lines(child<QPlainTextEdit>(form.get(), "Memo0")), memo0);
+    auto program = std::make_unique<QslProgram>();
+    TForm2* form = &program->qsl;
+    QCOMPARE(Lines(child<QPlainTextEdit>(form, "Memo0")), memo0);
     QCOMPARE(dialogs.errors.size(), reported ? 1 : 0);
     if (reported) {
         QVERIFY2(dialogs.errors.first().contains(QLatin1String("\"QSLdefaults.txt\"")), qPrintable(dialogs.errors.first()));
         QVERIFY2(dialogs.errors.first().contains(QLatin1String("not saved to it at the end")), qPrintable(dialogs.errors.first()));
     }
     for (const char* memo : {"MemoA", "MemoB", "MemoC"})
-        QCOMPARE(child<QPlainTextEdit>(form.get(), memo)->toPlainText(), QString());
-    QCOMPARE(child<QLineEdit>(form.get(), "EdMailadr")->text(), QString());
-    QCOMPARE(form->qslLineMode(), 0);
+        QCOMPARE(child<QPlainTextEdit>(form, memo)->toPlainText(), QString());
+    QCOMPARE(child<QLineEdit>(form, "EdMailadr")->text(), QString());
     QCOMPARE(form->currentQso(), std::string());
     QCOMPARE(form->storedLines().size(), std::size_t(0));
     QCOMPARE(dialogs.messages, QStringList());
     // A settings file that is there but could not be read is left as it is at the end.
-    form.reset();
+    program.reset();
     QCOMPARE(dialogs.errors.size(), reported ? 1 : 0);
     struct stat info;
     QCOMPARE(::lstat(kQslDefaultsFile, &info), 0);
@@ -391,7 +341,7 @@ void TestQslWindow::endWritesTheSettings()
     // First start: built-in lines, quietly; the end writes them so that the next start finds them.
     {
         FakeDialogs dialogs;
-        TForm2 form;
+        QslProgram program;
         QCOMPARE(dialogs.errors, QStringList());
     }
     QCOMPARE(ReadAll(kQslDefaultsFile), BuiltInSettings().join("\r\n").toUtf8() + "\r\n");
@@ -404,7 +354,8 @@ void TestQslWindow::endWritesTheSettings()
     QVERIFY(QFile::setPermissions(kQslDefaultsFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     {
         FakeDialogs dialogs;
-        TForm2 form;
+        QslProgram program;
+        TForm2& form = program.qsl;
         auto* memo0 = child<QPlainTextEdit>(&form, "Memo0");
         form.showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -464,7 +415,7 @@ void TestQslWindow::endWriteFailure()
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
     {
-        auto form = std::make_unique<TForm2>();
+        auto program = std::make_unique<QslProgram>();
         if (setup == "folder") {
             QVERIFY(QFile::remove(kQslDefaultsFile));
             QVERIFY(QDir().mkdir(kQslDefaultsFile));
@@ -472,9 +423,9 @@ void TestQslWindow::endWriteFailure()
         if (setup == "gone") {
             QVERIFY(QDir().mkdir("sub"));
             QVERIFY(QDir::setCurrent("sub"));
-            QVERIFY(QDir(dir_->path()).rmdir("sub"));
+            QVERIFY(QDir(work_->path()).rmdir("sub"));
         }
-        form.reset();
+        program->end();
     }
     QCOMPARE(dialogs.errors.size(), errors);
     QVERIFY2(dialogs.errors.last().startsWith(QLatin1String("Cannot write file \"QSLdefaults.txt\"")),
@@ -491,7 +442,8 @@ void TestQslWindow::filesInTheGivenFolder()
     QVERIFY(WriteAll(kQslDefaultsFile, "left in the working folder\r\n"));
     FakeDialogs dialogs;
     {
-        TForm2 form(folder.toStdString());
+        QslProgram program(folder.toStdString());
+        TForm2& form = program.qsl;
         QCOMPARE(Permissions(QDir::current().filePath(QStringLiteral("share"))), 0700);
         QCOMPARE(Permissions(folder), 0700);
         // A first start there: the built-in lines, not the working folder's file.
@@ -499,7 +451,7 @@ void TestQslWindow::filesInTheGivenFolder()
         child<QPlainTextEdit>(&form, "Memo0")->setPlainText(QString::fromUtf8(kQslSettings).remove(QLatin1Char('\r')));
         form.showWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.FillQslWindow(ExampleQso().toStdString());
+        form.FillQslWindow(EqslExampleQso().toStdString());
         QTest::mouseClick(child<QWidget>(&form, "Bt1st"), Qt::LeftButton);
         QCOMPARE(Permissions(folder + '/' + kQslLinesFile), 0600);
     }
@@ -510,8 +462,8 @@ void TestQslWindow::filesInTheGivenFolder()
     QVERIFY(!QFileInfo::exists(kQslLinesFile));
 
     // The next start there reads what the last one wrote.
-    TForm2 again(folder.toStdString());
-    QCOMPARE(Lines(child<QPlainTextEdit>(&again, "Memo0")).value(4), QStringLiteral("N1ME"));
+    QslProgram again(folder.toStdString());
+    QCOMPARE(Lines(child<QPlainTextEdit>(&again.qsl, "Memo0")).value(4), QStringLiteral("N1ME"));
     QCOMPARE(dialogs.errors, QStringList());
 }
 
@@ -522,10 +474,10 @@ void TestQslWindow::folderThatCannotBeMade()
     QVERIFY(WriteAll(QStringLiteral("taken"), "a file\n"));
     const QString folder = QDir::current().filePath(QStringLiteral("taken/Morvel"));
     FakeDialogs dialogs;
-    auto form = std::make_unique<TForm2>(folder.toStdString());
+    auto program = std::make_unique<QslProgram>(folder.toStdString());
     QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Cannot make folder \"%1\": Not a directory.").arg(folder)});
-    QCOMPARE(Lines(child<QPlainTextEdit>(form.get(), "Memo0")), BuiltInSettings());
-    form.reset();
+    QCOMPARE(Lines(child<QPlainTextEdit>(&program->qsl, "Memo0")), BuiltInSettings());
+    program.reset();
     // The end cannot write there either, and says so once more.
     QCOMPARE(dialogs.errors.size(), 2);
     QVERIFY2(dialogs.errors[1].contains(folder + '/' + kQslDefaultsFile), qPrintable(dialogs.errors[1]));
@@ -550,15 +502,16 @@ void TestQslWindow::cardExample()
         QCOMPARE(memo->textCursor().position(), 0);
         QVERIFY(!memo->textCursor().hasSelection());
     }
-    QCOMPARE(f.form->currentQso(), ExampleQso().toStdString());
+    QCOMPARE(f.form->currentQso(), EqslExampleQso().toStdString());
 }
 
 void TestQslWindow::logEntryFillsLikeTheRecord()
 {
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
-    TForm2 form;
-    const std::string record = ExampleQso().toStdString();
+    QslProgram program;
+    TForm2& form = program.qsl;
+    const std::string record = EqslExampleQso().toStdString();
     const std::string entry = "    1 L   N0CALL    2020-10-17 20m   JT65B             " + record;
     QCOMPARE(entry.size(), record.size() + 55);
     const auto texts = [&form] {
@@ -586,8 +539,9 @@ void TestQslWindow::emptyRecordFillsEmptyValues()
 {
     QVERIFY(WriteAll(kQslDefaultsFile, "L1\r\nL2\r\nL3\r\n"));
     FakeDialogs dialogs;
-    TForm2 form;
-    form.FillQslWindow(ExampleQso().toStdString());
+    QslProgram program;
+    TForm2& form = program.qsl;
+    form.FillQslWindow(EqslExampleQso().toStdString());
     form.FillQslWindow("");
     QCOMPARE(Lines(child<QPlainTextEdit>(&form, "MemoA")), (QStringList{"", "", "", "", ""}));
     QCOMPARE(child<QLineEdit>(&form, "EdMailadr")->text(), QString());
@@ -599,15 +553,16 @@ void TestQslWindow::addressLabelTipShowsQslVia()
 {
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     FakeDialogs dialogs;
-    TForm2 form;
+    QslProgram program;
+    TForm2& form = program.qsl;
     auto* memoA = child<QPlainTextEdit>(&form, "MemoA");
     const QRect place = memoA->geometry();
-    form.FillQslWindow((ExampleQso() + Field("qsl_via", "Direct & LoTW (NOT Bureau Member)")).toStdString());
+    form.FillQslWindow((EqslExampleQso() + Field("qsl_via", "Direct & LoTW (NOT Bureau Member)")).toStdString());
     QCOMPARE(memoA->toolTip(), QStringLiteral("qsl_via: Direct & LoTW (NOT Bureau Member)"));
     QCOMPARE(Lines(memoA), (QStringList{"Ann Example", "N0CALL", "", "Springfield", "Utopia"}));
     QCOMPARE(memoA->geometry(), place);
     // The next QSO's station says nothing: its label has no tip.
-    form.FillQslWindow(ExampleQso().toStdString());
+    form.FillQslWindow(EqslExampleQso().toStdString());
     QCOMPARE(memoA->toolTip(), QString());
 }
 
@@ -622,7 +577,6 @@ void TestQslWindow::fillKeepsCollectedLinesAndTicks()
     QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText(), memoC);
     QCOMPARE(f.form->storedLines().size(), std::size_t(1));
     QVERIFY(f.get<QCheckBox>("Cnm")->isChecked());
-    QCOMPARE(f.form->qslLineMode(), 0);
     QCOMPARE(f.get<QLineEdit>("EdMailadr")->text(), QStringLiteral("k1aa@example.org"));
     QCOMPARE(Lines(f.get<QPlainTextEdit>("MemoB")).size(), 5);
     QCOMPARE(Lines(f.get<QPlainTextEdit>("MemoA"))[1], QStringLiteral("K1AA"));
@@ -637,9 +591,9 @@ void TestQslWindow::addressTooltipTellsTheSentMark()
     QslFixture f;
     QVERIFY(f.open(kQslSettings, {}));
     auto* memoA = f.get<QPlainTextEdit>("MemoA");
-    const std::string qso = (Field("app_qrzlog_logid", "123456789") + ExampleQso()).toStdString();
+    const std::string qso = (Field("app_qrzlog_logid", "123456789") + EqslExampleQso()).toStdString();
     const std::string other =
-        (Field("app_qrzlog_logid", "987654321") + Field("qsl_via", "DIRECT ONLY") + ExampleQso()).toStdString();
+        (Field("app_qrzlog_logid", "987654321") + Field("qsl_via", "DIRECT ONLY") + EqslExampleQso()).toStdString();
     f.form->FillQslWindow(qso);
     QCOMPARE(memoA->toolTip(), QStringLiteral("QSL card not marked as sent"));
 
@@ -669,7 +623,6 @@ void TestQslWindow::qslLineExample()
     f.click("Cwatt");
     f.click("BtQSL");
 
-    QCOMPARE(f.form->qslLineMode(), 1);
     auto* memoB = f.get<QPlainTextEdit>("MemoB");
     QCOMPARE(Lines(memoB).size(), 6);
     QCOMPARE(LastLine(memoB).toUtf8(), kExampleQslLine);
@@ -706,7 +659,6 @@ void TestQslWindow::firstLine()
 
     const QByteArray line = kAddress + "<adif_ver:4>1.00" + header + " <EOH>";
     QCOMPARE(LastLine(f.get<QPlainTextEdit>("MemoB")).toUtf8(), line);
-    QCOMPARE(f.form->qslLineMode(), 0);
     QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText().toUtf8(),
              QByteArray::fromStdString(EncodeEqslLine(line.toStdString())));
     QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoC")).startsWith(QString::fromUtf8(kAddress + "%3Cadif%5Fver%3A4%3E1%2E00")));
@@ -761,7 +713,6 @@ void TestQslWindow::refusedWithoutLogin()
     QCOMPARE(f.get<QPlainTextEdit>("MemoC")->toPlainText(), memoC);
     QCOMPARE(ReadAll(kQslLinesFile), stored);
     QCOMPARE(f.form->storedLines().size(), std::size_t(1));
-    QCOMPARE(f.form->qslLineMode(), 0);
     QVERIFY(f.get<QCheckBox>("Ctest")->isChecked());
 }
 
@@ -788,7 +739,7 @@ void TestQslWindow::noteFromTicks_data()
     QTest::addColumn<QStringList>("ticks");
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QByteArray>("message");
-    const QByteArray power = ExampleQso();
+    const QByteArray power = EqslExampleQso();
     const QByteArray noPower = Field("call", "N0CALL") + Field("mode", "SSB");
     QTest::newRow("nb") << QStringList{"Cnb"} << power << QByteArray("<qslmsg:29>Tnx fer the kind QSO, (nb) 73");
     QTest::newRow("nm") << QStringList{"Cnm"} << power << QByteArray("<qslmsg:29>Tnx fer the kind QSO, (nm) 73");
@@ -955,7 +906,7 @@ void TestQslWindow::linesFileFaults()
     } else {
         QVERIFY(QDir().mkdir("sub"));
         QVERIFY(QDir::setCurrent("sub"));
-        QVERIFY(QDir(dir_->path()).rmdir("sub"));
+        QVERIFY(QDir(work_->path()).rmdir("sub"));
     }
     const std::vector<std::string> before = f.form->storedLines();
     f.click("BtQSL");
@@ -1038,7 +989,7 @@ void TestQslWindow::doubleClickWithoutSelection()
     QCOMPARE(memoC->toPlainText(), QString());
 
     // Lines but none selected: a double click below the last line.
-    f.form->FillQslWindow(ExampleQso().toStdString());
+    f.form->FillQslWindow(EqslExampleQso().toStdString());
     f.click("Bt1st");
     list->setItemIndex(-1);
     QCOMPARE(list->itemIndex(), -1);

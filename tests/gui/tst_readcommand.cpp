@@ -253,7 +253,7 @@ void TestReadCommand::emptyResultSaysWhy_data()
     QTest::newRow("no log ids") << QByteArray("<call:3>Q1A<qso_date:8>20200101<eor>\n<call:3>Q1B<eor>\n")
                                 << "it holds 2 records, and none of them carries a QRZ logbook id (<app_qrzlog_logid:).";
     QTest::newRow("filtered out") << QrzFile({Rec(1, "Q1A", "20200101", "1000", Field("mode", "SSB"))})
-                                  << "it holds 1 records, 1 of them with a QRZ logbook id; those are listed already "
+                                  << "it holds 1 record, 1 of them with a QRZ logbook id; those are listed already "
                                      "or do not pass the filters.";
     QTest::newRow("no records at all") << QByteArray("just text\n") << "it holds no ADIF record.";
 }

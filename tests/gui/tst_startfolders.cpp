@@ -58,42 +58,40 @@ void TestStartFolders::foldersFollowTheUser()
     QCOMPARE(lastDialog(*f).startFolder, QString());
     QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("*.adi"));
 
-    // Both save dialogs start beside the input file, with their own presets.
+    // The first save starts beside the input file; the first ADIF file of a
+    // run is offered under the input file's name.
     writeAdif(*f, folder(QStringLiteral("out/sorted.adi")));
     QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("in")));
-    QCOMPARE(lastDialog(*f).selectFile, QString());
+    QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("log1-selected.adi"));
     QCOMPARE(lastDialog(*f).title, QStringLiteral("Sorted lines write to .ADIF"));
-    writeText(*f, folder(QStringLiteral("in/list.txt")));
-    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("in")));
+    // Every save dialog then starts where the last save went, whatever it saved.
+    writeText(*f, folder(QStringLiteral("out/list.txt")));
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("out")));
     QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("adif.txt"));
-    // Saved beside the input file: the text list keeps following it and
-    // offers the name chosen last.
     writeText(*f, QString());
-    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("in")));
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("out")));
     QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("list.txt"));
+    f->readFile(download(QStringLiteral("in"), 3));
+    writeAdif(*f, QString());
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("out")));
+    QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("sorted.adi"));
     QCOMPARE(f->dialogs.errors, QStringList());
 
-    // After a restart the open dialog starts where the last file was chosen.
+    // After a restart the open dialog starts where the last file was chosen,
+    // the save dialogs where the last save went.
     f.reset(); // the old fixture's dialogs go before the new ones come
     f = std::make_unique<Form1Fixture>();
     f->readFile(download(QStringLiteral("other"), 2));
     QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("in")));
     QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("*.adi"));
     QCOMPARE(lastDialog(*f).title, QStringLiteral("Select file to read"));
-    // The ADIF dialog stays where the user saved somewhere else; the text
-    // list follows the new input file.
+    writeText(*f, QString());
+    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("out")));
     writeAdif(*f, folder(QStringLiteral("other/sorted.adi")));
     QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("out")));
+    QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("log2-selected.adi"));
     writeText(*f, QString());
     QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("other")));
-
-    // Saved beside the input file again, the ADIF dialog follows it.
-    f->readFile(download(QStringLiteral("in"), 3));
-    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("other")));
-    QCOMPARE(lastDialog(*f).selectFile, folder(QStringLiteral("other/log2.adi")));
-    writeAdif(*f, QString());
-    QCOMPARE(lastDialog(*f).startFolder, folder(QStringLiteral("in")));
-    QCOMPARE(lastDialog(*f).selectFile, QStringLiteral("sorted.adi"));
     QCOMPARE(f->dialogs.errors, QStringList());
     QCOMPARE(f->dialogs.unexpected, 0);
 }

@@ -15,7 +15,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
-    void captionsAndInitialState();
+    void initialState();
     void confirmationGroups();
     void layoutRules_data();
     void layoutRules();
@@ -25,36 +25,14 @@ private slots:
     void digitsOnlyEdits();
 };
 
-void TestStartup::captionsAndInitialState()
+// The captions, hints and start states of the controls are in the table of
+// tst_captions; here is what the window itself starts with.
+void TestStartup::initialState()
 {
     Form1Fixture f;
     QCOMPARE(f.form.windowTitle(), QStringLiteral("Morvel 2020-10-17"));
-    const QList<QPair<const char*, QString>> captions = {
-        {"BtInFileName", "filename"}, {"BtRead", "read"},        {"BtFwrite", "write.ADI"},
-        {"BtFwtext", "write Textfile"}, {"BtClearLists", "clr"}, {"BtDetail", "adr"},
-    };
-    for (const auto& [name, caption] : captions)
-        QCOMPARE(f.get<QPushButton>(name)->text(), caption);
-    QCOMPARE(f.text("Lbok1"), QStringLiteral("L   "));
-    QCOMPARE(f.text("LbRead"), QStringLiteral("      read"));
-    QCOMPARE(f.text("LbLines"), QStringLiteral("     kb      lines"));
-    QCOMPARE(f.text("LwOK"), QStringLiteral("_"));
-    QCOMPARE(f.text("LcMode"), QStringLiteral("<mode:"));
-    QCOMPARE(f.text("Lbftime"), QStringLiteral("<qso_date:"));
-    QVERIFY(!f.enabled("BtRead"));
-    QVERIFY(!f.enabled("BtFwrite"));
-    QVERIFY(f.enabled("BtFwtext"));
-    QVERIFY(!f.get<QCheckBox>("CBff")->isChecked());
-    QVERIFY(f.get<QCheckBox>("CBmult")->isChecked());
-    QVERIFY(f.get<QLineEdit>("EdInFileNm")->isReadOnly());
-    QCOMPARE(f.get<QLineEdit>("EdFvon")->placeholderText(), QStringLiteral("YYYYMMDD"));
-    QCOMPARE(f.get<QLineEdit>("EdFtil")->placeholderText(), QStringLiteral("YYYYMMDD"));
-    QCOMPARE(f.get<QWidget>("ListBox1")->toolTip(), QStringLiteral("right mouseclick on selected line\nwill open QSL window"));
-    QCOMPARE(f.get<QWidget>("EScall")->toolTip(), QStringLiteral("search for call\nfull call, no / (enter key)"));
-    for (const char* name : {"EDcall", "Edqso_date", "Edcomment", "Edtx_pwr", "EdGridsquare"}) {
-        QVERIFY(f.get<QLineEdit>(name)->isReadOnly());
+    for (const char* name : {"EDcall", "Edqso_date", "Edcomment", "Edtx_pwr", "EdGridsquare"})
         QVERIFY(f.get<QLineEdit>(name)->text().isEmpty());
-    }
     QVERIFY(f.get<QLineEdit>("EDcall")->font().fixedPitch());
     QVERIFY(!f.form.readArmed());
     QVERIFY(!f.form.reading());
@@ -156,8 +134,8 @@ void TestStartup::cancelledChoiceKeepsReadEnabled()
     QVERIFY(!f.enabled("BtRead"));
     QVERIFY(f.entries().isEmpty());
     // Nothing to open is said, not passed over in silence.
-    QCOMPARE(f.dialogs.errors, QStringList{"No file is chosen: choose one with [filename]."});
-    QVERIFY(f.dialogs.messages.isEmpty());
+    QCOMPARE(f.dialogs.messages, QStringList{"No file is chosen: choose one with [filename]."});
+    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 void TestStartup::digitsOnlyEdits_data()

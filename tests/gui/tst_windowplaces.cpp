@@ -3,6 +3,7 @@
 // left them after that, always within their size limits.
 
 #include "form1fixture.h"
+#include "workfolder.h"
 #include "qslwindow/tform2.h"
 #include "widgets/windowplace.h"
 #include "windowplaces.h"
@@ -22,15 +23,10 @@ using namespace morvel::test;
 
 namespace {
 
-QSettings Settings()
-{
-    return QSettings(QStringLiteral("Morvel"), QStringLiteral("Morvel"));
-}
-
 // The program's windows as main() makes them.
 struct Run {
     Form1Fixture main;
-    TForm2 qsl;
+    TForm2 qsl{main.logbook};
     Run()
     {
         main.form.setQslWindow(&qsl);
@@ -69,23 +65,19 @@ private slots:
     void keptWithinSizeLimits();
 
 private:
-    QString home_;
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<WorkFolder> work_;
 };
 
 void TestWindowPlaces::init()
 {
-    Settings().remove(QStringLiteral("windows"));
-    // The QSL window's files stay in a folder of the test.
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    // The QSL window's files and the places stay in a folder of the test.
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
 }
 
 void TestWindowPlaces::cleanup()
 {
-    QDir::setCurrent(home_);
-    dir_.reset();
+    work_.reset();
 }
 
 void TestWindowPlaces::firstUseBeside_data()

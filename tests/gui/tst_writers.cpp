@@ -94,7 +94,8 @@ void TestWriters::adifWriteAndBackup()
     f.dialogs.saveNames.push_back(out);
     f.click("BtFwrite");
     QCOMPARE(f.dialogs.fileDialogs.last().title, QStringLiteral("Sorted lines write to .ADIF"));
-    QCOMPARE(f.dialogs.fileDialogs.last().selectFile, QString());
+    // The first ADIF file of a run is offered under the input file's name.
+    QCOMPARE(f.dialogs.fileDialogs.last().selectFile, QStringLiteral("log-selected.adi"));
     QCOMPARE(ReadAll(out), Joined(records[1]) + "\r\n" + Joined(records[0]) + "\r\n");
     QCOMPARE(ReadAll(out + ".bak"), QByteArray("previous"));
     QCOMPARE(f.dialogs.messages, QStringList{out + " closed.\r\n2 lines written."});

@@ -2,11 +2,13 @@
 #pragma once
 // A main window under test, with its dialogs answered by FakeDialogs.
 
-#include "mainwindow/entrymodels.h"
-#include "fields.h"
 #include "fakedialogs.h"
-#include "testhelpers.h"
+#include "fields.h"
+#include "logbook.h"
+#include "mainwindow/entrymodels.h"
 #include "mainwindow/tform1.h"
+#include "qsos.h"
+#include "testhelpers.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
@@ -17,32 +19,26 @@
 
 namespace morvel::test {
 
-// A download as the log service writes it: a header, then one field per line
-// and a blank line after each record.
-inline QByteArray QrzFile(const QList<QByteArray>& records, bool header = true)
+// Makes the logbook's main list hold exactly these records as log entries,
+// in this order (each must be dated no earlier than the one before), as a
+// read would list them, and tells the windows that show it.
+inline void List(Logbook& logbook, const QList<QByteArray>& records)
 {
-    QByteArray file;
-    if (header)
-        file += "QRZLogbook download for n0call\n    Records: 1\n    <ADIF_VER:5>3.0.4\n    <eoh>\n\n";
-    for (const QByteArray& record : records)
-        file += record + "<eor>\n\n";
-    return file;
-}
-
-inline QByteArray QrzRecord(const QByteArray& id, const QByteArray& call, const QByteArray& date,
-                            const QByteArray& time, const QByteArray& more = QByteArray())
-{
-    QByteArray r = Field("app_qrzlog_logid", id) + "\n" + Field("band", "20m") + "\n" + Field("call", call) + "\n";
-    if (!date.isEmpty())
-        r += Field("qso_date", date) + "\n";
-    if (!time.isEmpty())
-        r += Field("time_on", time) + "\n";
-    return r + more;
+    LogList& list = logbook.list();
+    list.clear();
+    std::int64_t number = 1;
+    for (const QByteArray& record : records) {
+        const std::string text = record.toStdString();
+        const std::int32_t key = RecordSummary(text).key();
+        list.insert(BuildDisplayPrefix(text, ++number, list.notSimplyAppended(key)), text, key);
+    }
+    logbook.listHasChanged();
 }
 
 struct Form1Fixture {
     FakeDialogs dialogs;
-    TForm1 form;
+    Logbook logbook;
+    TForm1 form{logbook};
 
     template <typename T>
     T* get(const char* name) const

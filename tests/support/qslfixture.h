@@ -4,7 +4,10 @@
 // a QSO, with its dialogs answered by FakeDialogs.
 
 #include "fakedialogs.h"
+#include "logbook.h"
+#include "mainwindow/tform1.h"
 #include "qslwindow/tform2.h"
+#include "qsos.h"
 #include "testhelpers.h"
 
 #include <QTest>
@@ -22,28 +25,34 @@ inline const QByteArray kQslSettings = "N0CALL QSL confirmation to radio\r\n"
                                        "secret\r\n"
                                        "Springfield\r\n";
 
-// The QSO of the card and eQSL examples.
-inline QByteArray ExampleQso()
-{
-    return Field("call", "N0CALL") + Field("qso_date", "20201017") + Field("time_on", "1234")
-        + Field("time_off", "1236") + Field("mode", "JT65B") + Field("band", "20m") + Field("freq", "14.076")
-        + Field("rst_sent", "-12") + Field("tx_pwr", "50") + Field("name", "Ann Example") + Field("qth", "Springfield")
-        + Field("country", "Utopia") + Field("email", "n0call@example.org") + "<eor>";
-}
+// The program's two windows over one logbook, as main() makes them. The end
+// of the run is the main window closing, which saves the QSL window's
+// settings; it comes with the end of the object at the latest.
+struct QslProgram {
+    explicit QslProgram(std::string folder = {}) : logbook(std::move(folder)) { main.setQslWindow(&qsl); }
+    ~QslProgram() { end(); }
+    void end() { main.close(); }
+
+    Logbook logbook;
+    TForm1 main{logbook};
+    TForm2 qsl{logbook};
+};
 
 struct QslFixture {
     FakeDialogs dialogs;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<QslProgram> program;
+    TForm2* form = nullptr;
 
     // Writes the settings file, makes the window and shows it, then hands it
     // the QSO unless record is empty. False when the window does not come up.
-    bool open(const QByteArray& settings = kQslSettings, const QByteArray& record = ExampleQso())
+    bool open(const QByteArray& settings = kQslSettings, const QByteArray& record = EqslExampleQso())
     {
         if (!WriteAll(QString::fromLatin1(kQslDefaultsFile), settings))
             return false;
-        form = std::make_unique<TForm2>();
+        program = std::make_unique<QslProgram>();
+        form = &program->qsl;
         form->showWindow();
-        if (!QTest::qWaitForWindowExposed(form.get()) || !QTest::qWaitForWindowActive(form.get()))
+        if (!QTest::qWaitForWindowExposed(form) || !QTest::qWaitForWindowActive(form))
             return false;
         if (!record.isEmpty())
             form->FillQslWindow(record.toStdString());
@@ -53,7 +62,7 @@ struct QslFixture {
     template <typename T>
     T* get(const char* name) const
     {
-        return child<T>(form.get(), name);
+        return child<T>(form, name);
     }
     void click(const char* name) { QTest::mouseClick(get<QWidget>(name), Qt::LeftButton); }
 };

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvel::platform {
 
@@ -77,6 +78,10 @@ struct PathStatus {
 
 // 0 when the name was looked at, whether it is there or not; else the error.
 int StatusOf(const std::string& path, PathStatus& status);
+
+// The names of a folder's entries ("" for the working directory), without
+// "." and ".."; empty when the folder cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // The longest file name the folder takes ("" for the working directory).
 std::size_t NameMax(const std::string& folder);

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dxccwindow/dxccwindow.h"
 
-#include "dialogs.h"
 #include "dxccwindow/dxccmodel.h"
-#include "filenames.h"
-#include "savefile.h"
-#include "filemessages.h"
+#include "logbook.h"
 #include "widgets/controls.h"
 #include "widgets/showntext.h"
 
@@ -83,12 +80,18 @@ void SetUpTable(QTableView* table)
 
 } // namespace
 
-DxccWindow::DxccWindow(const LogList& list, QWidget* parent) : QWidget(parent, Qt::Window), list_(list)
+DxccWindow::DxccWindow(Logbook& logbook, QWidget* parent) : QWidget(parent, Qt::Window), logbook_(logbook)
 {
     setObjectName(QStringLiteral("DxccWindow"));
     setWindowTitle(QStringLiteral("DXCC and bands"));
+    csvDialog_ = {QStringLiteral("Save the DXCC table as CSV"), QStringLiteral("dxcc.csv"),
+                  QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"), QString()};
+    pictureDialog_ = {QStringLiteral("Save the DXCC table as a picture"), QStringLiteral("dxcc.png"),
+                      QStringLiteral("PNG pictures (*.png)"), QStringLiteral("png"), QString()};
     buildControls();
     connectHandlers();
+    connect(&logbook_, &Logbook::listChanged, this, [this] { RunGuarded(this, [this] { listChanged(); }); });
+    connect(&logbook_, &Logbook::fileChanged, this, [this] { RunGuarded(this, [this] { fileChanged(); }); });
 }
 
 void DxccWindow::buildControls()
@@ -166,22 +169,36 @@ DxccView DxccWindow::view() const
     return view;
 }
 
-void DxccWindow::setMatrix(std::shared_ptr<const DxccMatrix> matrix, const std::string& fileName)
+bool DxccWindow::showMatrix()
 {
+    std::shared_ptr<const DxccMatrix> matrix = logbook_.dxccMatrix();
+    if (!matrix) {
+        LbDxccNote->setText(logbook_.dxccProblem());
+        return false;
+    }
     const bool first = !hasMatrix_;
     matrix_ = std::move(matrix);
-    fileName_ = fileName;
+    fileName_ = logbook_.fileName();
     hasMatrix_ = true;
-    LbDxccFile->setText(ShownText(fileName));
+    LbDxccFile->setText(ShownText(fileName_));
     LbDxccNote->clear();
     ViewChange();
     // A size kept from an earlier run stands.
     if (first && !testAttribute(Qt::WA_Resized))
         resize(openingSize());
+    return true;
+}
+
+void DxccWindow::fileChanged()
+{
+    // The window shows the chosen file; while it is closed, "dxcc" shows it anew.
+    if (isVisible() && !logbook_.fileName().empty())
+        showMatrix();
 }
 
 void DxccWindow::ViewChange()
 {
+    logbook_.setDxccView(view());
     model_->setTable(MakeDxccTable(*matrix_, view()));
     FitColumns(TvDxcc);
     showTotals();
@@ -222,14 +239,15 @@ void DxccWindow::showEvent(QShowEvent* event)
 void DxccWindow::countList()
 {
     const DxccView shown = view();
+    const LogList& list = logbook_.list();
     std::size_t confirmed = 0;
     // Entries are numbered 0 .. size-1 in the order of placing; the order of
     // the list does not matter for a count.
-    for (std::uint32_t id = 0; id < list_.size(); ++id)
-        confirmed += matrix_->slotConfirmed(list_.text(EntryId{id}), shown);
+    for (std::uint32_t id = 0; id < list.size(); ++id)
+        confirmed += matrix_->slotConfirmed(list.text(EntryId{id}), shown);
     LbDxccList->setText(QStringLiteral("main list: %1 QSOs; %2 in slots already confirmed, %3 in slots still unconfirmed")
-                            .arg(QString::number(list_.size()), QString::number(confirmed),
-                                 QString::number(list_.size() - confirmed)));
+                            .arg(QString::number(list.size()), QString::number(confirmed),
+                                 QString::number(list.size() - confirmed)));
     listCounted_ = true;
 }
 
@@ -259,11 +277,11 @@ void DxccWindow::TableDblClick(const QModelIndex& index)
     const ModeClass modeClass = view().modeClass;
     // The list is in ascending date-and-time order: the last QSO of the slot
     // is its most recent.
-    for (std::size_t i = list_.size(); i-- > 0;) {
-        if (matrix_->inSlot(list_.textAt(i), row.entity, band, modeClass)) {
+    const LogList& list = logbook_.list();
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (matrix_->inSlot(list.textAt(i), row.entity, band, modeClass)) {
             LbDxccNote->clear();
-            if (select_)
-                select_(i);
+            emit listedEntryChosen(i);
             return;
         }
     }
@@ -272,28 +290,16 @@ void DxccWindow::TableDblClick(const QModelIndex& index)
                                  QString::number(row.number), QString::fromStdString(model_->table().bands[column])));
 }
 
-bool DxccWindow::save(const QString& title, QString& lastName, const QString& filter, const QString& suffix,
-                      const std::string& bytes)
+void DxccWindow::save(FileDialogOptions& dialog, std::string_view bytes)
 {
-    const QString folder = QFileInfo(ShownText(fileName_)).absolutePath();
-    const QString name = Dialogs::instance().saveFileName(this, {title, lastName, filter, suffix, folder});
-    if (name.isEmpty())
-        return false;
-    lastName = QFileInfo(name).fileName();
-    const std::string path = FileNameBytes(name);
-    const SaveResult saved = SaveFile(path, bytes);
-    if (!saved.ok()) {
-        Dialogs::instance().errorReport(this, SaveErrorText(ShownText(path), saved));
-        return false;
-    }
-    LbDxccNote->setText(QStringLiteral("Saved as %1.").arg(ShownText(path)));
-    return true;
+    const SavedAs saved = SaveAs(this, dialog, fileName_, bytes);
+    if (saved.saved())
+        LbDxccNote->setText(QStringLiteral("Saved as %1.").arg(ShownText(saved.path)));
 }
 
 void DxccWindow::BtDxccCsvClick()
 {
-    save(QStringLiteral("Save the DXCC table as CSV"), lastCsv_, QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"),
-         DxccCsv(model_->table(), model_->rowOrder()));
+    save(csvDialog_, DxccCsv(model_->table(), model_->rowOrder()));
 }
 
 void DxccWindow::BtDxccPictureClick()
@@ -305,8 +311,7 @@ void DxccWindow::BtDxccPictureClick()
         Dialogs::instance().errorReport(this, QStringLiteral("Cannot make the picture of the table."));
         return;
     }
-    save(QStringLiteral("Save the DXCC table as a picture"), lastPicture_, QStringLiteral("PNG pictures (*.png)"),
-         QStringLiteral("png"), png.toStdString());
+    save(pictureDialog_, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 QImage DxccWindow::picture() const

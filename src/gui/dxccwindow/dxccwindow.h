@@ -3,23 +3,23 @@
 // The "DXCC and bands" window: which DXCC entities the logbook has worked and
 // confirmed on which band, and so which cards are still worth sending.
 //
-// Data flow: the main window's "dxcc" button reads the chosen file into a
-// DxccMatrix (core), which the label sheets share, and hands it over with
-// setMatrix(). The mode class and
-// the confirmation kinds chosen here make a DxccView; MakeDxccTable turns
-// matrix and view into the table that DxccModel shows and that the CSV and
-// the picture are made of. The window only reads the main list: it counts
-// the listed QSOs whose slot is confirmed (whole entries, as the label sheets
-// read them, so that both count the same), and a double click on a cell hands
-// the slot's most recent listed QSO to the main window, which selects it.
+// Data flow: the logbook holds the DxccMatrix (core) of the chosen file,
+// which the label sheets share; showMatrix() takes it as it is now, and the
+// window takes it again when the logbook's file changes. The mode class and
+// the confirmation kinds chosen here make a DxccView, which the logbook
+// keeps for "needed only" labels; MakeDxccTable turns matrix and view into
+// the table that DxccModel shows and that the CSV and the picture are made
+// of. The window only reads the main list: it counts the listed QSOs whose
+// slot is confirmed (whole entries, as the label sheets read them, so that
+// both count the same) whenever the list changes, and a double click on a
+// cell asks for the slot's most recent listed QSO to be selected.
 
+#include "dialogs.h"
 #include "dxccmatrix.h"
-#include "loglist.h"
 
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -31,28 +31,28 @@ class QTableView;
 namespace morvel {
 
 class DxccModel;
+class Logbook;
 
 class DxccWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // list: the main list, read when its QSOs are counted or searched.
-    explicit DxccWindow(const LogList& list, QWidget* parent = nullptr);
+    explicit DxccWindow(Logbook& logbook, QWidget* parent = nullptr);
 
-    // The matrix of the file named fileName (bytes). The first matrix sets
-    // the window's size, unless one was kept from an earlier run: about 20
-    // entities and every band.
-    void setMatrix(std::shared_ptr<const DxccMatrix> matrix, const std::string& fileName);
+    // Shows the matrix of the logbook's file as it is now; false, with the
+    // reason in the window's note, when the file cannot be read. The first
+    // matrix sets the window's size, unless one was kept from an earlier
+    // run: about 20 entities and every band.
+    bool showMatrix();
     const DxccMatrix& matrix() const { return *matrix_; }
     DxccView view() const;
 
-    // Selects a main list index in the main window.
-    void setEntrySelector(std::function<void(std::size_t index)> select) { select_ = std::move(select); }
-    // The main list has changed: its count follows.
-    void listChanged();
-
     // The whole table as a picture, every row and column.
     QImage picture() const;
+
+signals:
+    // A double click asks for this entry of the main list to be selected.
+    void listedEntryChosen(std::size_t index);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,20 +66,20 @@ private:
     void BtDxccCsvClick();
     void BtDxccPictureClick();
     void showTotals();
+    void listChanged();
+    void fileChanged();
     void countList();
     QSize openingSize() const;
-    // Saves bytes under a name the user chooses; false when cancelled or failed.
-    bool save(const QString& title, QString& lastName, const QString& filter, const QString& suffix,
-              const std::string& bytes);
+    // Saves bytes under a name the user chooses; the note tells where.
+    void save(FileDialogOptions& dialog, std::string_view bytes);
 
-    const LogList& list_;
+    Logbook& logbook_;
     std::shared_ptr<const DxccMatrix> matrix_ = std::make_shared<DxccMatrix>();
     std::string fileName_;
     bool hasMatrix_ = false;
     bool listCounted_ = false;
-    std::function<void(std::size_t)> select_;
-    QString lastCsv_ = QStringLiteral("dxcc.csv");
-    QString lastPicture_ = QStringLiteral("dxcc.png");
+    FileDialogOptions csvDialog_;
+    FileDialogOptions pictureDialog_;
 
     DxccModel* model_ = nullptr;
     QComboBox* CbModeClass = nullptr;

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels/labeldialog.h"
 
-#include "dialogs.h"
-#include "filenames.h"
 #include "labels/labelpainter.h"
 #include "labels/sentmarks.h"
-#include "savefile.h"
-#include "filemessages.h"
+#include "logbook.h"
+#include "settings.h"
 #include "widgets/controls.h"
 #include "widgets/showntext.h"
 
@@ -22,7 +20,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -66,14 +63,10 @@ QWidget* Pair(QWidget* first, const QString& between, QWidget* second)
     return row;
 }
 
-// Settings of the dialog, kept by Qt in the user's configuration folder.
+// Settings of the dialog, in their own group of the program's settings.
 class Settings {
 public:
-    Settings()
-        : settings_(QSettings::UserScope, QStringLiteral("Morvel"), QStringLiteral("Morvel"))
-    {
-        settings_.beginGroup(QStringLiteral("labels"));
-    }
+    Settings() : settings_(AppSettings()) { settings_.beginGroup(QStringLiteral("labels")); }
     QSettings* operator->() { return &settings_; }
 
 private:
@@ -93,8 +86,7 @@ const std::array<SheetField, 8> kSheetFields{{
 
 } // namespace
 
-LabelDialog::LabelDialog(ListedEntries entries, const std::string& ledgerPath, QWidget* parent)
-    : QDialog(parent), entries_(std::move(entries)), ledger_(ledgerPath)
+LabelDialog::LabelDialog(Logbook& logbook, QWidget* parent) : QDialog(parent), logbook_(logbook)
 {
     setObjectName(QStringLiteral("LabelDialog"));
     setWindowTitle(QStringLiteral("Label sheets"));
@@ -103,9 +95,14 @@ LabelDialog::LabelDialog(ListedEntries entries, const std::string& ledgerPath, Q
     custom_.product.clear();
     custom_.alsoSold.clear();
     custom_.paper.clear();
+    pdfDialog_ = {QStringLiteral("Save labels as PDF"), QStringLiteral("labels.pdf"), QStringLiteral("PDF files (*.pdf)"),
+                  QStringLiteral("pdf"), QString()};
     buildControls();
     loadSettings();
     connectHandlers();
+    connect(&logbook_, &Logbook::listChanged, this, &LabelDialog::logbookChanged);
+    connect(&logbook_, &Logbook::ledgerChanged, this, &LabelDialog::logbookChanged);
+    connect(&logbook_, &Logbook::dxccViewChanged, this, &LabelDialog::logbookChanged);
 }
 
 void LabelDialog::buildControls()
@@ -366,8 +363,7 @@ void LabelDialog::BtLeftOutClick()
 
 bool LabelDialog::event(QEvent* event)
 {
-    // The main list may have changed while the user was in the main window.
-    // So may the ledger, by a second Morvel.
+    // The ledger may have changed meanwhile, by a second Morvel.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
         readLedger(false);
         showSelection();
@@ -375,18 +371,24 @@ bool LabelDialog::event(QEvent* event)
     return QDialog::event(event);
 }
 
+void LabelDialog::logbookChanged()
+{
+    if (isVisible())
+        showSelection();
+}
+
 bool LabelDialog::leaveOutReasons(const LabelOptions& options, std::vector<LeaveOutReason>& reasons,
                                   QString& problem) const
 {
-    reasons = LeaveOutReasons(options, &ledger_.ledger());
+    reasons = LeaveOutReasons(options, &logbook_.sentLedger().ledger());
     if (!CbNeeded->isChecked())
         return true;
-    const NeededSlots needed = neededSlots_ ? neededSlots_() : NeededSlots{};
-    if (!needed.matrix) {
-        problem = needed.problem;
+    std::shared_ptr<const DxccMatrix> matrix = logbook_.dxccMatrix();
+    if (!matrix) {
+        problem = logbook_.dxccProblem();
         return false;
     }
-    reasons.push_back(SlotConfirmedReason(needed.matrix, needed.view));
+    reasons.push_back(SlotConfirmedReason(std::move(matrix), logbook_.dxccView()));
     return true;
 }
 
@@ -394,7 +396,7 @@ void LabelDialog::showSelection()
 {
     if (loading_)
         return;
-    const std::vector<std::string_view> entries = entries_ ? entries_() : std::vector<std::string_view>();
+    const std::vector<std::string_view> entries = logbook_.entries();
     const LabelOptions options = this->options();
     std::vector<LeaveOutReason> reasons;
     QString problem;
@@ -405,11 +407,12 @@ void LabelDialog::showSelection()
         counts += QStringLiteral("; \"needed only\": %1").arg(problem);
     LbCounts->setText(counts);
     // How many the ledger holds, whether or not they are left out.
+    const QslLedgerFile& ledger = logbook_.sentLedger();
     std::size_t sent = 0;
     for (const std::string_view entry : entries)
-        sent += ledger_.ledger().markOf(entry) != nullptr;
+        sent += ledger.ledger().markOf(entry) != nullptr;
     CbSkipSent->setToolTip(QStringLiteral("%1 holds %2 of the %3 listed QSOs as sent")
-                               .arg(ShownText(ledger_.path()), QString::number(sent), QString::number(entries.size())));
+                               .arg(ShownText(ledger.path()), QString::number(sent), QString::number(entries.size())));
     BtLeftOut->setEnabled(!selection.leftOut.empty() || BtLeftOut->isChecked());
     if (!MemoLeftOut->isHidden()) {
         QStringList lines;
@@ -450,7 +453,7 @@ void LabelDialog::loadSettings()
     CbSkipSent->setChecked(settings->value(QStringLiteral("skipSent"), true).toBool());
     CbAddressCall->setChecked(settings->value(QStringLiteral("addressCall"), false).toBool());
     CbNeeded->setChecked(settings->value(QStringLiteral("neededOnly"), false).toBool());
-    lastPdf_ = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
+    pdfDialog_.selectFile = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
     loading_ = false;
 }
 
@@ -476,21 +479,22 @@ void LabelDialog::saveSettings() const
     settings->setValue(QStringLiteral("skipSent"), CbSkipSent->isChecked());
     settings->setValue(QStringLiteral("addressCall"), CbAddressCall->isChecked());
     settings->setValue(QStringLiteral("neededOnly"), CbNeeded->isChecked());
-    settings->setValue(QStringLiteral("pdfFile"), lastPdf_);
+    settings->setValue(QStringLiteral("pdfFile"), pdfDialog_.selectFile);
 }
 
 void LabelDialog::readLedger(bool reportAlways)
 {
-    const int reads = ledger_.reads();
-    const ReadResult& read = ledger_.refresh();
-    if (read.unreadable() && (reportAlways || ledger_.reads() != reads))
-        ReportUnreadableLedger(this, ledger_.path(), read);
+    QslLedgerFile& ledger = logbook_.sentLedger();
+    const int reads = ledger.reads();
+    const ReadResult& read = ledger.refresh();
+    if (read.unreadable() && (reportAlways || ledger.reads() != reads))
+        ReportUnreadableLedger(this, ledger.path(), read);
 }
 
 void LabelDialog::offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options)
 {
     // A ledger that cannot be read, as reported before the labels, is left alone.
-    if (ledger_.refresh().unreadable())
+    if (logbook_.sentLedger().refresh().unreadable())
         return;
     // Only QSOs with a log id can be marked; the read command lists no others.
     std::vector<std::string_view> qsos;
@@ -498,9 +502,9 @@ void LabelDialog::offerToMark(const std::vector<std::string>& onLabels, const La
         if (!LedgerLogId(qso).empty())
             qsos.push_back(qso);
     }
-    if (OfferToMarkAsSent(this, ledger_.path(), qsos, SentVia(options))) {
+    if (OfferToMarkAsSent(this, logbook_.sentLedger().path(), qsos, SentVia(options))) {
         readLedger(false);
-        showSelection();
+        logbook_.ledgerHasChanged();
     }
 }
 
@@ -513,7 +517,7 @@ bool LabelDialog::layOut(LabelOptions& options, LabelRun& run, std::vector<std::
         Dialogs::instance().message(this, QString::fromStdString(problem));
         return false;
     }
-    const std::vector<std::string_view> entries = entries_ ? entries_() : std::vector<std::string_view>();
+    const std::vector<std::string_view> entries = logbook_.entries();
     if (entries.empty()) {
         Dialogs::instance().message(this, QStringLiteral("The main window lists no QSOs: there is nothing to print."));
         return false;
@@ -545,28 +549,21 @@ void LabelDialog::BtPdfClick()
     std::vector<std::string> onLabels;
     if (!layOut(options, run, onLabels))
         return;
-    const FileDialogOptions dialog{QStringLiteral("Save labels as PDF"), lastPdf_, QStringLiteral("PDF files (*.pdf)"),
-                                   QStringLiteral("pdf"), QString()};
-    const QString name = Dialogs::instance().saveFileName(this, dialog);
-    if (name.isEmpty())
-        return;
-    lastPdf_ = name;
-    saveSettings();
     const QByteArray pdf = LabelsPdf(run, options, outlines());
     if (pdf.isEmpty()) {
-        Dialogs::instance().errorReport(this, QStringLiteral("Cannot make the PDF document for \"%1\".").arg(name));
+        Dialogs::instance().errorReport(this, QStringLiteral("Cannot make the PDF document."));
         return;
     }
-    const std::string path = FileNameBytes(name);
-    const QString shown = ShownText(path);
-    const SaveResult saved = SaveFile(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-    if (!saved.ok()) {
-        Dialogs::instance().errorReport(this, SaveErrorText(shown, saved));
+    const SavedAs saved = SaveAs(this, pdfDialog_, logbook_.fileName(),
+                                 std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    if (!saved.name.isEmpty())
+        saveSettings();
+    if (!saved.saved())
         return;
-    }
     // One pass: a "%2" inside the name stays part of the name.
     Dialogs::instance().message(this, QStringLiteral("%1 written:\n%2 label(s) on %3 page(s).")
-                                          .arg(shown, QString::number(run.labels.size()), QString::number(run.pages)));
+                                          .arg(ShownText(saved.path), QString::number(run.labels.size()),
+                                               QString::number(run.pages)));
     offerToMark(onLabels, options);
 }
 

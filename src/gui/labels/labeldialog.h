@@ -4,27 +4,27 @@
 // main list, saved as PDF or printed.
 //
 // How data flows: it is not modal, and the user may filter and read again
-// while it is open, so each button asks for the main list's entries as they
-// are at that moment. The core's label rules (labels.h, leaveout.h) take them
-// with the options the controls hold and give the labels of a run;
-// LabelPainter draws the run's pages, into a PDF that SaveFile writes or onto
-// the printer the Dialogs seam offers. The settings are kept between runs.
+// while it is open, so each button takes the logbook's main list as it is at
+// that moment, and the line of counts follows the logbook's "list changed".
+// The core's label rules (labels.h, leaveout.h) take the entries with the
+// options the controls hold and give the labels of a run; LabelPainter draws
+// the run's pages, into a PDF that SaveAs writes or onto the printer the
+// Dialogs seam offers. The settings are kept between runs.
 //
-// The QSL ledger (QSLsent.adi) says which QSOs got a card already: it is read
-// when the dialog opens and before each PDF or print, those QSOs are left out
-// by default, and after a PDF is written or a print job sent the dialog asks
-// whether to mark the QSOs on the labels as sent.
+// The logbook's QSL ledger (QSLsent.adi) says which QSOs got a card already:
+// it is read again, when it has changed, as the dialog comes to the front
+// and before each PDF or print; those QSOs are left out by default, and
+// after a PDF is written or a print job sent the dialog asks whether to mark
+// the QSOs on the labels as sent. "needed only" reads the logbook's DXCC
+// matrix with the view the DXCC window chose.
 
-#include "dxccmatrix.h"
+#include "dialogs.h"
 #include "labels.h"
 #include "leaveout.h"
-#include "qslledger.h"
 
 #include <QDialog>
 
 #include <array>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,33 +40,19 @@ class QSpinBox;
 
 namespace morvel {
 
-// The main list's entries in list order; valid until the list changes.
-using ListedEntries = std::function<std::vector<std::string_view>()>;
-
-// What "needed only" asks for when the labels are made: the DXCC matrix of
-// the file the main window names and the view to read it with; no matrix,
-// and why, when that file cannot be read.
-struct NeededSlots {
-    std::shared_ptr<const DxccMatrix> matrix;
-    DxccView view;
-    QString problem;
-};
-using NeededSlotsSource = std::function<NeededSlots()>;
+class Logbook;
 
 class LabelDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // ledgerPath: the QSL ledger, beside the QSL window's files.
-    LabelDialog(ListedEntries entries, const std::string& ledgerPath, QWidget* parent = nullptr);
+    explicit LabelDialog(Logbook& logbook, QWidget* parent = nullptr);
 
     // What the controls ask for.
     LabelOptions options() const;
     LabelSheet sheet() const;
     bool outlines() const;
 
-    // Where "needed only" takes the DXCC matrix from.
-    void setNeededSlots(NeededSlotsSource source) { neededSlots_ = std::move(source); }
 
 protected:
     bool event(QEvent* event) override;
@@ -77,6 +63,8 @@ private:
     void loadSettings();
     void saveSettings() const;
 
+    // The main list, the ledger or the DXCC view changed: the counts follow.
+    void logbookChanged();
     void CbSheetChange();
     void CustomChange();
     void KindChange();
@@ -104,11 +92,9 @@ private:
     // The boxes of the sheet's figures in millimetres.
     std::array<QDoubleSpinBox*, 8> figureBoxes() const;
 
-    ListedEntries entries_;
-    NeededSlotsSource neededSlots_;
-    QslLedgerFile ledger_;
+    Logbook& logbook_;
     LabelSheet custom_;
-    QString lastPdf_;
+    FileDialogOptions pdfDialog_;
     bool loading_ = false;
 
     QRadioButton* RbQsoLabels = nullptr;

@@ -3,13 +3,17 @@
 
 #include "mainwindow/tform1.h"
 
-#include "widgets/controls.h"
-#include "mainwindow/entrymodels.h"
 #include "fields.h"
+#include "logbook.h"
+#include "mainwindow/detailpanel.h"
+#include "mainwindow/entrymodels.h"
+#include "qslwindow/tform2.h"
+#include "widgets/controls.h"
 #include "widgets/fonts.h"
 #include "widgets/listbox.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,7 +70,7 @@ void SetWidthWithin(QWidget* widget, int width, int minimum, int maximum)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(Logbook& logbook, QWidget* parent) : QWidget(parent), logbook_(logbook)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -190,51 +194,8 @@ void TForm1::buildDetailPanel()
 {
     Panel2 = MakePanel(this, "Panel2", QRect(8, 88, 632, 346), QColor());
     const QFont fixed = FixedFont(QStringLiteral("Lucida Console"), 12);
-    struct FieldDef {
-        const char* name;
-        const char* tag;
-        int left, row, width;
-        const char* hint;
-    };
-    // In the order in which ShowDetail fills them.
-    static const FieldDef kFields[23] = {
-        {"EDcall", "<call:", 4, 0, 92, ""},
-        {"Edqso_date", "<qso_date:", 98, 0, 72, ""},
-        {"Edtime_on", "<time_on:", 172, 0, 52, "time_on"},
-        {"Edmode", "<mode:", 268, 0, 60, "mode"},
-        {"Edband", "<band:", 226, 0, 40, "band"},
-        {"Edcont", "<cont:", 330, 0, 28, "Continent"},
-        {"EdDXCC", "<dxcc:", 360, 0, 36, "DXCC"},
-        {"EdCountry", "<country:", 398, 0, 228, "country"},
-        {"EdGridsquare", "<gridsquare:", 232, 1, 64, "Grid (loc)"},
-        {"EdDistance", "<distance:", 298, 1, 52,
-         "distance in km or miles\nthe unit is the one chosen at the download service"},
-        {"Edqth", "<qth:", 352, 1, 274, "QTH"},
-        {"Edfreq", "<freq:", 158, 1, 72, "QRZ is limited by x.nnn MHz"},
-        {"Edname", "<name:", 4, 1, 152, ""},
-        {"Edrst_sent", "<rst_sent:", 24, 2, 40, "RST you sent"},
-        {"Edrst_rcvd", "<rst_rcvd:", 24, 3, 40, "RST you received"},
-        {"Edlotw_qslsdate", "<lotw_qslsdate:", 66, 2, 72, "LoTW sent at"},
-        {"Edlotw_qslrdate", "<lotw_qslrdate:", 66, 3, 72, "LoTW received at"},
-        {"Edeqsl_qslsdate", "<eqsl_qslsdate:", 140, 2, 72, "eQSL sent at date"},
-        {"Edeqsl_qslrdate", "<eqsl_qslrdate:", 140, 3, 72, "eQSL received at date"},
-        {"Edqslsdate", "<qslsdate:", 214, 2, 72, "Paper QSL sent"},
-        {"Edqslrdate", "<qslrdate:", 214, 3, 72, "QSL card received"},
-        {"Edtx_pwr", "<tx_pwr:", 288, 3, 60, "tx_pwr"},
-        {"Edcomment", "<comment:", 288, 2, 236, "comment line"},
-    };
-    for (std::size_t i = 0; i < detail_.size(); ++i) {
-        const FieldDef& def = kFields[i];
-        auto* edit = Make<QLineEdit>(Panel2, def.name, QRect(def.left, 2 + 22 * def.row, def.width, 20));
-        edit->setReadOnly(true);
-        edit->setFont(fixed);
-        edit->setCursor(Qt::ArrowCursor);
-        edit->setToolTip(QString::fromLatin1(def.hint));
-        detail_[i] = {edit, def.tag};
-    }
-    EDcall = detail_[0].edit;
-    MakeLabel(Panel2, "Label1", QStringLiteral("Tx"), QPoint(6, 48));
-    MakeLabel(Panel2, "Label2", QStringLiteral("Rx"), QPoint(6, 70));
+    detail_ = std::make_unique<DetailPanel>(Panel2, logbook_.list());
+    EDcall = detail_->callEdit();
 
     EScall = Make<QLineEdit>(Panel2, "EScall", QRect(526, 46, 100, 20));
     EScall->setFont(fixed);
@@ -252,19 +213,14 @@ void TForm1::buildDetailPanel()
         "The text can be copied from there.\nIt also gives a line to send to eQSL\nfor each QSO with your browser."));
     BtClearLists = MakeButton(Panel2, "BtClearLists", QStringLiteral("clr"), QRect(584, 66, 40, 22));
 
-    model1_ = new LogListModel(log_, this);
+    model1_ = new LogListModel(logbook_.list(), this);
     ListBox1 = Make<ListBox>(Panel2, "ListBox1", QRect(4, 88, 624, 230));
     ListBox1->setModel(model1_);
     ListBox1->setFont(fixed);
     ListBox1->setToolTip(QStringLiteral("right mouseclick on selected line\nwill open QSL window"));
 
-    model2_ = new EntryVectorModel(log_, this);
-    ListBox2 = Make<ListBox>(this, "ListBox2", QRect(8, 440, 624, 72));
-    ListBox2->setModel(model2_);
-    ListBox2->setFont(fixed);
-    QPalette maroon = ListBox2->palette();
-    maroon.setColor(QPalette::Text, QColor(0x80, 0x00, 0x00));
-    ListBox2->setPalette(maroon);
+    detail_->addSameStationList(this);
+    ListBox2 = detail_->sameStationList();
 }
 
 void TForm1::buildWriterRow()
@@ -334,6 +290,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     }
     // The edit still receives the key as usual.
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // The QSL window's settings are saved while every window is still up,
+    // so that a failure can be reported and answered.
+    if (form2_)
+        form2_->saveAtEnd();
+    QWidget::closeEvent(event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

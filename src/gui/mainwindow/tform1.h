@@ -4,24 +4,21 @@
 // panel, the main list and the writers' row (Panel2), and the same-station
 // list below.
 //
-// Data flow: "read" pulls record texts from the chosen file, keeps those that
-// are new and pass the filter controls, and places them as log entries in
-// date-and-time order. Every change of the main list's selection, by the user
+// Data flow: "read" has the core read the chosen file into the logbook's
+// list: record texts that are new and pass the filter controls become log
+// entries in date-and-time order, and the logbook tells every window that
+// the list changed. Every change of the main list's selection, by the user
 // or by the program, shows the entry in the detail panel and refills the
-// same-station list, except while a read runs. Handlers stay thin: the rules
-// live in the core library.
+// same-station list, except while a read runs. Handlers stay thin: the
+// rules live in the core library, the shared state in the logbook.
 
 #include "dialogs.h"
-#include "labels/labeldialog.h"
-#include "loglist.h"
 #include "recordfilter.h"
-#include "recordreader.h"
-#include "savefile.h"
 
-#include <QDateTime>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -33,22 +30,24 @@ class QRadioButton;
 
 namespace morvel {
 
+class DetailPanel;
 class DxccWindow;
-class EntryVectorModel;
 class ListBox;
+class Logbook;
 class LogListModel;
+struct ReadStep;
 class TForm2;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(Logbook& logbook, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The QSL window that "adr" and a right click on the main list fill and
-    // show; its label sheets read the main list.
-    void setQslWindow(TForm2* form2);
+    // show, and whose settings are saved when this window closes.
+    void setQslWindow(TForm2* form2) { form2_ = form2; }
 
     // How often a running read brings its counters and the list on screen;
     // 0 repaints after every record.
@@ -64,7 +63,6 @@ public:
     bool readArmed() const { return readArmed_; }
     bool reading() const { return reading_; }
     const std::string& selectedRecord() const { return selectedRecord_; }
-    const LogList& logList() const { return log_; }
 
     // The DXCC window, once "dxcc" has opened it.
     DxccWindow* dxccWindow() const { return dxccWindow_; }
@@ -73,6 +71,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -90,8 +89,7 @@ private:
     void BtInFileNameClick();
     void setInputFileName(const std::string& bytes);
     void BtReadClick();
-    void readAll(const FilterSettings& filter);
-    void placeRecord(std::string_view record);
+    void showReadStep(const ReadStep& step);
     void showReadProgress(bool force);
     // Selection.
     void FilterChange();
@@ -108,35 +106,22 @@ private:
     void EScallKeyDown(int key);
     void BtClearListsClick();
     void BtDetailClick();
-    // DXCC and bands.
     void BtDxccClick();
     void selectListed(std::size_t index);
-    void listChanged();
-    // The matrix of the file named now, or none and why.
-    std::shared_ptr<const DxccMatrix> fileMatrix(QString& problem);
-    // The same with the DXCC window's view, for "needed only" labels.
-    NeededSlots neededSlots();
     // Output.
     void BtFwriteClick();
     void BtFwtextClick();
     std::int64_t writeTextList(const ByteSink& put);
-    // What the text list's walk moves: the main list's selection, the detail
-    // panel, the same-station list and SelectedRecord.
-    struct BrowsingState;
-    BrowsingState browsingState() const;
-    void restoreBrowsing(const BrowsingState& state);
 
     void setStatusText(const std::string& text);
     std::string searchText() const;
 
+    Logbook& logbook_;
     // Private state.
-    LineSource inFile_;
-    std::string inFileName_; // the bytes of the name EdInFileNm shows
     std::int64_t recordNo_ = 0;
     bool readArmed_ = false;
     bool reading_ = false;
     std::string selectedRecord_;
-    LogList log_;
     TForm2* form2_ = nullptr;
 
     // Progress display of a running read.
@@ -147,6 +132,8 @@ private:
     FileDialogOptions openDialog1_;
     FileDialogOptions saveDialog1_;
     FileDialogOptions saveDialog2_;
+    // The first ADIF file of a run is offered under the input file's name.
+    bool adifNameOffered_ = false;
 
     // Controls, named as in the form.
     QFrame* Panel1 = nullptr;
@@ -158,11 +145,6 @@ private:
     QPushButton* BtDxcc = nullptr;
     DxccWindow* dxccWindow_ = nullptr;
     bool rememberDxccWindowPlace_ = false;
-    // The matrix read last, and its file as it was then.
-    std::shared_ptr<const DxccMatrix> fileMatrix_;
-    std::string fileMatrixName_;
-    qint64 fileMatrixSize_ = -1;
-    QDateTime fileMatrixModified_;
     QLineEdit* EdFmode = nullptr;
     QLineEdit* EdFband = nullptr;
     QLineEdit* EdFcont = nullptr;
@@ -178,12 +160,8 @@ private:
     std::array<ConfirmGroup, 5> groups_{};
 
     QFrame* Panel2 = nullptr;
+    std::unique_ptr<DetailPanel> detail_;
     QLineEdit* EDcall = nullptr;
-    struct DetailField {
-        QLineEdit* edit;
-        const char* tag;
-    };
-    std::array<DetailField, 23> detail_{};
     QLineEdit* EScall = nullptr;
     QLabel* LbLines = nullptr;
     QPushButton* BtDetail = nullptr;
@@ -197,7 +175,6 @@ private:
     QCheckBox* CBff = nullptr;
     QCheckBox* CBmult = nullptr;
     ListBox* ListBox2 = nullptr;
-    EntryVectorModel* model2_ = nullptr;
 };
 
 } // namespace morvel

@@ -4,12 +4,16 @@
 
 #include "mainwindow/tform1.h"
 
-#include "mainwindow/entrymodels.h"
+#include "dxccwindow/dxccwindow.h"
 #include "fields.h"
-#include "widgets/listbox.h"
-#include "samecall.h"
-#include "widgets/showntext.h"
+#include "logbook.h"
+#include "mainwindow/detailpanel.h"
+#include "mainwindow/entrymodels.h"
 #include "qslwindow/tform2.h"
+#include "samecall.h"
+#include "widgets/listbox.h"
+#include "widgets/showntext.h"
+#include "widgets/windowplace.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,15 +33,7 @@ bool IsEnter(int key)
 void TForm1::ShowDetail(std::string_view entry)
 {
     selectedRecord_ = entry;
-    for (const DetailField& field : detail_) {
-        const QString value = ShownText(FieldView(entry, field.tag));
-        // Walking the list shows the same entry more than once; an unchanged
-        // edit is left alone. A value longer than its edit shows its start.
-        if (field.edit->text() != value) {
-            field.edit->setText(value);
-            field.edit->setCursorPosition(0);
-        }
-    }
+    detail_->show(entry);
 }
 
 void TForm1::ListBox1Click()
@@ -45,7 +41,7 @@ void TForm1::ListBox1Click()
     const int index = ListBox1->itemIndex();
     if (index < 0 || index >= ListBox1->count())
         return;
-    const std::string_view entry = log_.textAt(static_cast<std::size_t>(index));
+    const std::string_view entry = logbook_.list().textAt(static_cast<std::size_t>(index));
     ShowDetail(entry);
     long position = 0;
     FillSameCallList(FieldView(entry, "<call:"), index, position);
@@ -61,7 +57,7 @@ void TForm1::ListBox1SelectionChange()
 
 void TForm1::FillSameCallList(std::string_view call, long index, long& position)
 {
-    model2_->setEntries(log_.sameCallEntries(call, index, position));
+    detail_->fillSameStation(call, index, position);
 }
 
 void TForm1::ListBox2DblClick()
@@ -69,7 +65,7 @@ void TForm1::ListBox2DblClick()
     const int index = ListBox2->itemIndex();
     if (index < 0 || index >= ListBox2->count())
         return;
-    ShowDetail(log_.text(model2_->entries()[static_cast<std::size_t>(index)]));
+    ShowDetail(logbook_.list().text(detail_->sameStationEntries()[static_cast<std::size_t>(index)]));
 }
 
 void TForm1::ListBox2SelectionChange()
@@ -87,20 +83,20 @@ std::string TForm1::searchText() const
 
 void TForm1::EScallKeyDown(int key)
 {
-    if (!IsEnter(key) || log_.empty())
+    if (!IsEnter(key) || logbook_.list().empty())
         return;
     EScall->setText(QString::fromStdString(UpperAscii(EScall->text().toStdString())));
     const std::string call = searchText();
     const long current = ListBox1->itemIndex();
-    long start = static_cast<long>(log_.size()) - 1;
+    long start = static_cast<long>(logbook_.list().size()) - 1;
     if (current >= 0 && current < ListBox1->count()
-        && log_.callStem(log_.idAt(static_cast<std::size_t>(current))) == CallStem(call))
+        && logbook_.list().callStem(logbook_.list().idAt(static_cast<std::size_t>(current))) == CallStem(call))
         start = current - 1;
-    const long hit = log_.searchBackward(call, start);
+    const long hit = logbook_.list().searchBackward(call, start);
     if (hit < 0)
         return;
     ListBox1->setItemIndex(static_cast<int>(hit));
-    ShowDetail(log_.textAt(static_cast<std::size_t>(hit)));
+    ShowDetail(logbook_.list().textAt(static_cast<std::size_t>(hit)));
     long position = 0;
     FillSameCallList(call, hit, position);
     if (ListBox2->count() > 1 && position < ListBox2->count())
@@ -110,15 +106,15 @@ void TForm1::EScallKeyDown(int key)
 
 void TForm1::BtClearListsClick()
 {
-    if (log_.empty())
+    if (logbook_.list().empty())
         return;
     if (BtFwrite->isEnabled()
         && !Dialogs::instance().askYesNo(this, QStringLiteral("CHANGE NOT SAVED TO FILE"), QStringLiteral("Clr anyway?")))
         return;
     // The same-station list names entries of the log list, so it is emptied
     // first; it is repainted in its turn below.
-    model2_->setEntries({});
-    log_.clear();
+    detail_->clearSameStation();
+    logbook_.list().clear();
     model1_->sync();
     ListBox1->repaint();
     setStatusText(ListStatusText(0, 0));
@@ -128,7 +124,7 @@ void TForm1::BtClearListsClick()
     LwOK->setText(QString());
     BtRead->setEnabled(false);
     Lbok1->setText(QStringLiteral("L  "));
-    listChanged();
+    logbook_.listHasChanged();
 }
 
 void TForm1::ListBox1MouseDown(Qt::MouseButton button)
@@ -138,23 +134,8 @@ void TForm1::ListBox1MouseDown(Qt::MouseButton button)
     const int index = ListBox1->itemIndex();
     if (index < 0 || index >= ListBox1->count())
         return;
-    form2_->FillQslWindow(std::string(log_.textAt(static_cast<std::size_t>(index))));
+    form2_->FillQslWindow(std::string(logbook_.list().textAt(static_cast<std::size_t>(index))));
     form2_->showWindow();
-}
-
-void TForm1::setQslWindow(TForm2* form2)
-{
-    form2_ = form2;
-    if (!form2_)
-        return;
-    form2_->setListedEntries([this] {
-        std::vector<std::string_view> entries;
-        entries.reserve(log_.size());
-        for (std::size_t i = 0; i < log_.size(); ++i)
-            entries.push_back(log_.textAt(i));
-        return entries;
-    });
-    form2_->setNeededSlots([this] { return neededSlots(); });
 }
 
 void TForm1::BtDetailClick()
@@ -163,6 +144,40 @@ void TForm1::BtDetailClick()
         return;
     form2_->FillQslWindow(selectedRecord_);
     form2_->showWindow();
+}
+
+void TForm1::BtDxccClick()
+{
+    if (!logbook_.dxccMatrix()) {
+        // Nothing chosen is a hint; a file that cannot be read an error.
+        if (logbook_.fileName().empty())
+            Dialogs::instance().message(this, logbook_.dxccProblem());
+        else
+            Dialogs::instance().errorReport(this, logbook_.dxccProblem());
+        return;
+    }
+    if (!dxccWindow_) {
+        dxccWindow_ = new DxccWindow(logbook_, this);
+        connect(dxccWindow_, &DxccWindow::listedEntryChosen, this,
+                [this](std::size_t index) { RunGuarded(this, [&] { selectListed(index); }); });
+        if (rememberDxccWindowPlace_)
+            RememberWindowPlace(dxccWindow_, this);
+    }
+    dxccWindow_->showMatrix();
+    dxccWindow_->show();
+    dxccWindow_->raise();
+    dxccWindow_->activateWindow();
+}
+
+void TForm1::selectListed(std::size_t index)
+{
+    // The detail panel and the same-station list follow the selection, as
+    // after a click; selecting the line that is selected already shows it again.
+    const int line = static_cast<int>(index);
+    if (ListBox1->itemIndex() == line)
+        ListBox1Click();
+    else
+        ListBox1->setItemIndex(line);
 }
 
 } // namespace morvel

@@ -3,16 +3,19 @@
 
 #include "mainwindow/tform1.h"
 
-#include "mainwindow/entrymodels.h"
 #include "fields.h"
 #include "filemessages.h"
 #include "filenames.h"
+#include "logbook.h"
+#include "logread.h"
+#include "mainwindow/detailpanel.h"
+#include "mainwindow/entrymodels.h"
+#include "recordreader.h"
+#include "startfolders.h"
 #include "widgets/listbox.h"
 #include "widgets/showntext.h"
-#include "mainwindow/startfolders.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,39 +39,47 @@ constexpr int kListPaintFactor = 6;
 // milliseconds, so the list waits at least this many times as long as it
 // took last time: the read spends at most a small part of its time on it.
 constexpr int kListCostFactor = 12;
-// A progress point comes at every accepted record whose number, taken modulo
-// kProgressPointEvery, is kProgressPointAt: records 7, 39, 71 and so on.
-constexpr std::int64_t kProgressPointEvery = 32;
-constexpr std::int64_t kProgressPointAt = 7;
+
+// "1 record", "2 records".
+QString Counted(std::int64_t n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(QString::number(n), QLatin1String(n == 1 ? one : many));
+}
 
 // Why a read placed nothing new.
-QString NothingListedText(const QString& file, std::int64_t records, std::int64_t withLogId)
+QString NothingListedText(const QString& file, const ReadOutcome& read)
 {
-    if (records == 0)
+    if (read.records == 0)
         return QStringLiteral("Nothing was listed from %1: it holds no ADIF record.").arg(file);
-    if (withLogId == 0)
-        return QStringLiteral("Nothing was listed from %1: it holds %2 records, and none of them carries a QRZ logbook "
+    const QString records = Counted(read.records, "record", "records");
+    if (read.withLogId == 0)
+        return QStringLiteral("Nothing was listed from %1: it holds %2, and none of them carries a QRZ logbook "
                               "id (<app_qrzlog_logid:). Morvel lists QSOs of logbooks downloaded from the QRZ logbook "
                               "service.")
-            .arg(file, QString::number(records));
-    return QStringLiteral("Nothing new was listed from %1: it holds %2 records, %3 of them with a QRZ logbook id; "
-                          "those are listed already or do not pass the filters.")
-        .arg(file, QString::number(records), QString::number(withLogId));
+            .arg(file, records);
+    if (read.withShortLogId == read.withLogId)
+        return QStringLiteral("Nothing was listed from %1: it holds %2, and the QRZ logbook id of %3 is shorter "
+                              "than six characters. Morvel lists only QSOs with a QRZ logbook id of six characters "
+                              "or more.")
+            .arg(file, records, read.withLogId == 1 ? QStringLiteral("the one with an id")
+                                                    : QStringLiteral("each of the %1 with one").arg(read.withLogId));
+    QString text = QStringLiteral("Nothing new was listed from %1: it holds %2, %3 of them with a QRZ logbook id; "
+                                  "those are listed already or do not pass the filters.")
+                       .arg(file, records, QString::number(read.withLogId));
+    if (read.withShortLogId > 0)
+        text += QStringLiteral(" The id of %1 is shorter than six characters, and Morvel does not list those.")
+                    .arg(Counted(read.withShortLogId, "record", "records"));
+    return text;
 }
 
 } // namespace
 
 struct TForm1::ReadProgress {
-    // Until the first record is placed, what the file holds is counted, so
-    // that a read that places nothing can say why.
-    std::int64_t placed = 0;
-    std::int64_t records = 0;
-    std::int64_t withLogId = 0;
     QElapsedTimer clock;
     qint64 lastPaint = 0;
     qint64 lastListPaint = 0;
     qint64 listPaintCost = 0; // how long the list took to be shown last time
-    std::string call;      // call of the last placed record
+    std::string call;         // call of the last placed record
     bool callPending = false;
     bool listPending = false; // a progress point has passed since the list was last shown
 };
@@ -87,7 +98,7 @@ void TForm1::BtInFileNameClick()
 
 void TForm1::setInputFileName(const std::string& bytes)
 {
-    inFileName_ = bytes;
+    logbook_.chooseFile(bytes);
     EdInFileNm->setText(ShownText(bytes));
     EdInFileNm->setCursorPosition(0);
 }
@@ -131,91 +142,74 @@ void TForm1::BtReadClick()
             return;
         }
     }
-    if (!inFile_.open(inFileName_)) {
-        Lbok1->setText(QString());
-        BtRead->setEnabled(false);
-        Dialogs::instance().errorReport(
-            this, inFileName_.empty() ? QStringLiteral("No file is chosen: choose one with [filename].")
-                                      : ReadErrorText(inFileName_, inFile_.result()));
-        return;
-    }
-    recordNo_ = 0;
-    UpperCaseEdit(EdFcont);
-    UpperCaseEdit(EdFband);
-    UpperCaseEdit(EdFmode);
-    const FilterSettings filter = currentFilter();
+    const std::string& file = logbook_.fileName();
+    // Mode, band and continent are compared in capitals; the edits show them
+    // so once the file is open.
+    FilterSettings filter = currentFilter();
+    for (std::string* text : {&filter.cont, &filter.band, &filter.mode})
+        *text = UpperAscii(*text);
     reading_ = true;
-
     ReadProgress progress;
     progress.clock.start();
     progress_ = &progress;
-    // A read that ends in an error ends like any other: what was placed stays
-    // listed, the file is closed and the read is disarmed; then the error is
-    // reported.
-    // When it ends the status line is true and the selected last entry is
-    // shown as a selection by the user would show it.
-    auto finish = [&] {
-        showReadProgress(true);
-        model1_->sync();
-        ListBox1->setItemIndex(ListBox1->count() - 1);
-        ListBox1->repaint();
-        setStatusText(ListStatusText(log_.sizeKb(), static_cast<std::int64_t>(log_.size())));
-        LbLines->repaint();
-        inFile_.close();
+    const ReadOutcome read =
+        ReadIntoList(file, filter, logbook_.list(), [this](const ReadStep& step) { showReadStep(step); });
+    if (read.stop == ReadOutcome::Stop::Open) {
         progress_ = nullptr;
         reading_ = false;
-        readArmed_ = false;
+        Lbok1->setText(QString());
         BtRead->setEnabled(false);
-        ListBox1Click();
-        listChanged();
-    };
-    try {
-        readAll(filter);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    const ReadResult read = inFile_.result();
-    finish();
-    if (!read.ok()) {
-        Dialogs::instance().errorReport(this, ReadErrorText(inFileName_, read));
+        // Nothing chosen is a hint; a file that cannot be read an error.
+        if (file.empty())
+            Dialogs::instance().message(this, NoFileChosenText());
+        else
+            Dialogs::instance().errorReport(this, ReadErrorText(file, read.file));
         return;
     }
-    if (progress.placed == 0)
-        Dialogs::instance().message(this, NothingListedText(ShownText(inFileName_), progress.records, progress.withLogId));
+    UpperCaseEdit(EdFcont);
+    UpperCaseEdit(EdFband);
+    UpperCaseEdit(EdFmode);
+
+    // A read that ends in an error ends like any other: what was placed stays
+    // listed and the read is disarmed; then the error is reported. When it
+    // ends the counters and the status line are true, and the last entry,
+    // selected while the read still runs, is shown as a selection by the
+    // user would show it.
+    recordNo_ = read.recordNo;
+    showReadProgress(true);
+    progress_ = nullptr;
+    model1_->sync();
+    ListBox1->setItemIndex(ListBox1->count() - 1);
+    ListBox1->repaint();
+    setStatusText(ListStatusText(logbook_.list().sizeKb(), static_cast<std::int64_t>(logbook_.list().size())));
+    LbLines->repaint();
+    reading_ = false;
+    readArmed_ = false;
+    BtRead->setEnabled(false);
+    ListBox1Click();
+    logbook_.listHasChanged();
+
+    if (read.stop == ReadOutcome::Stop::Conversion)
+        Dialogs::instance().errorReport(this, ShownText(read.conversion));
+    else if (read.stop == ReadOutcome::Stop::Read)
+        Dialogs::instance().errorReport(this, ReadErrorText(file, read.file));
+    else if (read.placed == 0)
+        Dialogs::instance().message(this, NothingListedText(ShownText(file), read));
 }
 
-void TForm1::readAll(const FilterSettings& filter)
+void TForm1::showReadStep(const ReadStep& step)
 {
-    ReadProgress& p = *progress_;
-    do {
-        // The record stays in the reader's memory until the next one is read.
-        const std::string_view record = inFile_.readRecord();
-        ++recordNo_;
-        if (p.placed == 0) {
-            p.records += HoldsEndOfRecord(record);
-            p.withLogId += !FieldView(record, "<app_qrzlog_logid:").empty();
-        }
-        if (log_.logIdIsNew(record) && PassesFilter(record, filter))
-            placeRecord(record);
-        showReadProgress(false);
-    } while (!inFile_.atEnd());
-}
-
-void TForm1::placeRecord(std::string_view record)
-{
-    const RecordSummary summary(record);
-    const std::int32_t key = summary.key();
-    const std::string linePrefix = summary.displayPrefix(recordNo_, log_.notSimplyAppended(key));
-    ++progress_->placed;
-    progress_->call.assign(summary.call());
-    progress_->callPending = true;
-    log_.insert(linePrefix, record, key);
-    BtFwrite->setEnabled(true);
-    if (recordNo_ % kProgressPointEvery == kProgressPointAt) {
-        setStatusText(ListStatusText(log_.sizeKb(), static_cast<std::int64_t>(log_.size())));
+    recordNo_ = step.recordNo;
+    if (step.recordPlaced) {
+        progress_->call.assign(step.placedCall);
+        progress_->callPending = true;
+        BtFwrite->setEnabled(true);
+    }
+    if (step.progressPoint) {
+        setStatusText(ListStatusText(logbook_.list().sizeKb(), static_cast<std::int64_t>(logbook_.list().size())));
         progress_->listPending = true;
     }
+    showReadProgress(false);
 }
 
 void TForm1::showReadProgress(bool force)

@@ -3,13 +3,11 @@
 
 #include "mainwindow/tform1.h"
 
-#include "mainwindow/entrymodels.h"
 #include "fields.h"
-#include "filenames.h"
-#include "widgets/listbox.h"
 #include "listwriters.h"
-#include "filemessages.h"
-#include "mainwindow/startfolders.h"
+#include "logbook.h"
+#include "mainwindow/detailpanel.h"
+#include "widgets/listbox.h"
 #include "widgets/showntext.h"
 
 #include <QCheckBox>
@@ -25,17 +23,8 @@ namespace morvel {
 
 namespace {
 
-// Saves under path, keeping the previous file as path + ".bak". Nothing is
-// lost or half-written when it fails.
-SaveResult SaveWithBackup(const std::string& path, const std::function<void(const ByteSink&)>& produce)
-{
-    return SaveFile(path, produce, {true, -1});
-}
-
-void ReportFailure(QWidget* window, const QString& name, const SaveResult& result)
-{
-    Dialogs::instance().errorReport(window, SaveErrorText(name, result));
-}
+// A file that is replaced is kept as "<name>.bak".
+constexpr SaveOptions kKeepBackup{true, -1};
 
 QString ClosedMessage(const QString& name, std::int64_t lines)
 {
@@ -43,131 +32,91 @@ QString ClosedMessage(const QString& name, std::int64_t lines)
     return QStringLiteral("%1 closed.\r\n%2 lines written.").arg(name, QString::number(static_cast<qint64>(lines)));
 }
 
-// Asks for the name to save under, starting in the folder where that kind of
-// file was saved last. Empty when the user cancelled.
-QString AskSaveName(QWidget* window, SaveKind kind, FileDialogOptions& dialog)
+// The input file's name with "-selected" before its extension: the first
+// ADIF file of a run holds QSOs selected from it.
+QString SelectedName(const std::string& inputFile)
 {
-    dialog.startFolder = SaveDialogFolder(kind);
-    const QString name = Dialogs::instance().saveFileName(window, dialog);
-    // The name is offered again, in whatever folder the dialog starts next.
-    if (!name.isEmpty())
-        dialog.selectFile = QFileInfo(name).fileName();
-    return name;
+    const QFileInfo input(QFile::decodeName(QByteArray::fromStdString(inputFile)));
+    if (input.fileName().isEmpty())
+        return {};
+    const QString suffix = input.suffix();
+    const QString base = suffix.isEmpty() ? input.fileName() : input.fileName().chopped(suffix.size() + 1);
+    return suffix.isEmpty() ? base + QStringLiteral("-selected") : base + QStringLiteral("-selected.") + suffix;
 }
 
 } // namespace
 
-struct TForm1::BrowsingState {
-    int selected1 = -1;
-    int scroll1 = 0;
-    std::vector<EntryId> lines2;
-    int selected2 = -1;
-    int scroll2 = 0;
-    std::array<QString, std::tuple_size<decltype(detail_)>::value> detail;
-    std::string selectedRecord;
-};
-
-TForm1::BrowsingState TForm1::browsingState() const
-{
-    BrowsingState state;
-    state.selected1 = ListBox1->itemIndex();
-    state.scroll1 = ListBox1->verticalScrollBar()->value();
-    state.lines2 = model2_->entries();
-    state.selected2 = ListBox2->itemIndex();
-    state.scroll2 = ListBox2->verticalScrollBar()->value();
-    for (std::size_t i = 0; i < detail_.size(); ++i)
-        state.detail[i] = detail_[i].edit->text();
-    state.selectedRecord = selectedRecord_;
-    return state;
-}
-
-void TForm1::restoreBrowsing(const BrowsingState& state)
-{
-    // Selecting runs the show routines, nested; what they change is put back
-    // after them.
-    ListBox1->setItemIndex(state.selected1);
-    ListBox1->verticalScrollBar()->setValue(state.scroll1);
-    model2_->setEntries(state.lines2);
-    ListBox2->setItemIndex(state.selected2);
-    ListBox2->verticalScrollBar()->setValue(state.scroll2);
-    for (std::size_t i = 0; i < detail_.size(); ++i) {
-        if (detail_[i].edit->text() != state.detail[i])
-            detail_[i].edit->setText(state.detail[i]);
-    }
-    selectedRecord_ = state.selectedRecord;
-    ListBox1->repaint();
-    ListBox2->repaint();
-}
-
 void TForm1::BtFwriteClick()
 {
-    if (log_.empty())
+    const LogList& list = logbook_.list();
+    if (list.empty())
         return;
     LwOK->setText(QString());
-    const QString name = AskSaveName(this, SaveKind::Adif, saveDialog1_);
-    if (name.isEmpty())
+    if (!adifNameOffered_)
+        saveDialog1_.selectFile = SelectedName(logbook_.fileName());
+    const auto lines = static_cast<std::int64_t>(list.size());
+    const SavedAs saved = SaveAs(this, saveDialog1_, logbook_.fileName(),
+                                 [&list](const ByteSink& put) { WriteAdif(list, put); }, kKeepBackup);
+    if (saved.name.isEmpty())
         return;
-    const std::string path = FileNameBytes(name);
-    EdFwrite->setText(ShownText(path));
-    const auto lines = static_cast<std::int64_t>(log_.size());
-    const SaveResult result = SaveWithBackup(path, [this](const ByteSink& put) { WriteAdif(log_, put); });
-    if (!result.ok()) {
-        ReportFailure(this, ShownText(path), result);
+    adifNameOffered_ = true;
+    EdFwrite->setText(ShownText(saved.path));
+    if (!saved.saved())
         return;
-    }
-    RememberSavedFile(SaveKind::Adif, name);
     LwOK->setText(QStringLiteral("ok"));
     BtFwrite->setEnabled(false);
-    Dialogs::instance().message(this, ClosedMessage(ShownText(path), lines));
+    Dialogs::instance().message(this, ClosedMessage(ShownText(saved.path), lines));
 }
 
 void TForm1::BtFwtextClick()
 {
-    if (log_.empty())
+    if (logbook_.list().empty())
         return;
-    const QString name = AskSaveName(this, SaveKind::TextList, saveDialog2_);
-    if (name.isEmpty())
-        return;
-    const std::string path = FileNameBytes(name);
-
     // The walk moves the window with it. When the list ends up not written
     // (the disk is full, the old file cannot be moved aside), the window goes
     // back to what it showed, as if the command had stopped before the walk,
     // which is where a folder that takes no file stops it.
-    const BrowsingState before = browsingState();
+    const int selected = ListBox1->itemIndex();
+    const int scroll = ListBox1->verticalScrollBar()->value();
+    const DetailPanel::State detail = detail_->state();
+    const std::string selectedRecord = selectedRecord_;
     bool walked = false;
     std::int64_t lines = 0;
-    SaveResult result;
-    try {
-        result = SaveWithBackup(path, [&](const ByteSink& put) {
+    const SavedAs saved = SaveAs(
+        this, saveDialog2_, logbook_.fileName(),
+        [&](const ByteSink& put) {
             walked = true;
             lines = writeTextList(put);
+        },
+        kKeepBackup,
+        [&] {
+            if (!walked)
+                return;
+            // Selecting runs the show routines, nested; what they change is
+            // put back after them.
+            ListBox1->setItemIndex(selected);
+            ListBox1->verticalScrollBar()->setValue(scroll);
+            detail_->restore(detail);
+            selectedRecord_ = selectedRecord;
+            ListBox1->repaint();
+            ListBox2->repaint();
         });
-    } catch (...) {
-        restoreBrowsing(before);
-        throw;
-    }
-    if (!result.ok()) {
-        if (walked)
-            restoreBrowsing(before);
-        ReportFailure(this, ShownText(path), result);
-        return;
-    }
-    RememberSavedFile(SaveKind::TextList, name);
-    Dialogs::instance().message(this, ClosedMessage(ShownText(path), lines));
+    if (saved.saved())
+        Dialogs::instance().message(this, ClosedMessage(ShownText(saved.path), lines));
 }
 
 std::int64_t TForm1::writeTextList(const ByteSink& put)
 {
-    TextListComposer list(CBff->isChecked(), put);
+    const LogList& list = logbook_.list();
+    TextListComposer composer(CBff->isChecked(), put);
     const bool sameStation = CBmult->isChecked();
-    const std::size_t count = log_.size();
+    const std::size_t count = list.size();
     QElapsedTimer clock;
     clock.start();
     qint64 lastShown = 0;
     std::vector<EntryId> same;
     for (std::size_t i = 0; i < count; ++i) {
-        list.pageCheck();
+        composer.pageCheck();
         // The main list's selection walks with the written entry, and the detail
         // panel and the same-station list follow it. Showing each of many
         // thousand entries would cost far more than writing them, so the window
@@ -179,26 +128,26 @@ std::int64_t TForm1::writeTextList(const ByteSink& put)
             ListBox1->setItemIndex(static_cast<int>(i));
             ListBox1->repaint();
         }
-        const std::string_view entry = log_.textAt(i);
-        list.addQsoLine(entry);
+        const std::string_view entry = list.textAt(i);
+        composer.addQsoLine(entry);
         if (!sameStation)
             continue;
         long position = 0;
         const std::string_view call = FieldView(entry, "<call:");
         if (show) {
             FillSameCallList(call, static_cast<long>(i), position);
-            same = model2_->entries();
+            same = detail_->sameStationEntries();
         } else {
-            same = log_.sameCallEntries(call, static_cast<long>(i), position);
+            same = list.sameCallEntries(call, static_cast<long>(i), position);
         }
         if (same.size() <= 1)
             continue;
         for (std::size_t j = 0; j < same.size(); ++j) {
-            list.pageCheck();
-            list.addSameCallLine(log_.text(same[j]), static_cast<long>(j) == position);
+            composer.pageCheck();
+            composer.addSameCallLine(list.text(same[j]), static_cast<long>(j) == position);
         }
     }
-    return list.linesWritten();
+    return composer.linesWritten();
 }
 
 } // namespace morvel

@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The QSL window: its controls and handlers. The rules of its two files are
-// in QslFiles, the lines it composes come from the core's card and eQSL units.
+// The QSL window: its controls, its settings and the collection of composed
+// lines. The rules of its two files are in QslFiles; the card text and the
+// lines it composes are in tform2_card.cpp.
 
 #include "qslwindow/tform2.h"
 
 #include "dialogs.h"
 #include "eqsl.h"
-#include "fields.h"
-#include "qslcard.h"
-#include "qslwindow/qsllines.h"
 #include "filemessages.h"
+#include "labels/labeldialog.h"
+#include "logbook.h"
+#include "qslwindow/qsllines.h"
+#include "userfolder.h"
 #include "widgets/controls.h"
 #include "widgets/fonts.h"
 #include "widgets/listbox.h"
 #include "widgets/memo.h"
-#include "userfolder.h"
 #include "widgets/showntext.h"
 #include "widgets/windowplace.h"
 
@@ -24,8 +25,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-
-#include <stdexcept>
 
 namespace morvel {
 
@@ -62,9 +61,9 @@ void SetColours(QWidget* widget, const QColor& text, const QColor& base)
 
 } // namespace
 
-TForm2::TForm2(const std::string& folder, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), folder_(folder), files_(folder),
-      ledger_(files_.pathOf(kQslLedgerFile))
+TForm2::TForm2(Logbook& logbook, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), logbook_(logbook),
+      files_(logbook.qslFolder())
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("address label + eQSL"));
@@ -78,8 +77,13 @@ TForm2::TForm2(const std::string& folder, QWidget* parent)
     RunGuarded(this, [this] { FormCreate(); });
 }
 
-TForm2::~TForm2()
+TForm2::~TForm2() = default;
+
+void TForm2::saveAtEnd()
 {
+    if (saved_)
+        return;
+    saved_ = true;
     RunGuarded(this, [this] { FormDestroy(); });
 }
 
@@ -224,9 +228,10 @@ void TForm2::FormCreate()
 
     // Started from the desktop, the files have a folder of their own.
     std::string reason;
-    if (!folder_.empty() && !MakeOwnerOnlyFolder(folder_, reason)) {
+    const std::string& folder = logbook_.qslFolder();
+    if (!folder.empty() && !MakeOwnerOnlyFolder(folder, reason)) {
         Dialogs::instance().errorReport(this, QStringLiteral("Cannot make folder \"%1\": %2.")
-                                                  .arg(ShownText(folder_), QString::fromLocal8Bit(reason.c_str())));
+                                                  .arg(ShownText(folder), QString::fromLocal8Bit(reason.c_str())));
         return;
     }
 
@@ -247,42 +252,6 @@ void TForm2::FormDestroy()
     const SaveResult saved = files_.saveSettings(Memo0->lines());
     if (!saved.ok())
         Dialogs::instance().errorReport(this, SaveErrorText(files_.settingsPath(), saved));
-}
-
-void TForm2::FillQslWindow(const std::string& record)
-{
-    MemoA->clear();
-    MemoB->clear();
-    EdMailadr->clear();
-    CurrentQso = record;
-
-    const std::array<std::string, 5> label = AddressLabelLines(record);
-    MemoA->setLines({label.begin(), label.end()});
-    MemoA->caretToStart();
-    showAddressTip();
-    EdMailadr->setText(ShownText(MailAddress(record)));
-
-    const std::array<std::string, 5> card = CardLines(record, Memo0->line(1), Memo0->line(2), Memo0->line(3));
-    MemoB->setLines({card.begin(), card.end()});
-    MemoB->caretToStart();
-}
-
-void TForm2::showAddressTip()
-{
-    QStringList tip;
-    // What the station asks of cards, where it moves none of the controls.
-    const std::string qslVia = FieldValue(CurrentQso, "<qsl_via:");
-    if (!qslVia.empty())
-        tip << QStringLiteral("qsl_via: %1").arg(ShownText(qslVia));
-    // Only a QSO with a log id can be in the ledger.
-    if (!LedgerLogId(CurrentQso).empty()) {
-        const ReadResult& read = ledger_.refresh();
-        if (read.unreadable())
-            tip << ReadErrorText(ledger_.path(), read);
-        else
-            tip << ShownText(SentMarkText(ledger_.ledger().markOf(CurrentQso)));
-    }
-    MemoA->setToolTip(tip.join(QLatin1Char('\n')));
 }
 
 void TForm2::showWindow()
@@ -306,36 +275,6 @@ void TForm2::BteQSLClick()
         return;
     QslLineMode = 1;
     AddEqslLine();
-}
-
-bool TForm2::EqslLoginReady()
-{
-    if (EqslLoginIsSet(Memo0->lines()))
-        return true;
-    // Lines with the built-in user or password can only be refused by the service.
-    Dialogs::instance().message(
-        this, QStringLiteral("No eQSL line was composed: enter your eQSL login in lines 5 to 7 of the settings memo "
-                             "(upper right) first. Line 5: your callsign at eQSL, line 6: your eQSL password, "
-                             "line 7: your QTH nickname there."));
-    return false;
-}
-
-std::string TForm2::ComposeEqslLine()
-{
-    EqslInput input;
-    input.kind = QslLineMode == 0 ? EqslLineKind::First : EqslLineKind::Qsl;
-    input.record = CurrentQso;
-    input.settings = Memo0->lines();
-    input.cardLine5 = MemoB->line(5);
-    input.toOwnCall = Ctest->isChecked();
-    input.newBand = Cnb->isChecked();
-    input.newMode = Cnm->isChecked();
-    input.viaLotw = Clotw->isChecked();
-    input.withPower = Cwatt->isChecked();
-    EqslLine line = morvel::ComposeEqslLine(input);
-    if (line.ownCallUsed)
-        Ctest->setChecked(false);
-    return std::move(line.text);
 }
 
 void TForm2::AddEqslLine()
@@ -371,14 +310,8 @@ void TForm2::ListBox1DblClick()
 
 void TForm2::BtLabelsClick()
 {
-    // The entries are asked for at each press, so the dialog follows the
-    // main list through later reads; the provider may be set after the
-    // dialog was made.
     if (!labelDialog_) {
-        labelDialog_ = new LabelDialog(
-            [this] { return listedEntries_ ? listedEntries_() : std::vector<std::string_view>(); }, ledger_.path(),
-            this);
-        labelDialog_->setNeededSlots([this] { return neededSlots_ ? neededSlots_() : NeededSlots{}; });
+        labelDialog_ = new LabelDialog(logbook_, this);
         if (rememberLabelDialogPlace_)
             RememberWindowPlace(labelDialog_, this);
     }

@@ -4,11 +4,11 @@
 // QSO handed over by the main window.
 //
 // How data flows: QslFiles loads the settings from QSLdefaults.txt into the
-// memo Memo0 when the window is created, and writes them back when it is
-// destroyed. FillQslWindow puts a QSO's address label (MemoA, EdMailadr) and
-// card text (MemoB) from the core's card rules; the address label's tooltip
-// tells whether the QSO's card was marked as sent in the QSL ledger
-// (QSLsent.adi beside the two files), read again only when it has changed.
+// memo Memo0 when the window is created, and writes them back when the main
+// window closes. FillQslWindow puts a QSO's address label (MemoA, EdMailadr)
+// and card text (MemoB) from the core's card rules; the address label's
+// tooltip tells whether the QSO's card was marked as sent in the logbook's
+// QSL ledger (QSLsent.adi beside the two files).
 // Bt1st and BtQSL compose a
 // line in the core's eQSL unit from the QSO, Memo0, card line 5 and the
 // check boxes; the plain line goes below the card text, the encoded one into
@@ -17,9 +17,7 @@
 // click there encodes a stored line into MemoC again. Lines are composed and
 // kept as bytes; the memos decode them only to show them.
 
-#include "labels/labeldialog.h"
 #include "qslfiles.h"
-#include "qslledger.h"
 
 #include <QWidget>
 
@@ -32,7 +30,9 @@ class QPushButton;
 
 namespace morvel {
 
+class LabelDialog;
 class ListBox;
+class Logbook;
 class Memo;
 class QslLinesModel;
 
@@ -40,8 +40,8 @@ class TForm2 : public QWidget {
     Q_OBJECT
 
 public:
-    // folder holds the window's two files; empty stands for the working directory.
-    explicit TForm2(const std::string& folder = {}, QWidget* parent = nullptr);
+    // The logbook's QSL folder holds the window's two files.
+    explicit TForm2(Logbook& logbook, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // Puts one QSO (a record text or a whole log entry) into the window.
@@ -51,12 +51,10 @@ public:
     // The label dialog keeps its size and place between runs and first
     // opens beside this window.
     void rememberLabelDialogPlace() { rememberLabelDialogPlace_ = true; }
-    // Where the label sheets take the main list's entries from.
-    void setListedEntries(ListedEntries entries) { listedEntries_ = std::move(entries); }
-    // Where their "needed only" takes the DXCC matrix from.
-    void setNeededSlots(NeededSlotsSource source) { neededSlots_ = std::move(source); }
+    // The end of the program, while every window is still up: the settings
+    // memo goes back to QSLdefaults.txt (once, however often asked).
+    void saveAtEnd();
 
-    int qslLineMode() const { return QslLineMode; }
     const std::string& currentQso() const { return CurrentQso; }
     // The lines ListBox1 holds, as bytes.
     const std::vector<std::string>& storedLines() const;
@@ -100,15 +98,13 @@ private:
     QPushButton* BtLabels = nullptr;
     QslLinesModel* lines_ = nullptr;
     LabelDialog* labelDialog_ = nullptr;
-    ListedEntries listedEntries_;
-    NeededSlotsSource neededSlots_;
 
+    Logbook& logbook_;
     int QslLineMode = 0;
     std::string CurrentQso;
-    const std::string folder_;
     QslFiles files_;
-    QslLedgerFile ledger_;
     bool rememberLabelDialogPlace_ = false;
+    bool saved_ = false;
 };
 
 } // namespace morvel

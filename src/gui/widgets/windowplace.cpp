@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/windowplace.h"
 
+#include "settings.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QSettings>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,7 +21,7 @@ public:
         : QObject(window),
           window_(window),
           neighbour_(neighbour),
-          settings_(QStringLiteral("Morvel"), QStringLiteral("Morvel")),
+          settings_(AppSettings()),
           key_(QStringLiteral("windows/%1").arg(window->objectName()))
     {
         const QByteArray kept = settings_.value(key_).toByteArray();

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The logbook behind the windows: what several windows show lives here, not
+// in any one window. main() makes one and hands it to each window by
+// reference; a window that shows something of it connects to its signals.
+//
+// It holds the chosen file, the main list (the log list that the read fills),
+// the DXCC matrix of the chosen file with the view that the DXCC window
+// chose, and the QSL ledger of the cards that went out, each file read
+// again only when it has changed.
+
+#include "dxccmatrix.h"
+#include "loglist.h"
+#include "qslledger.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvel {
+
+// The hint for a command that needs a chosen file while none is.
+QString NoFileChosenText();
+
+class Logbook : public QObject {
+    Q_OBJECT
+
+public:
+    // qslFolder holds the QSL window's files and the ledgers; empty stands
+    // for the working directory.
+    explicit Logbook(std::string qslFolder = {}, QObject* parent = nullptr);
+    ~Logbook() override;
+
+    // The chosen logbook file, as bytes; empty while none is chosen.
+    const std::string& fileName() const { return fileName_; }
+    void chooseFile(const std::string& fileName);
+
+    // The main list. Whoever changes it calls listHasChanged() afterwards.
+    LogList& list() { return list_; }
+    const LogList& list() const { return list_; }
+    // Its entries in list order; valid until the list changes.
+    std::vector<std::string_view> entries() const;
+    void listHasChanged();
+
+    // The DXCC matrix of the whole chosen file, read again only when the file
+    // has changed; none when no file is chosen or it cannot be read, and
+    // then dxccProblem() says why.
+    std::shared_ptr<const DxccMatrix> dxccMatrix();
+    QString dxccProblem() const;
+    // The mode class and confirmations that the DXCC window shows; the
+    // award's (all modes, LoTW and paper) until it is opened.
+    const DxccView& dxccView() const { return dxccView_; }
+    void setDxccView(const DxccView& view);
+
+    // The folder of the QSL window's files, and a file of that folder.
+    const std::string& qslFolder() const { return qslFolder_; }
+    std::string qslPath(const char* name) const;
+    // The QSL ledger (QSLsent.adi) as last read; refresh() reads it again
+    // when it has changed. Whoever appends to it calls ledgerHasChanged().
+    QslLedgerFile& sentLedger() { return sent_; }
+    void ledgerHasChanged();
+
+signals:
+    void fileChanged();
+    void listChanged();
+    void dxccViewChanged();
+    void ledgerChanged();
+
+private:
+    std::string fileName_;
+    LogList list_;
+    DxccMatrixFile dxcc_;
+    DxccView dxccView_;
+    std::string qslFolder_;
+    QslLedgerFile sent_;
+};
+
+} // namespace morvel

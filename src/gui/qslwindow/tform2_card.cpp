@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The QSL window's composer: the address label and card text of one QSO,
+// and the eQSL line of the kind the pressed button asks for. The rules are
+// the core's card and eQSL units; this file puts their bytes into the memos.
+
+#include "qslwindow/tform2.h"
+
+#include "dialogs.h"
+#include "eqsl.h"
+#include "fields.h"
+#include "filemessages.h"
+#include "logbook.h"
+#include "qslcard.h"
+#include "widgets/memo.h"
+#include "widgets/showntext.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace morvel {
+
+void TForm2::FillQslWindow(const std::string& record)
+{
+    MemoA->clear();
+    MemoB->clear();
+    EdMailadr->clear();
+    CurrentQso = record;
+
+    const std::array<std::string, 5> label = AddressLabelLines(record);
+    MemoA->setLines({label.begin(), label.end()});
+    MemoA->caretToStart();
+    showAddressTip();
+    EdMailadr->setText(ShownText(MailAddress(record)));
+
+    const std::array<std::string, 5> card = CardLines(record, Memo0->line(1), Memo0->line(2), Memo0->line(3));
+    MemoB->setLines({card.begin(), card.end()});
+    MemoB->caretToStart();
+}
+
+void TForm2::showAddressTip()
+{
+    QStringList tip;
+    // What the station asks of cards, where it moves none of the controls.
+    const std::string qslVia = FieldValue(CurrentQso, "<qsl_via:");
+    if (!qslVia.empty())
+        tip << QStringLiteral("qsl_via: %1").arg(ShownText(qslVia));
+    // Only a QSO with a log id can be in the ledger.
+    if (!LedgerLogId(CurrentQso).empty()) {
+        QslLedgerFile& ledger = logbook_.sentLedger();
+        const ReadResult& read = ledger.refresh();
+        if (read.unreadable())
+            tip << ReadErrorText(ledger.path(), read);
+        else
+            tip << ShownText(SentMarkText(ledger.ledger().markOf(CurrentQso)));
+    }
+    MemoA->setToolTip(tip.join(QLatin1Char('\n')));
+}
+
+bool TForm2::EqslLoginReady()
+{
+    if (EqslLoginIsSet(Memo0->lines()))
+        return true;
+    // Lines with the built-in user or password can only be refused by the service.
+    Dialogs::instance().message(
+        this, QStringLiteral("No eQSL line was composed: enter your eQSL login in lines 5 to 7 of the settings memo "
+                             "(upper right) first. Line 5: your callsign at eQSL, line 6: your eQSL password, "
+                             "line 7: your QTH nickname there."));
+    return false;
+}
+
+std::string TForm2::ComposeEqslLine()
+{
+    EqslInput input;
+    input.kind = QslLineMode == 0 ? EqslLineKind::First : EqslLineKind::Qsl;
+    input.record = CurrentQso;
+    input.settings = Memo0->lines();
+    input.cardLine5 = MemoB->line(5);
+    input.toOwnCall = Ctest->isChecked();
+    input.newBand = Cnb->isChecked();
+    input.newMode = Cnm->isChecked();
+    input.viaLotw = Clotw->isChecked();
+    input.withPower = Cwatt->isChecked();
+    EqslLine line = morvel::ComposeEqslLine(input);
+    if (line.ownCallUsed)
+        Ctest->setChecked(false);
+    return std::move(line.text);
+}
+
+} // namespace morvel

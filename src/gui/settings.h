@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The program's settings: one file, ~/.config/Morvel/Morvel.conf on Linux
+// ($XDG_CONFIG_HOME/Morvel/Morvel.conf), however the program is started.
+// Only places, sizes, folders and choices; nothing secret.
+
+#include <QSettings>
+
+namespace morvel {
+
+QSettings AppSettings();
+
+} // namespace morvel
