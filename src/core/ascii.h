@@ -32,6 +32,20 @@ inline std::string UpperAscii(std::string_view text)
     return result;
 }
 
+constexpr char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Lower-cases the ASCII letters A to Z only.
+inline std::string LowerAscii(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result)
+        c = LowerAscii(c);
+    return result;
+}
+
 // Whether a and b are the same text in any letter case of ASCII.
 constexpr bool SameIgnoringCase(std::string_view a, std::string_view b)
 {

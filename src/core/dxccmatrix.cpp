@@ -44,11 +44,6 @@ constexpr std::string_view kAdifBands[] = {
     "13cm", "9cm", "6cm", "3cm", "1.25cm", "6mm", "4mm", "2.5mm", "2mm", "1mm", "submm",
 };
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The entity number of a <dxcc: value; 0 for none, for a value that is not
 // a number and for a number too large to be one.
 std::uint32_t EntityNumber(std::string_view value)
@@ -118,10 +113,7 @@ ModeClass ModeClassOf(std::string_view mode)
 
 std::string BandColumnName(std::string_view band)
 {
-    std::string name(band);
-    for (char& c : name)
-        c = LowerAscii(c);
-    return name;
+    return LowerAscii(band);
 }
 
 int BandRank(std::string_view band)

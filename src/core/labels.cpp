@@ -43,6 +43,26 @@ std::string_view Trimmed(std::string_view text)
 }
 
 // Runs of letters, digits and '/'; everything else separates words.
+// A place as an envelope takes it: a comma that a log doubles ("A,, B")
+// or leaves at the end ("Sometown,") goes.
+std::string TidyPlace(std::string_view place)
+{
+    std::string tidy;
+    for (const char c : place) {
+        if (c == ',') {
+            std::size_t end = tidy.size();
+            while (end > 0 && tidy[end - 1] == ' ')
+                --end;
+            if (end > 0 && tidy[end - 1] == ',')
+                continue;
+        }
+        tidy += c;
+    }
+    while (!tidy.empty() && (tidy.back() == ',' || tidy.back() == ' '))
+        tidy.pop_back();
+    return tidy;
+}
+
 std::vector<std::string_view> Words(std::string_view text)
 {
     std::vector<std::string_view> words;
@@ -106,34 +126,42 @@ void SortQsos(std::vector<Qso>& qsos, LabelSort sort)
     }
 }
 
+// What a card says where the log has no report.
+constexpr const char* kNoReport = "\xE2\x80\x94";
+
 QsoRow RowOf(std::string_view entry)
 {
     std::string_view mode = FieldView(entry, "<submode:");
     if (mode.empty())
         mode = FieldView(entry, "<mode:");
+    const std::string_view report = Trimmed(FieldView(entry, "<rst_sent:"));
     return {DateText(entry), std::string(FieldView(entry, "<time_on:").substr(0, 4)),
-            std::string(FieldView(entry, "<band:")), std::string(mode),
-            std::string(FieldView(entry, "<rst_sent:")),
+            LowerAscii(FieldView(entry, "<band:")), std::string(mode),
+            report.empty() ? std::string(kNoReport) : std::string(report),
             FieldView(entry, "<qsl_rcvd:") == "Y" ? "TNX QSL" : "PSE QSL"};
 }
 
-Label QsoLabel(const Qso& first)
+std::string CallAsPrinted(std::string_view call, bool slashedZero)
+{
+    return slashedZero ? WithSlashedZero(call) : std::string(call);
+}
+
+Label QsoLabel(const Qso& first, bool slashedZero)
 {
     Label label;
-    label.heading = "To Radio ";
-    label.heading.append(FieldView(first.entry, "<call:"));
+    label.heading = "To Radio " + CallAsPrinted(FieldView(first.entry, "<call:"), slashedZero);
     if (!first.manager.empty())
-        label.heading += " via " + first.manager;
+        label.heading += " via " + CallAsPrinted(first.manager, slashedZero);
     return label;
 }
 
-std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel)
+std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel, bool slashedZero)
 {
     std::vector<Label> labels;
     const std::string* station = nullptr;
     for (const Qso& qso : qsos) {
         if (labels.empty() || *station != qso.stem || labels.back().rows.size() >= static_cast<std::size_t>(perLabel)) {
-            labels.push_back(QsoLabel(qso));
+            labels.push_back(QsoLabel(qso, slashedZero));
             station = &qso.stem;
         }
         labels.back().entries.push_back(qso.index);
@@ -142,7 +170,7 @@ std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel)
     return labels;
 }
 
-std::vector<Label> AddressLabels(const std::vector<Qso>& qsos, bool addressCall)
+std::vector<Label> AddressLabels(const std::vector<Qso>& qsos, bool addressCall, bool slashedZero)
 {
     std::vector<Label> labels;
     std::unordered_set<std::string_view> stations;
@@ -151,7 +179,7 @@ std::vector<Label> AddressLabels(const std::vector<Qso>& qsos, bool addressCall)
             continue;
         Label label;
         label.entries.push_back(qso.index);
-        label.lines = SheetAddressLines(qso.entry, qso.manager, addressCall);
+        label.lines = SheetAddressLines(qso.entry, qso.manager, addressCall, slashedZero);
         labels.push_back(std::move(label));
     }
     return labels;
@@ -239,7 +267,9 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
     SortQsos(qsos, options.sort);
 
     LabelRun run;
-    run.labels = options.kind == LabelKind::Qso ? QsoLabels(qsos, std::max(1, options.perLabel)) : AddressLabels(qsos, options.addressCall);
+    run.labels = options.kind == LabelKind::Qso
+        ? QsoLabels(qsos, std::max(1, options.perLabel), options.slashedZero)
+        : AddressLabels(qsos, options.addressCall, options.slashedZero);
 
     const LabelSheet& sheet = options.sheet;
     const int cells = std::max(1, sheet.cells());
@@ -256,7 +286,8 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
     return run;
 }
 
-std::vector<std::string> SheetAddressLines(std::string_view entry, const std::string& manager, bool addressCall)
+std::vector<std::string> SheetAddressLines(std::string_view entry, const std::string& manager, bool addressCall,
+                                           bool slashedZero)
 {
     std::vector<std::string> lines;
     const auto add = [&lines](std::string_view line) {
@@ -265,16 +296,28 @@ std::vector<std::string> SheetAddressLines(std::string_view entry, const std::st
     };
     add(Trimmed(FieldView(entry, "<name:")));
     if (addressCall)
-        add(Trimmed(FieldView(entry, "<call:")));
-    std::string place(Trimmed(FieldView(entry, "<qth:")));
+        add(CallAsPrinted(Trimmed(FieldView(entry, "<call:")), slashedZero));
+    std::string place = TidyPlace(Trimmed(FieldView(entry, "<qth:")));
     const std::string_view state = Trimmed(FieldView(entry, "<state:"));
     if (!state.empty())
         place += (place.empty() ? "" : ", ") + std::string(state);
     add(place);
     add(Trimmed(FieldView(entry, "<country:")));
     if (!manager.empty())
-        add("via " + manager);
+        add("via " + CallAsPrinted(manager, slashedZero));
     return lines;
+}
+
+std::string WithSlashedZero(std::string_view call)
+{
+    std::string printed;
+    for (const char c : call) {
+        if (c == '0')
+            printed += "\xC3\x98";
+        else
+            printed += c;
+    }
+    return printed;
 }
 
 bool IsCallsignShaped(std::string_view word)

@@ -59,6 +59,8 @@ struct LabelOptions {
     // The call on address labels: off, since a call on an envelope marks
     // post that may hold money.
     bool addressCall = false;
+    // A zero in a call printed as Ø, as many cards do, so that it is no O.
+    bool slashedZero = false;
 };
 
 struct RectMm {
@@ -73,8 +75,9 @@ constexpr double kLabelPaddingX = 3.0;
 constexpr double kLabelPaddingY = 2.0;
 constexpr double kPaperEdgeMargin = 4.0;
 
-// One row of a QSO label: date YYYY-MM-DD, UTC HHMM, band, mode (the submode
-// where there is one), report sent, "PSE QSL" or "TNX QSL".
+// One row of a QSO label: date YYYY-MM-DD, UTC HHMM, band in lower case as
+// ADIF writes it ("80m"), mode (the submode where there is one), report sent
+// ("—" where the log has none), "PSE QSL" or "TNX QSL".
 using QsoRow = std::array<std::string, 6>;
 
 struct Label {
@@ -110,9 +113,13 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
 // label keeps the text as it is): name, the call where addressCall asks for
 // it, the place with the state where there is one ("TORRANCE, CA"), the
 // country, then "via MANAGER" where the station has a manager, so that the
-// envelope goes to the manager. Values are trimmed of blanks at both ends;
-// an empty value gives no line.
-std::vector<std::string> SheetAddressLines(std::string_view entry, const std::string& manager, bool addressCall);
+// envelope goes to the manager. Values are trimmed of blanks at both ends,
+// and the place of doubled and trailing commas; an empty value gives no line.
+std::vector<std::string> SheetAddressLines(std::string_view entry, const std::string& manager, bool addressCall,
+                                           bool slashedZero = false);
+
+// A call with each zero as Ø.
+std::string WithSlashedZero(std::string_view call);
 
 // A callsign as the manager rule reads one: 3 to 12 letters, digits and '/',
 // at least one digit and one letter.

@@ -4,6 +4,7 @@
 #include "cardwish.h"
 #include "fields.h"
 #include "samecall.h"
+#include "wording.h"
 
 #include <memory>
 #include <unordered_map>
@@ -14,11 +15,6 @@ namespace morvel {
 namespace {
 
 constexpr std::size_t kKept = static_cast<std::size_t>(-1);
-
-std::string Quantity(std::size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + ' ' + (n == 1 ? one : many);
-}
 
 std::string StationOf(std::string_view entry)
 {

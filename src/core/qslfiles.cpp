@@ -2,6 +2,7 @@
 #include "qslfiles.h"
 
 #include "eqsl.h"
+#include "userfolder.h"
 #include "readfile.h"
 #include "utf8.h"
 
@@ -88,9 +89,7 @@ QslFiles::QslFiles(std::string folder) : folder_(std::move(folder)) {}
 
 std::string QslFiles::pathOf(const char* name) const
 {
-    if (folder_.empty())
-        return name;
-    return folder_.back() == '/' ? folder_ + name : folder_ + '/' + name;
+    return PathInFolder(folder_, name);
 }
 
 std::string QslFiles::settingsPath() const

@@ -33,4 +33,22 @@ bool MakeOwnerOnlyFolder(const std::string& folder, std::string& reason)
     return true;
 }
 
+SaveResult FolderTakesFiles(const std::string& folder)
+{
+    platform::OutputFile probe;
+    std::string name;
+    if (const int error = probe.create(PathInFolder(folder, ".morvel-probe-XXXXXX"), name))
+        return SaveResult::Failed(SaveResult::Stage::Write, std::strerror(error));
+    probe.close();
+    platform::Remove(name);
+    return {};
+}
+
+std::string PathInFolder(const std::string& folder, const char* name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
 } // namespace morvel

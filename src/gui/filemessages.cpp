@@ -3,6 +3,9 @@
 
 #include "widgets/showntext.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace morvel {
 
 namespace {
@@ -21,9 +24,18 @@ QString ReadErrorText(const QString& path, const ReadResult& result)
     return QStringLiteral("Cannot read file \"%1\": %2.").arg(path, Reason(result.reason));
 }
 
+QString ShownPath(const std::string& path)
+{
+    // A working folder that is gone has no path.
+    const QString folder = QDir::currentPath();
+    if (path.empty() || path.front() == '/' || folder.isEmpty())
+        return ShownText(path);
+    return ShownText(QFile::encodeName(folder).toStdString() + '/' + path);
+}
+
 QString ReadErrorText(const std::string& path, const ReadResult& result)
 {
-    return ReadErrorText(ShownText(path), result);
+    return ReadErrorText(ShownPath(path), result);
 }
 
 QString SaveErrorText(const QString& path, const SaveResult& result)
@@ -52,7 +64,7 @@ QString SaveErrorText(const QString& path, const SaveResult& result)
 
 QString SaveErrorText(const std::string& path, const SaveResult& result)
 {
-    return SaveErrorText(ShownText(path), result);
+    return SaveErrorText(ShownPath(path), result);
 }
 
 } // namespace morvel

@@ -11,7 +11,11 @@
 
 namespace morvel {
 
-// 'Cannot read file "PATH": REASON.'
+// A file's whole path as messages name it: a relative one from the working
+// folder.
+QString ShownPath(const std::string& path);
+
+// 'Cannot read file "PATH": REASON.' The std::string forms name the whole path.
 QString ReadErrorText(const QString& path, const ReadResult& result);
 QString ReadErrorText(const std::string& path, const ReadResult& result);
 

@@ -2,19 +2,12 @@
 #include "logbook.h"
 
 #include "filemessages.h"
+#include "userfolder.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace morvel {
-
-namespace {
-
-std::string PathIn(const std::string& folder, const char* name)
-{
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + '/' + name;
-}
-
-} // namespace
 
 QString NoFileChosenText()
 {
@@ -22,7 +15,7 @@ QString NoFileChosenText()
 }
 
 Logbook::Logbook(std::string qslFolder, QObject* parent)
-    : QObject(parent), qslFolder_(std::move(qslFolder)), sent_(PathIn(qslFolder_, kQslLedgerFile))
+    : QObject(parent), qslFolder_(std::move(qslFolder)), sent_(PathInFolder(qslFolder_, kQslLedgerFile))
 {
 }
 
@@ -72,7 +65,21 @@ void Logbook::setDxccView(const DxccView& view)
 
 std::string Logbook::qslPath(const char* name) const
 {
-    return PathIn(qslFolder_, name);
+    return PathInFolder(qslFolder_, name);
+}
+
+QString Logbook::qslFolderProblem() const
+{
+    const SaveResult probe = FolderTakesFiles(qslFolder_);
+    if (probe.ok())
+        return {};
+    // A working folder that is gone has no path left to name.
+    QString folder = qslFolder_.empty() ? QDir::currentPath() : QFile::decodeName(QByteArray::fromStdString(qslFolder_));
+    folder = folder.isEmpty() ? QStringLiteral(".") : QDir(folder).absolutePath();
+    return QStringLiteral("Morvel cannot make files in the folder \"%1\": %2.\nIt keeps the QSL window's settings, "
+                          "its eQSL lines and the QSL ledger there: nothing of them can be saved until you may write "
+                          "in that folder.")
+        .arg(folder, QString::fromLocal8Bit(probe.reason.c_str()));
 }
 
 void Logbook::ledgerHasChanged()

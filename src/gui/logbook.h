@@ -59,6 +59,8 @@ public:
     // The folder of the QSL window's files, and a file of that folder.
     const std::string& qslFolder() const { return qslFolder_; }
     std::string qslPath(const char* name) const;
+    // Why no file can be made in that folder, naming it; empty when one can.
+    QString qslFolderProblem() const;
     // The QSL ledger (QSLsent.adi) as last read; refresh() reads it again
     // when it has changed. Whoever appends to it calls ledgerHasChanged().
     QslLedgerFile& sentLedger() { return sent_; }

@@ -100,6 +100,7 @@ private slots:
     void qsoLabelText();
     void addressLabelText_data();
     void addressLabelText();
+    void slashedZeroInCalls();
     void logEntryGivesTheSameLabels();
 
     void leaveOut_data();
@@ -441,7 +442,13 @@ void TestLabels::qsoLabelText_data()
                                             << "To Radio Q1ABC via F8ADY"
                                             << QStringList{"2020-10-17", "", "20m", "", "-12", "PSE QSL"};
     QTest::newRow("no date") << Field("call", "Q1ABC") << "To Radio Q1ABC"
-                             << QStringList{"--", "", "", "", "", "PSE QSL"};
+                             << QStringList{"--", "", "", "", "\u2014", "PSE QSL"};
+    QTest::newRow("the band in lower case, as ADIF writes it")
+        << Field("call", "Q1ABC") + Field("band", "70CM") + Field("rst_sent", "59") << "To Radio Q1ABC"
+        << QStringList{"--", "", "70cm", "", "59", "PSE QSL"};
+    QTest::newRow("no report: a dash, not nothing") << base.left(base.indexOf("<rst_sent")) + Field("rst_sent", " ")
+                                                     << "To Radio Q1ABC"
+                                                     << QStringList{"2020-10-17", "", "20m", "", "\u2014", "PSE QSL"};
 }
 
 void TestLabels::qsoLabelText()
@@ -485,6 +492,10 @@ void TestLabels::addressLabelText_data()
     QTest::newRow("the manager's line last") << whole + Field("qsl_via", "QSL VIA Q9MGR") << false
                                              << QStringList{QString::fromUtf8(name), "Springfield", "Utopia", "via Q9MGR"};
     QTest::newRow("nothing known") << QByteArray() << false << QStringList{};
+    QTest::newRow("a place ending in a comma before the state")
+        << Field("qth", "Sometown,") + Field("state", "FL") << false << QStringList{"Sometown, FL"};
+    QTest::newRow("a doubled comma in the place") << Field("qth", "Port Louis,, Riviere Noire") << false
+                                                  << QStringList{"Port Louis, Riviere Noire"};
 }
 
 void TestLabels::addressLabelText()
@@ -500,6 +511,26 @@ void TestLabels::addressLabelText()
     QCOMPARE(Strs(run.labels[0].lines), lines);
     QVERIFY(run.labels[0].heading.empty());
     QVERIFY(run.labels[0].rows.empty());
+}
+
+// A zero in a call, the station's or the manager's, prints as Ø where asked,
+// so that 2E0RXO reads as it is meant; other values keep their zeros.
+void TestLabels::slashedZeroInCalls()
+{
+    const QByteArray record = Qso("2E0RXO", Field("name", "Ann 10") + Field("qth", "Zone 10") + Field("band", "10m")
+                                                + Field("rst_sent", "-10") + Field("qsl_via", "VIA N0MGR"));
+    LabelOptions options = Options();
+    options.slashedZero = true;
+    const LabelRun qso = LayOutLabels(Views({record}), options);
+    QCOMPARE(Str(qso.labels[0].heading), QStringLiteral("To Radio 2E\u00D8RXO via N\u00D8MGR"));
+    QCOMPARE(Str(qso.labels[0].rows[0][2]), QStringLiteral("10m"));
+    QCOMPARE(Str(qso.labels[0].rows[0][4]), QStringLiteral("-10"));
+    options.kind = LabelKind::Address;
+    options.addressCall = true;
+    const LabelRun address = LayOutLabels(Views({record}), options);
+    QCOMPARE(Strs(address.labels[0].lines), (QStringList{"Ann 10", "2E\u00D8RXO", "Zone 10", "via N\u00D8MGR"}));
+    options.slashedZero = false;
+    QCOMPARE(Strs(LayOutLabels(Views({record}), options).labels[0].lines)[1], QStringLiteral("2E0RXO"));
 }
 
 void TestLabels::logEntryGivesTheSameLabels()

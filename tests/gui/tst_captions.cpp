@@ -342,6 +342,7 @@ void TestCaptions::startState_data()
         {labels_.get(), "RbQsoLabels", "QSO labels", nullptr, "on"},
         {labels_.get(), "RbAddressLabels", "address labels", nullptr, "off"},
         {labels_.get(), "CbAddressCall", "call on address labels", nullptr, "off, disabled"},
+        {labels_.get(), "CbSlashedZero", "slashed zero in calls", nullptr, "off"},
         {labels_.get(), "CbSheet", nullptr, nullptr, "Avery L7160 (A4, 3 × 7)"},
         {labels_.get(), "SbStart", nullptr, nullptr, "1 (1 to 21)"},
         {labels_.get(), "SbPerLabel", nullptr, nullptr, "4 (1 to 6)"},

@@ -202,6 +202,20 @@ QRectF Cell(const char* product, int cell, QPointF offset = {})
     return QRectF(r.x, r.y, r.width, r.height);
 }
 
+// How far the words of a cell stand from its top and from its bottom, in
+// millimetres; a QSO label stands in the middle of its height.
+QPair<double, double> Margins(const Pdf& pdf, int page, const QRectF& cell)
+{
+    double top = cell.bottom(), bottom = cell.top();
+    for (const Pdf::Word& word : pdf.words(page)) {
+        if (cell.contains(word.mm.center())) {
+            top = std::min(top, word.mm.top());
+            bottom = std::max(bottom, word.mm.bottom());
+        }
+    }
+    return {top - cell.top(), cell.bottom() - bottom};
+}
+
 // The words of a page that lie, even in part, outside every label.
 QStringList WordsOutsideLabels(const Pdf& pdf, int page, const char* product)
 {
@@ -366,6 +380,10 @@ void TestLabelDialog::settingsAreKept()
         child<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
         child<QCheckBox>(&dialog, "CbSkipSent")->setChecked(false);
         child<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
+        child<QCheckBox>(&dialog, "CbSlashedZero")->setChecked(true);
+        // Within the run the dialog keeps what the user set.
+        QVERIFY(!dialog.options().skipRefused);
+        QVERIFY(!dialog.options().skipSent);
     }
     Logbook logbook;
     LabelDialog dialog(logbook);
@@ -382,9 +400,12 @@ void TestLabelDialog::settingsAreKept()
     QCOMPARE(options.offsetY, 0.7);
     QVERIFY(dialog.outlines());
     QCOMPARE(options.route, CardRoute::Direct);
-    QVERIFY(!options.skipRefused);
-    QVERIFY(!options.skipSent);
+    // The switches that keep cards from going out twice or against a
+    // station's wish are on again at the next start.
+    QVERIFY(options.skipRefused);
+    QVERIFY(options.skipSent);
     QVERIFY(options.addressCall);
+    QVERIFY(options.slashedZero);
 
     // A preset chosen later keeps the figures of one's own sheet for when it comes back.
     child<QComboBox>(&dialog, "CbSheet")->setCurrentIndex(0);
@@ -417,7 +438,10 @@ void TestLabelDialog::startPosition()
     const Pdf::Word first = pdf.words(1).first();
     QCOMPARE(first.text, QStringLiteral("To"));
     QVERIFY2(qAbs(first.mm.left() - 76.24) < 0.1, qPrintable(QString::number(first.mm.left())));
-    QVERIFY2(first.mm.top() > 53.25 && first.mm.top() < 53.25 + 3, qPrintable(QString::number(first.mm.top())));
+    // Down, the label stands in the middle of the cell's height.
+    const QPair<double, double> margins = Margins(pdf, 1, Cell("Avery L7160", 4));
+    QVERIFY2(margins.first > 2 && qAbs(margins.first - margins.second) < 1.5,
+             qPrintable(QStringLiteral("%1 mm above, %2 mm below").arg(margins.first).arg(margins.second)));
     QVERIFY2(pdf.text(1, Cell("Avery L7160", 5)).startsWith(QLatin1String("To Radio Q2BBB|")),
              qPrintable(pdf.text(1, Cell("Avery L7160", 5))));
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 6)), QString());
@@ -579,7 +603,9 @@ void TestLabelDialog::printsWithoutMargins()
     const Pdf::Word first = pdf.words(1).first();
     QCOMPARE(first.text, QStringLiteral("To"));
     QVERIFY2(qAbs(first.mm.left() - (4.78 + 10 + 3)) < 0.1, qPrintable(QString::number(first.mm.left())));
-    QVERIFY2(first.mm.top() > 12.70 + 5 && first.mm.top() < 12.70 + 5 + 3, qPrintable(QString::number(first.mm.top())));
+    const QPair<double, double> margins = Margins(pdf, 1, Cell("Avery 5160 / 8160", 0, QPointF(10, 5)));
+    QVERIFY2(margins.first > 2 && qAbs(margins.first - margins.second) < 1.5,
+             qPrintable(QStringLiteral("%1 mm above, %2 mm below").arg(margins.first).arg(margins.second)));
 
     // A cancelled print dialog prints nothing.
     s.dialogs.printFiles.push_back(QString());
@@ -709,27 +735,38 @@ void TestLabelDialog::markedQsosAreLeftOutNextTime()
     QVERIFY(!s.savePdf("second.pdf").isEmpty());
     QCOMPARE(s.dialogs.questions.size(), 2);
     QCOMPARE(LedgerLines(), (QStringList{"1000001 B", "1000002 B"}));
-    QCOMPARE(counts->text(), QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 0 on labels"));
+    QCOMPARE(counts->text(), QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 0 on "
+                                            "labels; 2 records added to QSLsent.adi"));
 
-    // The dialog opened again, after the next read added a QSO.
+    // The dialog opened again, after the next read added a QSO; what the
+    // marking added is said until the next labels go out.
     s.dialog->close();
     s.add(Logged("1000004", "Q4DDD"));
     s.open();
-    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 1 on labels"));
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 1 on "
+                                            "labels; 2 records added to QSLsent.adi"));
     QCOMPARE(child<QCheckBox>(s.dialog, "CbSkipSent")->toolTip(),
              QStringLiteral("QSLsent.adi holds 2 of the 4 listed QSOs as sent"));
     s.dialogs.yesNoAnswers.push_back(false);
     const Pdf next{s.savePdf("next.pdf")};
     QVERIFY(next.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q4DDD|")));
     QCOMPARE(next.text(1, Cell("Avery L7160", 1)), QString());
-    QCOMPARE(s.dialogs.questions.last(), QStringLiteral("Mark as sent|Mark the 1 QSOs on these labels as sent?"));
+    QCOMPARE(s.dialogs.questions.last(), QStringLiteral("Mark as sent|Mark the 1 QSO on these labels as sent?"));
 
-    // Turned off, the QSOs already sent come back; marking them again adds nothing.
+    // Turned off, the QSOs already sent come back; the question counts only
+    // the one the ledger does not hold, and marking adds only that one.
     child<QCheckBox>(s.dialog, "CbSkipSent")->setChecked(false);
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels"));
     s.dialogs.yesNoAnswers.push_back(true);
     QVERIFY(!s.savePdf("again.pdf").isEmpty());
+    QCOMPARE(s.dialogs.questions.last(),
+             QStringLiteral("Mark as sent|Mark the 1 QSO on these labels as sent? 2 others are marked already."));
     QCOMPARE(LedgerLines(), (QStringList{"1000001 B", "1000002 B", "1000004 B"}));
+    QVERIFY2(counts->text().endsWith(QLatin1String("; 1 record added to QSLsent.adi")), qPrintable(counts->text()));
+    // Labels of QSOs that are all marked already ask nothing.
+    const int asked = s.dialogs.questions.size();
+    QVERIFY(!s.savePdf("third.pdf").isEmpty());
+    QCOMPARE(s.dialogs.questions.size(), asked);
     QCOMPARE(s.dialogs.errors, QStringList());
     QCOMPARE(s.dialogs.unexpected, 0);
 }
@@ -751,7 +788,8 @@ void TestLabelDialog::addressLabelsMarkTheirStations()
     QCOMPARE(LedgerLines(), (QStringList{"1000001 D", "1000003 D"}));
     // Each QSO counts under the first reason that leaves it out.
     QCOMPARE(child<QLabel>(s.dialog, "LbCounts")->text(),
-             QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 2, already sent: 1), 0 on labels"));
+             QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 2, already sent: 1), 0 on labels; "
+                            "2 records added to QSLsent.adi"));
 }
 
 void TestLabelDialog::printedLabelsAreMarkedToo()
@@ -767,7 +805,7 @@ void TestLabelDialog::printedLabelsAreMarkedToo()
     s.dialogs.printFiles.push_back(QDir::current().filePath(QStringLiteral("printed.pdf")));
     s.dialogs.yesNoAnswers.push_back(true);
     Click(s.dialog, "BtPrint");
-    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 1 QSOs on these labels as sent?"});
+    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 1 QSO on these labels as sent?"});
     QCOMPARE(LedgerLines(), QStringList{"1000001 D"});
     QCOMPARE(s.dialogs.errors, QStringList());
 }
@@ -779,7 +817,7 @@ void TestLabelDialog::unreadableLedgerIsLeftAlone()
     s.add(Logged("1000001", "Q1AAA"));
     s.open();
     QCOMPARE(s.dialogs.errors.size(), 1);
-    QVERIFY2(s.dialogs.errors.first().startsWith(QLatin1String("Cannot read file \"QSLsent.adi\":")),
+    QVERIFY2(s.dialogs.errors.first().startsWith("Cannot read file \"" + QDir::current().absoluteFilePath(kQslLedgerFile) + "\":"),
              qPrintable(s.dialogs.errors.first()));
     // Coming back to the dialog does not say it again; labels going out do.
     QEvent activate(QEvent::WindowActivate);
@@ -808,7 +846,8 @@ void TestLabelDialog::failedMarkLeavesTheLedger()
     s.dialogs.yesNoAnswers.push_back(true);
     QVERIFY(!s.savePdf().isEmpty());
     QCOMPARE(s.dialogs.errors.size(), 1);
-    QVERIFY2(s.dialogs.errors.first().startsWith(QLatin1String("Cannot mark the QSOs as sent in \"QSLsent.adi\":"))
+    QVERIFY2(s.dialogs.errors.first().startsWith("Cannot mark the QSOs as sent in \""
+                                                 + QDir::current().absoluteFilePath(kQslLedgerFile) + "\":")
                  && s.dialogs.errors.first().endsWith(QLatin1String("The file is as it was.")),
              qPrintable(s.dialogs.errors.first()));
     QCOMPARE(ReadAll(kQslLedgerFile), before);
@@ -918,9 +957,9 @@ void TestLabelDialog::mainWindowHandsOverItsList()
     Click(dialog, "BtPdf");
     const Pdf pdf{path};
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 0)),
-             QStringLiteral("To Radio Q1A|Date UTC Band Mode RST QSL|2020-01-01 0800 20m PSE QSL"));
+             QStringLiteral("To Radio Q1A|Date UTC Band Mode RST QSL|2020-01-01 0800 20m \u2014 PSE QSL"));
     QCOMPARE(pdf.text(1, Cell("Avery L7160", 1)),
-             QStringLiteral("To Radio Q2B via Q9MGR|Date UTC Band Mode RST QSL|2020-01-02 1200 20m PSE QSL"));
+             QStringLiteral("To Radio Q2B via Q9MGR|Date UTC Band Mode RST QSL|2020-01-02 1200 20m \u2014 PSE QSL"));
     QCOMPARE(main.dialogs.errors, QStringList());
 }
 

@@ -126,7 +126,7 @@ void TestLabelPainter::qsoLabelsFit()
         options.start = start;
         const LabelRun run = LayOutLabels(Views(records), options);
         PdfDevice device(options.sheet);
-        const std::vector<FittedLabel> fitted = FitLabels(run, options, device.writer);
+        const std::vector<FittedLabel> fitted = FitLabels(run, device.writer);
         QCOMPARE(fitted.size(), run.labels.size());
         const QString fault = FirstFault(run, fitted);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
@@ -190,7 +190,7 @@ void TestLabelPainter::wrapsThenShrinksThenShortens()
                                    .toStdString();
     const LabelRun run = LayOutLabels({record}, options);
     PdfDevice device(options.sheet);
-    const std::vector<FittedLabel> fitted = FitLabels(run, options, device.writer);
+    const std::vector<FittedLabel> fitted = FitLabels(run, device.writer);
     QCOMPARE(fitted.size(), std::size_t(1));
     QStringList shown;
     bool cut = false;
@@ -239,7 +239,7 @@ void TestLabelPainter::realLabelsAreWhole()
     options.addressCall = true; // the most lines an address can have
     const LabelRun run = LayOutLabels(Views(real_), options);
     PdfDevice device(options.sheet);
-    const std::vector<FittedLabel> fitted = FitLabels(run, options, device.writer);
+    const std::vector<FittedLabel> fitted = FitLabels(run, device.writer);
     const QString fault = FirstFault(run, fitted);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eqsl.h"
-#include "workfolder.h"
+#include "faults.h"
 #include "qslfixture.h"
-#include "widgets/listbox.h"
 #include "qslledger.h"
+#include "widgets/listbox.h"
+#include "workfolder.h"
+
+#include <QScopeGuard>
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -113,6 +116,7 @@ private slots:
     void endWriteFailure_data();
     void endWriteFailure();
     void filesInTheGivenFolder();
+    void folderThatTakesNoFileIsNamed();
     void folderThatCannotBeMade();
 
     void cardExample();
@@ -316,7 +320,8 @@ void TestQslWindow::startUp()
     QCOMPARE(Lines(child<QPlainTextEdit>(form, "Memo0")), memo0);
     QCOMPARE(dialogs.errors.size(), reported ? 1 : 0);
     if (reported) {
-        QVERIFY2(dialogs.errors.first().contains(QLatin1String("\"QSLdefaults.txt\"")), qPrintable(dialogs.errors.first()));
+        QVERIFY2(dialogs.errors.first().contains('"' + QDir::current().absoluteFilePath(kQslDefaultsFile) + '"'),
+                 qPrintable(dialogs.errors.first()));
         QVERIFY2(dialogs.errors.first().contains(QLatin1String("not saved to it at the end")), qPrintable(dialogs.errors.first()));
     }
     for (const char* memo : {"MemoA", "MemoB", "MemoC"})
@@ -401,18 +406,23 @@ void TestQslWindow::settingsKeepEveryCharacter()
 void TestQslWindow::endWriteFailure_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<int>("errors");
+    QTest::addColumn<QString>("elsewhere"); // the name given to the save dialog; empty: cancelled
     // A folder cannot be replaced by a file, not even by root.
-    QTest::newRow("settings name taken by a folder meanwhile") << "folder" << 1;
+    QTest::newRow("settings name taken by a folder meanwhile, saved elsewhere") << "folder" << "kept/settings.txt";
+    QTest::newRow("settings name taken by a folder meanwhile, dialog cancelled") << "folder" << "";
     // Nothing can be created in a folder that no longer exists.
-    QTest::newRow("working folder removed") << "gone" << 1;
+    QTest::newRow("working folder removed, saved elsewhere") << "gone" << "kept/settings.txt";
 }
 
+// The end cannot write the settings: it says so while the windows are still
+// up and offers to save them elsewhere, so that nothing typed is lost.
 void TestQslWindow::endWriteFailure()
 {
     QFETCH(QString, setup);
-    QFETCH(int, errors);
+    QFETCH(QString, elsewhere);
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
+    const QString kept = work_->filePath(QStringLiteral("kept"));
+    QVERIFY(QDir().mkpath(kept));
     FakeDialogs dialogs;
     {
         auto program = std::make_unique<QslProgram>();
@@ -425,11 +435,21 @@ void TestQslWindow::endWriteFailure()
             QVERIFY(QDir::setCurrent("sub"));
             QVERIFY(QDir(work_->path()).rmdir("sub"));
         }
+        dialogs.saveNames.push_back(elsewhere.isEmpty() ? QString() : work_->filePath(elsewhere));
         program->end();
     }
-    QCOMPARE(dialogs.errors.size(), errors);
-    QVERIFY2(dialogs.errors.last().startsWith(QLatin1String("Cannot write file \"QSLdefaults.txt\"")),
+    QCOMPARE(dialogs.errors.size(), 1);
+    // The whole path, where the working folder still has one.
+    QVERIFY2(dialogs.errors.last().startsWith(QLatin1String("Cannot write file \""))
+                 && dialogs.errors.last().contains(QLatin1String("QSLdefaults.txt\": "))
+                 && dialogs.errors.last().endsWith(QLatin1String("so that nothing you typed is lost.")),
              qPrintable(dialogs.errors.last()));
+    QCOMPARE(dialogs.fileDialogs.size(), 1);
+    QCOMPARE(dialogs.fileDialogs.last().selectFile, QStringLiteral("QSLdefaults.txt"));
+    if (elsewhere.isEmpty())
+        return;
+    QCOMPARE(ReadAll(work_->filePath(elsewhere)), kQslSettings);
+    QCOMPARE(Permissions(work_->filePath(elsewhere)), 0600);
 }
 
 // --- address label and card --------------------------------------------------
@@ -465,6 +485,37 @@ void TestQslWindow::filesInTheGivenFolder()
     QslProgram again(folder.toStdString());
     QCOMPARE(Lines(child<QPlainTextEdit>(&again.qsl, "Memo0")).value(4), QStringLiteral("N1ME"));
     QCOMPARE(dialogs.errors, QStringList());
+}
+
+// A folder where no file can be made is found when the window first opens
+// and named, whole, before each line is composed; the line still reaches the
+// memos for the browser.
+void TestQslWindow::folderThatTakesNoFileIsNamed()
+{
+    const QString folder = QDir::current().filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(WriteAll(folder + '/' + kQslDefaultsFile, kQslSettings));
+    const QString unavailable = MakeFolderUnwritable(folder);
+    const auto undo = qScopeGuard([&] { MakeFolderWritable(folder); });
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    FakeDialogs dialogs;
+    QslProgram program(folder.toStdString());
+    program.qsl.showWindow();
+    QCOMPARE(dialogs.messages.size(), 1);
+    const QString said = dialogs.messages.first();
+    QVERIFY2(said.startsWith("Morvel cannot make files in the folder \"" + folder + "\": "), qPrintable(said));
+    // Once a run.
+    program.qsl.showWindow();
+    QCOMPARE(dialogs.messages.size(), 1);
+
+    program.qsl.FillQslWindow(EqslExampleQso().toStdString());
+    QTest::mouseClick(child<QWidget>(&program.qsl, "Bt1st"), Qt::LeftButton);
+    QCOMPARE(dialogs.messages, (QStringList{said, said}));
+    QCOMPARE(dialogs.errors, QStringList());
+    QVERIFY(LastLine(child<QPlainTextEdit>(&program.qsl, "MemoC")).contains(QLatin1String("%3Cadif%5Fver")));
+    QVERIFY(!QFileInfo::exists(folder + '/' + kQslLinesFile));
+    dialogs.saveNames.push_back(QString()); // the end offers to save the settings elsewhere
 }
 
 // A name taken by a file cannot become the folder: one message names it, and
@@ -610,8 +661,8 @@ void TestQslWindow::addressTooltipTellsTheSentMark()
 
     QVERIFY(QFile::remove(kQslLedgerFile));
     QVERIFY(QDir().mkdir(kQslLedgerFile));
-    QCOMPARE(hover(), QStringLiteral("qsl_via: DIRECT ONLY\nCannot read file \"QSLsent.adi\": %1.")
-                          .arg(QString::fromLocal8Bit(std::strerror(EISDIR))));
+    QCOMPARE(hover(), QStringLiteral("qsl_via: DIRECT ONLY\nCannot read file \"%1\": %2.")
+                          .arg(QDir::current().absoluteFilePath(kQslLedgerFile), QString::fromLocal8Bit(std::strerror(EISDIR))));
     QToolTip::hideText();
 }
 
@@ -880,19 +931,19 @@ void TestQslWindow::linesFileKeptPrivate()
 void TestQslWindow::linesFileFaults_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<bool>("listed");
-    // A folder in the file's place exists but cannot be read: it must not be replaced.
-    QTest::newRow("file cannot be read") << "folder" << "Cannot read file \"QSLlines.adif.txt\"" << false;
-    // Even root cannot create a file in a folder that is gone.
-    QTest::newRow("file cannot be written") << "gone" << "Cannot write file \"QSLlines.adif.txt\"" << true;
+    QTest::addColumn<QString>("said");
+    // A folder in the file's place exists but cannot be read: it must not be
+    // replaced. An error.
+    QTest::newRow("file cannot be read") << "folder" << "Cannot read file \"";
+    // Even root cannot create a file in a folder that is gone; said before
+    // the line is made, as a hint.
+    QTest::newRow("folder takes no file") << "gone" << "Morvel cannot make files in the folder \".\"";
 }
 
 void TestQslWindow::linesFileFaults()
 {
     QFETCH(QString, setup);
-    QFETCH(QString, error);
-    QFETCH(bool, listed);
+    QFETCH(QString, said);
     QslFixture f;
     QVERIFY(f.open());
     f.click("Bt1st");
@@ -911,18 +962,16 @@ void TestQslWindow::linesFileFaults()
     const std::vector<std::string> before = f.form->storedLines();
     f.click("BtQSL");
 
-    QCOMPARE(f.dialogs.errors.size(), 1);
-    QVERIFY2(f.dialogs.errors.first().startsWith(error), qPrintable(f.dialogs.errors.first()));
-    // The new line is in both memos either way.
+    const QStringList told = setup == "folder" ? f.dialogs.errors : f.dialogs.messages;
+    QCOMPARE(f.dialogs.errors.size() + f.dialogs.messages.size(), 1);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(said), qPrintable(told.first()));
+    // The new line is in both memos either way, and the list as it was.
     QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoB")).startsWith(QLatin1String(" <call:6>N0CALL")));
     QCOMPARE(Lines(f.get<QPlainTextEdit>("MemoC")).size(), 2);
     QVERIFY(LastLine(f.get<QPlainTextEdit>("MemoC")).startsWith(QLatin1String("%20%3Ccall%3A6%3EN0CALL")));
-    if (listed) {
-        // Nothing was read, so the list holds the new line alone, not selected.
-        QCOMPARE(f.form->storedLines().size(), std::size_t(1));
-        QCOMPARE(list->itemIndex(), -1);
-    } else {
-        QCOMPARE(f.form->storedLines(), before);
+    QCOMPARE(f.form->storedLines(), before);
+    if (setup == "folder") {
         QVERIFY(QFileInfo(QString(kQslLinesFile)).isDir());
         QCOMPARE(ReadAll(QString(kQslLinesFile) + "/inside"), QByteArray("kept"));
     }

@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "widgets/controls.h"
 #include "widgets/showntext.h"
+#include "wording.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,6 +126,10 @@ void LabelDialog::buildControls()
     CbAddressCall->setText(QStringLiteral("call on address labels"));
     CbAddressCall->setToolTip(QStringLiteral("Off by default: a call on an envelope marks post that may hold money"));
     form->addRow(QString(), CbAddressCall);
+    CbSlashedZero = Named<QCheckBox>(this, "CbSlashedZero");
+    CbSlashedZero->setText(QStringLiteral("slashed zero in calls"));
+    CbSlashedZero->setToolTip(QStringLiteral("Prints a zero in a call as \u00D8, as many cards do, so that it is no O"));
+    form->addRow(QString(), CbSlashedZero);
 
     CbSheet = Named<QComboBox>(this, "CbSheet");
     for (const LabelSheet& sheet : LabelSheetPresets()) {
@@ -257,6 +262,7 @@ void LabelDialog::connectHandlers()
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
     connect(CbOutline, &QCheckBox::toggled, this, save);
     connect(CbAddressCall, &QCheckBox::toggled, this, save);
+    connect(CbSlashedZero, &QCheckBox::toggled, this, save);
     connect(BtPdf, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPdfClick));
     connect(BtPrint, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtPrintClick));
     connect(BtClose, &QPushButton::clicked, this, &QDialog::close);
@@ -299,6 +305,7 @@ LabelOptions LabelDialog::options() const
     options.skipRefused = CbSkipRefused->isChecked();
     options.skipSent = CbSkipSent->isChecked();
     options.addressCall = CbAddressCall->isChecked();
+    options.slashedZero = CbSlashedZero->isChecked();
     return options;
 }
 
@@ -405,6 +412,8 @@ void LabelDialog::showSelection()
     QString counts = ShownText(SelectionCounts(selection, reasons));
     if (!complete)
         counts += QStringLiteral("; \"needed only\": %1").arg(problem);
+    if (!markedNote_.isEmpty())
+        counts += QStringLiteral("; ") + markedNote_;
     LbCounts->setText(counts);
     // How many the ledger holds, whether or not they are left out.
     const QslLedgerFile& ledger = logbook_.sentLedger();
@@ -449,9 +458,10 @@ void LabelDialog::loadSettings()
     CbOutline->setChecked(settings->value(QStringLiteral("outlines"), false).toBool());
     const int route = CbRoute->findText(settings->value(QStringLiteral("route")).toString());
     CbRoute->setCurrentIndex(std::max(0, route));
-    CbSkipRefused->setChecked(settings->value(QStringLiteral("skipRefused"), true).toBool());
-    CbSkipSent->setChecked(settings->value(QStringLiteral("skipSent"), true).toBool());
+    // The switches that keep cards from going out twice or against a
+    // station's wish are not kept: every run starts with them on.
     CbAddressCall->setChecked(settings->value(QStringLiteral("addressCall"), false).toBool());
+    CbSlashedZero->setChecked(settings->value(QStringLiteral("slashedZero"), false).toBool());
     CbNeeded->setChecked(settings->value(QStringLiteral("neededOnly"), false).toBool());
     pdfDialog_.selectFile = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
     loading_ = false;
@@ -475,9 +485,8 @@ void LabelDialog::saveSettings() const
     settings->setValue(QStringLiteral("offsetY"), SbOffsetY->value());
     settings->setValue(QStringLiteral("outlines"), CbOutline->isChecked());
     settings->setValue(QStringLiteral("route"), CbRoute->currentText());
-    settings->setValue(QStringLiteral("skipRefused"), CbSkipRefused->isChecked());
-    settings->setValue(QStringLiteral("skipSent"), CbSkipSent->isChecked());
     settings->setValue(QStringLiteral("addressCall"), CbAddressCall->isChecked());
+    settings->setValue(QStringLiteral("slashedZero"), CbSlashedZero->isChecked());
     settings->setValue(QStringLiteral("neededOnly"), CbNeeded->isChecked());
     settings->setValue(QStringLiteral("pdfFile"), pdfDialog_.selectFile);
 }
@@ -502,14 +511,21 @@ void LabelDialog::offerToMark(const std::vector<std::string>& onLabels, const La
         if (!LedgerLogId(qso).empty())
             qsos.push_back(qso);
     }
-    if (OfferToMarkAsSent(this, logbook_.sentLedger().path(), qsos, SentVia(options))) {
-        readLedger(false);
-        logbook_.ledgerHasChanged();
-    }
+    const std::size_t added = OfferToMarkAsSent(this, logbook_, qsos, SentVia(options));
+    if (added == 0)
+        return;
+    markedNote_ = QStringLiteral("%1 added to %2")
+                      .arg(QString::fromStdString(Quantity(static_cast<std::int64_t>(added), "record", "records")),
+                           QString::fromLatin1(kQslLedgerFile));
+    readLedger(false);
+    logbook_.ledgerHasChanged();
+    showSelection();
 }
 
 bool LabelDialog::layOut(LabelOptions& options, LabelRun& run, std::vector<std::string>& onLabels)
 {
+    // The note of the last marking holds until the next labels go out.
+    markedNote_.clear();
     readLedger(true);
     options = this->options();
     const std::string problem = LabelSheetProblem(options.sheet);

@@ -95,6 +95,8 @@ private:
     Logbook& logbook_;
     LabelSheet custom_;
     FileDialogOptions pdfDialog_;
+    // "149 records added to QSLsent.adi", after a marking.
+    QString markedNote_;
     bool loading_ = false;
 
     QRadioButton* RbQsoLabels = nullptr;
@@ -120,6 +122,7 @@ private:
     QCheckBox* CbSkipRefused = nullptr;
     QCheckBox* CbSkipSent = nullptr;
     QCheckBox* CbAddressCall = nullptr;
+    QCheckBox* CbSlashedZero = nullptr;
     QCheckBox* CbNeeded = nullptr;
     QLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;

@@ -61,23 +61,11 @@ struct Shape {
     bool fits = true;
 };
 
-// The smallest text width and height of any cell, so that one body size
-// serves the whole sheet, also the cells whose text keeps off the paper's edge.
-QSizeF SmallestTextArea(const LabelOptions& options)
-{
-    QSizeF smallest(options.sheet.labelWidth, options.sheet.labelHeight);
-    for (int cell = 0; cell < options.sheet.cells(); ++cell) {
-        const RectMm rect = LabelTextRect(options.sheet, LabelCellRect(options.sheet, cell, options.offsetX, options.offsetY));
-        smallest = smallest.boundedTo(QSizeF(rect.width, rect.height));
-    }
-    return smallest;
-}
-
 class Fitter {
 public:
-    // QSO labels take the body at which the chosen number of rows fits the
-    // smallest cell; address labels start from the largest.
-    Fitter(QPaintDevice& device, const LabelRun& run, const LabelOptions& options)
+    // A QSO label takes the body at which its heading, header row and own
+    // number of QSO rows fit its cell; address labels start from the largest.
+    Fitter(QPaintDevice& device, const LabelRun& run)
         : perMm_(device.logicalDpiY() / 25.4),
           regular_(Sized(LabelFont(), kMeasurePt), &device),
           bold_(Sized(LabelFont(), kMeasurePt, true), &device),
@@ -87,11 +75,6 @@ public:
         boldSpace_ = bold_.horizontalAdvance(QLatin1Char(' '));
         gap_ = kColumnGapEm * kMeasurePt * device.logicalDpiX() / 72.0;
         measureColumns(run);
-        bool qsoLabels = false;
-        for (const Label& label : run.labels)
-            qsoLabels = qsoLabels || !label.rows.empty();
-        const int tableRows = qsoLabels ? std::max(1, options.perLabel) + 1 : 0;
-        body_ = bodyPoints(SmallestTextArea(options), tableRows, qsoLabels);
     }
 
     // The widest cell of each column over the run and the header row, at kMeasurePt.
@@ -194,7 +177,7 @@ public:
         const QSizeF area(label.textRect.width, label.textRect.height);
         const std::vector<Words> lines = measure(label);
         const int tableRows = label.rows.empty() ? 0 : static_cast<int>(label.rows.size()) + 1;
-        double points = body_;
+        double points = tableRows > 0 ? bodyPoints(area, tableRows, !label.heading.empty()) : kLargestPt;
         Shape shape = this->shape(lines, tableRows, points, area);
         while (!shape.fits && points - kStepPt >= kLeastPt - 1e-9) {
             points -= kStepPt;
@@ -225,6 +208,14 @@ private:
         const double bottom = area.bottom() + 1e-6;
         double top = area.top();
         const auto mm = [&](double measured) { return measured * scale / perMm_; };
+        // A QSO label stands in the middle of its height, whatever the
+        // number of its QSOs.
+        if (!label.rows.empty()) {
+            double height = static_cast<double>(label.rows.size() + 1) * bodySpacing();
+            for (const Shape::Line& line : shape.lines)
+                height += line.heading ? headingSpacing() : bodySpacing();
+            top += std::max(0.0, (area.height() - mm(height)) / 2);
+        }
 
         const auto addLine = [&](QString text, bool heading, bool bold) {
             const double size = heading ? points * kHeadingScale : points;
@@ -316,7 +307,7 @@ private:
     QFontMetricsF regular_;
     QFontMetricsF bold_;
     QPaintDevice& device_;
-    double space_ = 0, boldSpace_ = 0, gap_ = 0, body_ = kLargestPt;
+    double space_ = 0, boldSpace_ = 0, gap_ = 0;
     std::vector<double> columns_;
     // The few sizes the labels take, measured once.
     mutable std::map<std::pair<double, bool>, QFontMetricsF> metrics_;
@@ -361,9 +352,9 @@ void SetUpLabelPage(QPagedPaintDevice& device, const LabelSheet& sheet)
     device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
 }
 
-std::vector<FittedLabel> FitLabels(const LabelRun& run, const LabelOptions& options, QPaintDevice& device)
+std::vector<FittedLabel> FitLabels(const LabelRun& run, QPaintDevice& device)
 {
-    const Fitter fitter(device, run, options);
+    const Fitter fitter(device, run);
     std::vector<FittedLabel> fitted;
     fitted.reserve(run.labels.size());
     for (const Label& label : run.labels)
@@ -374,7 +365,7 @@ std::vector<FittedLabel> FitLabels(const LabelRun& run, const LabelOptions& opti
 bool PaintLabels(QPagedPaintDevice& device, const LabelRun& run, const LabelOptions& options, bool outlines)
 {
     // Each label is fitted as it is drawn, so that a long run holds one at a time.
-    const Fitter fitter(device, run, options);
+    const Fitter fitter(device, run);
     QPainter painter;
     if (!painter.begin(&device))
         return false;

@@ -7,7 +7,9 @@
 // label has room below. When the label's text does not fit at the body size,
 // the whole label takes the largest smaller size, down to 6 pt, at which it
 // does; only what still does not fit is shortened with "…". QSO labels show a
-// header row above their QSO rows, in columns aligned across the sheet.
+// header row above their QSO rows, in columns of the same proportions on
+// every label; each takes the largest body, up to 11 pt, at which its own
+// rows fit, and stands in the middle of the label's height.
 
 #include "labels.h"
 
@@ -50,7 +52,7 @@ void SetUpLabelPage(QPagedPaintDevice& device, const LabelSheet& sheet);
 
 // The text of every label of the run as it is drawn on the device, in the
 // order of the run's labels.
-std::vector<FittedLabel> FitLabels(const LabelRun& run, const LabelOptions& options, QPaintDevice& device);
+std::vector<FittedLabel> FitLabels(const LabelRun& run, QPaintDevice& device);
 
 // Draws the run page after page; outlines adds every cell's border, for a
 // test sheet. False when the device cannot be painted on.

@@ -3,9 +3,23 @@
 
 #include "dialogs.h"
 #include "filemessages.h"
+#include "logbook.h"
+#include "qslledger.h"
 #include "widgets/showntext.h"
+#include "wording.h"
+
+#include <unordered_set>
 
 namespace morvel {
+
+namespace {
+
+QString Quantity(std::size_t n, const char* one, const char* many)
+{
+    return QString::fromStdString(morvel::Quantity(static_cast<std::int64_t>(n), one, many));
+}
+
+} // namespace
 
 void ReportUnreadableLedger(QWidget* parent, const std::string& path, const ReadResult& read)
 {
@@ -14,19 +28,35 @@ void ReportUnreadableLedger(QWidget* parent, const std::string& path, const Read
                                                                  "sent are not left out, and no QSO is marked as sent."));
 }
 
-bool OfferToMarkAsSent(QWidget* parent, const std::string& path, const std::vector<std::string_view>& qsos, char via)
+std::size_t OfferToMarkAsSent(QWidget* parent, Logbook& logbook, const std::vector<std::string_view>& qsos, char via)
 {
-    if (qsos.empty())
-        return false;
-    if (!Dialogs::instance().askYesNo(parent, QStringLiteral("Mark as sent"),
-                                      QStringLiteral("Mark the %1 QSOs on these labels as sent?").arg(qsos.size())))
-        return false;
+    const QslLedger& ledger = logbook.sentLedger().ledger();
+    std::size_t fresh = 0;
+    std::size_t held = 0;
+    std::unordered_set<std::string_view> counted;
+    for (const std::string_view qso : qsos) {
+        const std::string_view id = LedgerLogId(qso);
+        if (id.empty() || !counted.insert(id).second)
+            continue;
+        ++(ledger.find(id) ? held : fresh);
+    }
+    if (fresh == 0)
+        return 0;
+    const QString problem = logbook.qslFolderProblem();
+    if (!problem.isEmpty())
+        Dialogs::instance().message(parent, problem);
+    QString question = QStringLiteral("Mark the %1 on these labels as sent?").arg(Quantity(fresh, "QSO", "QSOs"));
+    if (held > 0)
+        question += QStringLiteral(" %1 marked already.").arg(Quantity(held, "other is", "others are"));
+    if (!Dialogs::instance().askYesNo(parent, QStringLiteral("Mark as sent"), question))
+        return 0;
+    const std::string& path = logbook.sentLedger().path();
     const MarkResult marked = MarkAsSent(path, qsos, UtcDateToday(), via);
     if (marked.file.ok())
-        return true;
+        return marked.added;
     Dialogs::instance().errorReport(parent, QStringLiteral("Cannot mark the QSOs as sent in \"%1\": %2.\nThe file is as it was.")
-                                                .arg(ShownText(path), QString::fromLocal8Bit(marked.file.reason.c_str())));
-    return false;
+                                                .arg(ShownPath(path), QString::fromLocal8Bit(marked.file.reason.c_str())));
+    return 0;
 }
 
 } // namespace morvel

@@ -4,8 +4,9 @@
 // the file is there but cannot be read, and marking the QSOs of labels that
 // went out as sent, when the user wants that.
 
-#include "qslledger.h"
+#include "results.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +15,17 @@ class QWidget;
 
 namespace morvel {
 
+class Logbook;
+
 // The report of a ledger that is there but cannot be read: it is left as it is.
 void ReportUnreadableLedger(QWidget* parent, const std::string& path, const ReadResult& read);
 
-// Asks "Mark the N QSOs on these labels as sent?" and on Yes appends the QSOs
-// the ledger does not hold yet, sent via the route letter; a failure is
-// reported. True when the ledger took them.
-bool OfferToMarkAsSent(QWidget* parent, const std::string& path, const std::vector<std::string_view>& qsos, char via);
+// Asks whether to mark the QSOs on the labels that the logbook's ledger does
+// not hold yet ("Mark the 149 QSOs on these labels as sent? 4186 others are
+// marked already.") and on Yes appends them, sent via the route letter; a
+// failure is reported. A folder that takes no file is named first. The
+// number of records added; none when there was nothing to mark or the user
+// said No.
+std::size_t OfferToMarkAsSent(QWidget* parent, Logbook& logbook, const std::vector<std::string_view>& qsos, char via);
 
 } // namespace morvel

@@ -14,6 +14,7 @@
 #include "startfolders.h"
 #include "widgets/listbox.h"
 #include "widgets/showntext.h"
+#include "wording.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -40,10 +41,9 @@ constexpr int kListPaintFactor = 6;
 // took last time: the read spends at most a small part of its time on it.
 constexpr int kListCostFactor = 12;
 
-// "1 record", "2 records".
 QString Counted(std::int64_t n, const char* one, const char* many)
 {
-    return QStringLiteral("%1 %2").arg(QString::number(n), QLatin1String(n == 1 ? one : many));
+    return QString::fromStdString(Quantity(n, one, many));
 }
 
 // Why a read placed nothing new.

@@ -249,9 +249,17 @@ void TForm2::FormCreate()
 
 void TForm2::FormDestroy()
 {
-    const SaveResult saved = files_.saveSettings(Memo0->lines());
-    if (!saved.ok())
-        Dialogs::instance().errorReport(this, SaveErrorText(files_.settingsPath(), saved));
+    const std::vector<std::string> lines = Memo0->lines();
+    const SaveResult saved = files_.saveSettings(lines);
+    if (saved.ok())
+        return;
+    // The windows are still up: what was typed into the memo can go elsewhere.
+    Dialogs::instance().errorReport(this, SaveErrorText(files_.settingsPath(), saved)
+                                              + QStringLiteral("\nChoose another place for the settings, so that "
+                                                               "nothing you typed is lost."));
+    FileDialogOptions dialog{QStringLiteral("Save the QSL settings elsewhere"), QString::fromLatin1(kQslDefaultsFile),
+                             QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"), QString()};
+    SaveAs(this, dialog, logbook_.fileName(), JoinTextLines(lines), {false, kQslFileMode});
 }
 
 void TForm2::showWindow()
@@ -259,6 +267,13 @@ void TForm2::showWindow()
     show();
     raise();
     activateWindow();
+    // Said once a run, when the user first meets the window whose files it concerns.
+    if (!folderChecked_) {
+        folderChecked_ = true;
+        const QString problem = logbook_.qslFolderProblem();
+        if (!problem.isEmpty())
+            Dialogs::instance().message(this, problem);
+    }
 }
 
 void TForm2::Bt1stClick()
@@ -279,9 +294,16 @@ void TForm2::BteQSLClick()
 
 void TForm2::AddEqslLine()
 {
+    // A folder that takes no file is named before the line is made: the line
+    // still goes to the memos, for the browser, but not to the lines file.
+    const QString folderProblem = logbook_.qslFolderProblem();
+    if (!folderProblem.isEmpty())
+        Dialogs::instance().message(this, folderProblem);
     const std::string line = ComposeEqslLine();
     MemoB->appendLine(line);
     MemoC->appendLine(EncodeEqslLine(line));
+    if (!folderProblem.isEmpty())
+        return;
 
     // A lines file that cannot be read is not replaced: the new line then
     // stays only in the two memos.

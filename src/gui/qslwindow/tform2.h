@@ -105,6 +105,7 @@ private:
     QslFiles files_;
     bool rememberLabelDialogPlace_ = false;
     bool saved_ = false;
+    bool folderChecked_ = false;
 };
 
 } // namespace morvel
