@@ -193,6 +193,122 @@ def main():
     for key, i in picks:
         write(qslcard, f"{key}-{i}", b"N0CALL QSL\nRIG: x, ANT: dipole\nTnx fer the QSO, 73\n" + small(body[key][i]))
 
+    ledger_seeds(target, logs, body)
+    dxcc_seeds(target, body)
+    card_wish_seeds(target, source)
+    qsl_files_seeds(target, body)
+
+
+LEDGER_HEADER = b"Morvel QSL ledger <adif_ver:5>3.1.4 <programid:6>Morvel <eoh>\r\n"
+
+
+def values(record):
+    """The record's fields as (name, value) by their lengths, names in lower case."""
+    return [(m.group(1).lower(), m.group(4)[:int(m.group(2))]) for m in FIELD.finditer(record)]
+
+
+def field(name, value, kind=b""):
+    return b"<%s:%d%s>%s" % (name, len(value), kind, value)
+
+
+def ledger_line(record, date=b"20261216", via=b"B", kinds=None):
+    """The line the ledger writes for a QSO of the download."""
+    got = dict(reversed(values(record)))
+    kinds = kinds or {}
+    line = b""
+    for name in [b"app_qrzlog_logid", b"call", b"qso_date", b"time_on", b"band", b"mode", b"submode",
+                 b"station_callsign"]:
+        if name in got or name not in (b"submode", b"station_callsign"):
+            line += field(name, got.get(name, b""), kinds.get(name, b"")) + b" "
+    return line + b"<qsl_sent:1>Y " + field(b"qslsdate", date) + b" " + field(b"qsl_sent_via", via) + b" <eor>\r\n"
+
+
+def ledger_seeds(target, logs, body):
+    adif = target / "adifrecords"
+    for key, count in [("lotw", 4), ("m0nom", 3), ("iu4pra", 3), ("wsjtx", 4), ("k0swe", 2)]:
+        write(adif, key + "-head", b"".join(logs[key][:count]))
+    lines = [ledger_line(r) for r in body["m0nom"][:5]]
+    write(adif, "ledger", LEDGER_HEADER + b"".join(lines))
+    typed = {b"qso_date": b":D", b"time_on": b":T", b"call": b":S"}
+    write(adif, "ledger-type-indicators", LEDGER_HEADER + b"".join(ledger_line(r, kinds=typed) for r in body["m0nom"][5:8]))
+    write(adif, "header-of-tags-only", b"<adif_ver:5>3.1.4<programid:6>Morvel<EOH>\r\n" + b"".join(lines[:2]))
+    # Values that hold an end of record, a tag and line breaks, each counted
+    # rightly, as an address book writes its addresses.
+    address = blot(b"Main Street 1\r\nSpringfield\r\nUSA")
+    tricky = lines[0].replace(b"<eor>", field(b"address", address) + b" " + field(b"comment", b"a <eor><call:4>Q1AB") + b" <EOR>")
+    write(adif, "values-holding-markers", LEDGER_HEADER + tricky + lines[1])
+
+    ledger = target / "qslledger"
+    qsos = lambda records: b"\n".join(small(r) for r in records)
+    write(ledger, "m0nom-marked-and-listed",
+          b"B20261216\n" + LEDGER_HEADER + b"".join(lines) + qsos(body["m0nom"][3:9]))
+    write(ledger, "iu4pra-direct",
+          b"D20270101\n" + LEDGER_HEADER + b"".join(ledger_line(r, b"20270101", b"D") for r in body["iu4pra"][:4])
+          + qsos(body["iu4pra"][2:7]))
+    # A QSO whose time length runs over its end and a record after it.
+    crafted = small(body["m0nom"][20]).replace(b"<eor>", b"").replace(b"<time_on:4>", b"<time_on:40>")
+    crafted += b"<eor><app_qrzlog_logid:9>999999999<qslsdate:8>20200101<qsl_sent_via:1>D<eor>"
+    write(ledger, "time-running-over", b"B20261216\n" + LEDGER_HEADER + lines[0] + crafted + b"\n" + qsos(body["m0nom"][21:23]))
+    edited = b"".join(l.upper().replace(b"<EOR>", b"<eor>") for l in lines[:3])
+    write(ledger, "edited-upper-case", b"E\n" + b"Ledger\r\n<EOH>\r\n" + edited + qsos(body["lotw"][:2]))
+    write(ledger, "cut-inside-a-record", b"B20261216\n" + LEDGER_HEADER + lines[0] + lines[1][:60])
+
+
+def dxcc_seeds(target, body):
+    dxcc = target / "dxccmatrix"
+    for key, start, count in [("m0nom", 0, 60), ("m0nom", 400, 60), ("iu4pra", 0, 60), ("k0swe", 0, 3), ("lotw", 0, 10)]:
+        write(dxcc, f"{key}-{start}", b"\n".join(small(r) for r in body[key][start:start + count]))
+    # Each QSO read twice, some without an entity or a band.
+    records = [small(r) for r in body["m0nom"][100:120]]
+    records += records[:5]
+    records += [re.sub(rb"<dxcc:\d+>\d*", b"<dxcc:1>0", r) for r in records[5:8]]
+    records += [re.sub(rb"<band:\d+>[^<]*", b"", r) for r in records[8:10]]
+    write(dxcc, "m0nom-repeated-and-incomplete", b"\n".join(records))
+
+
+# The words the rule of a station's wish reads; every other word of a
+# qsl_via text is blotted out.
+WISH_WORDS = {
+    b"VIA", b"TO", b"THROUGH", b"BY", b"CONFIRM", b"QSO", b"QSOS", b"QSL", b"QSLS", b"CARD", b"CARDS", b"ME",
+    b"REPLY", b"LOTW", b"EQSL", b"E", b"CC", b"OQRS", b"QRZLOG", b"ELECTRONIC", b"NO", b"NOT", b"PAPER",
+    b"INCOMING", b"BUREAU", b"BURO", b"DIRECT", b"ONLY", b"MORE", b"NEED", b"SEND", b"NECESSARY", b"IS",
+    b"NEEDED", b"DONT", b"DON", b"T", b"DO", b"NORMALLY", b"EXCHANGE", b"OUT", b"YOUR", b"MY", b"THANKS",
+    b"THANK", b"YOU", b"OR", b"AND", b"SAE", b"IRC", b"MEMBER", b"PSE", b"PLEASE",
+}
+WISH_KEYS = {b"NO", b"NOT", b"ONLY", b"DIRECT", b"BURO", b"BUREAU", b"LOTW", b"EQSL", b"OQRS", b"PAPER"}
+
+
+def card_wish_seeds(target, source):
+    texts = {}
+    for name in ["qrz_m0nom_p.204681.20210116183312.adi", "qrz_iu4pra_sample_log.adi", "qrz_k0swe_excerpt.adi"]:
+        data = (source / name).read_bytes()
+        for m in re.finditer(rb"<qsl_via:(\d+)>", data):
+            value = data[m.end():m.end() + int(m.group(1))]
+            if not any(w in WISH_KEYS for w in re.findall(rb"[A-Za-z]+", value.upper())):
+                continue
+            kept = re.sub(rb"[A-Za-z0-9]+", lambda w: w.group(0) if w.group(0).upper() in WISH_WORDS else blot(w.group(0)),
+                          value)
+            texts[kept] = texts.get(kept, 0) + 1
+    wish = target / "cardwish"
+    chosen = sorted(texts, key=lambda t: (-texts[t], t))[:16]
+    for i, text in enumerate(chosen):
+        write(wish, f"real-{i + 1:02}", text)
+    for name, text in [("no-thanks", b"No, thanks"), ("typographic-apostrophe", b"DON\xe2\x80\x99T SEND PAPER CARDS"),
+                       ("only-online-or-direct", b"ONLY LOTW OR DIRECT"), ("direct-then-brackets", b"DIRECT (ONLY SAE)")]:
+        write(wish, name, text)
+
+
+def qsl_files_seeds(target, body):
+    files = target / "qslfiles"
+    settings = [b"N0CALL QSL confirmation to radio", b"RIG: HF transceiver 100W, ANT: dipole and vertical",
+                b"Tnx fer the kind QSO, 73 de Pat", b"this line is unused", b"N0CALL", b"eQSL-password", b"Springfield"]
+    write(files, "built-in", b"\r\n".join(settings) + b"\r\n")
+    latin1 = settings[:2] + [b"Tnx fer the QSO, 73 de J\xf6rg", b"", b"N0CALL"]
+    write(files, "latin-1-lf-short", b"\n".join(latin1))
+    write(files, "byte-order-mark-lone-cr", b"\xef\xbb\xbf" + b"\r".join(settings) + b"\r\r")
+    address = b"https://www.eqsl.cc/qslcard/importADIF.cfm?ADIFData="
+    write(files, "stored-lines", b"\r\n".join(address + small(r) + b"&EQSL_USER=N0CALL&EQSL_PSWD=x" for r in body["m0nom"][:3]) + b"\r\n")
+
 
 if __name__ == "__main__":
     main()

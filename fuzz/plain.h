@@ -4,6 +4,7 @@
 // copies, nothing cached and nothing clever. The fuzz targets hold the real
 // code against these and stop at the first difference.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +268,130 @@ inline std::vector<std::string> Split(const std::string& text, char separator)
             parts.back() += c;
     }
     return parts;
+}
+
+// ADIF records with every value taken by its length, read the plain way:
+// the whole file cut into tags first, then the header found among them,
+// then the fields gathered between the <eor>s.
+struct AdifField {
+    std::string name, value, type;
+};
+
+struct AdifTag {
+    bool hasValue = false;
+    AdifField field;
+    std::size_t end = 0; // after the value
+};
+
+inline bool AllOf(const std::string& text, bool (*test)(char))
+{
+    for (char c : text) {
+        if (!test(c))
+            return false;
+    }
+    return true;
+}
+
+inline bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A tag is '<', then up to the next '>' with no '<' between: a name, or
+// name:length, or name:length:type (digits, letters), each part not empty.
+inline std::vector<AdifTag> AdifTags(std::string_view bytes)
+{
+    std::vector<AdifTag> tags;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (bytes[at] != '<') {
+            ++at;
+            continue;
+        }
+        const std::size_t close = bytes.find_first_of("<>", at + 1);
+        if (close == std::string_view::npos || bytes[close] == '<') {
+            ++at;
+            continue;
+        }
+        const std::vector<std::string> parts = Split(std::string(bytes.substr(at + 1, close - at - 1)), ':');
+        bool ok = !parts[0].empty() && parts.size() <= 3;
+        if (parts.size() >= 2)
+            ok = ok && !parts[1].empty() && AllOf(parts[1], IsDigit);
+        if (parts.size() == 3)
+            ok = ok && !parts[2].empty() && AllOf(parts[2], IsLetter);
+        if (!ok) {
+            ++at;
+            continue;
+        }
+        AdifTag tag;
+        tag.field.name = parts[0];
+        tag.hasValue = parts.size() >= 2;
+        std::size_t next = close + 1;
+        if (tag.hasValue) {
+            std::uint64_t length = 0;
+            for (char c : parts[1])
+                length = std::min<std::uint64_t>(length * 10 + std::uint64_t(c - '0'), std::uint64_t(1) << 50);
+            for (std::uint64_t i = 0; i < length && next < bytes.size(); ++i)
+                tag.field.value += bytes[next++];
+            if (parts.size() == 3)
+                tag.field.type = parts[2];
+        }
+        tag.end = next;
+        tags.push_back(tag);
+        at = next;
+    }
+    return tags;
+}
+
+inline bool IsAdifMarker(const AdifTag& tag, const char* marker)
+{
+    return !tag.hasValue && Upper(tag.field.name) == marker;
+}
+
+struct AdifFile {
+    std::size_t headerEnd = 0; // after <eoh>; 0 without a header
+    std::vector<std::vector<AdifField>> records;
+    std::vector<AdifField> unended; // the fields after the last <eor>
+};
+
+// The header ends at the first <eoh>, unless the file begins with '<' and
+// an <eor> comes first.
+inline AdifFile ReadAdif(std::string_view bytes)
+{
+    const std::vector<AdifTag> tags = AdifTags(bytes);
+    AdifFile file;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (IsAdifMarker(tags[i], "EOH")) {
+            file.headerEnd = tags[i].end;
+            first = i + 1;
+            break;
+        }
+        if (bytes[0] == '<' && IsAdifMarker(tags[i], "EOR"))
+            break;
+    }
+    std::vector<AdifField> fields;
+    for (std::size_t i = first; i < tags.size(); ++i) {
+        if (tags[i].hasValue) {
+            fields.push_back(tags[i].field);
+        } else if (IsAdifMarker(tags[i], "EOR")) {
+            file.records.push_back(fields);
+            fields.clear();
+        }
+    }
+    file.unended = fields;
+    return file;
+}
+
+// The value of the first field of that name in any letter case.
+inline std::string AdifValue(const std::vector<AdifField>& fields, std::string_view name)
+{
+    const std::string wanted = Upper(name);
+    for (const AdifField& field : fields) {
+        if (Upper(field.name) == wanted)
+            return field.value;
+    }
+    return {};
 }
 
 } // namespace plain

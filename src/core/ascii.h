@@ -46,6 +46,18 @@ inline std::string LowerAscii(std::string_view text)
     return result;
 }
 
+// Whether a and b are the same text in any letter case of ASCII.
+constexpr bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
 constexpr bool StartsWith(std::string_view text, std::string_view start)
 {
     return text.substr(0, start.size()) == start;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dxccmatrix.h"
 
+#include "ascii.h"
 #include "fields.h"
 #include "recordreader.h"
 
@@ -42,18 +43,6 @@ constexpr std::string_view kAdifBands[] = {
     "12m", "10m", "8m", "6m", "5m", "4m", "2m", "1.25m", "70cm", "33cm", "23cm",
     "13cm", "9cm", "6cm", "3cm", "1.25cm", "6mm", "4mm", "2.5mm", "2mm", "1mm", "submm",
 };
-
-// Whether text in any letter case is lower, which is in lower case.
-bool SameIgnoringCase(std::string_view text, std::string_view lower)
-{
-    if (text.size() != lower.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (LowerAscii(text[i]) != lower[i])
-            return false;
-    }
-    return true;
-}
 
 // The entity number of a <dxcc: value; 0 for none, for a value that is not
 // a number and for a number too large to be one.

@@ -19,17 +19,6 @@ std::string_view PrefixColumns(std::string_view entry)
     return entry.substr(7, kPrefixLength - 7);
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperAscii(a[i]) != UpperAscii(b[i]))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void WriteAdif(const LogList& list, const ByteSink& put)

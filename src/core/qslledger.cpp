@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qslledger.h"
 
+#include "adifrecords.h"
 #include "fields.h"
 
-#include <cstring>
 #include <ctime>
 #include <functional>
 #include <unordered_set>
@@ -14,33 +14,18 @@ namespace {
 
 constexpr std::string_view kLogIdTag = "<app_qrzlog_logid:";
 
-// Where the marker (lower case, "<" first) stands in text from at on, in any
-// letter case; npos when it does not.
-std::size_t FindMarker(std::string_view text, std::string_view marker, std::size_t at)
+// Whether a value can stand in a record of one line that a reader which does
+// not honour lengths takes apart rightly too.
+bool FitsOneLine(std::string_view value)
 {
-    while (at < text.size()) {
-        const void* open = std::memchr(text.data() + at, '<', text.size() - at);
-        if (!open)
-            return std::string_view::npos;
-        at = static_cast<std::size_t>(static_cast<const char*>(open) - text.data());
-        if (text.size() - at >= marker.size()) {
-            bool same = true;
-            for (std::size_t i = 1; i < marker.size() && same; ++i) {
-                char c = text[at + i];
-                if (c >= 'A' && c <= 'Z')
-                    c = static_cast<char>(c - 'A' + 'a');
-                same = c == marker[i];
-            }
-            if (same)
-                return at;
-        }
-        ++at;
-    }
-    return std::string_view::npos;
+    return value.find_first_of("\r\n<") == std::string_view::npos;
 }
 
+// A value that does not fit one line is left out.
 void AppendField(std::string& record, std::string_view name, std::string_view value)
 {
+    if (!FitsOneLine(value))
+        return;
     record += '<';
     record += name;
     record += ':';
@@ -83,35 +68,29 @@ void QslLedger::makeRoom(std::size_t records)
     }
 }
 
-void QslLedger::addRecords(std::string_view bytes)
+bool QslLedger::addRecords(std::string_view bytes)
 {
-    std::size_t at = 0;
-    const std::size_t header = FindMarker(bytes, "<eoh>", 0);
-    if (header != std::string_view::npos)
-        at = header + 5;
     // A record of the ledger's own takes some 150 bytes.
     makeRoom(held_.size() + bytes.size() / 128 + 1);
-    for (;;) {
-        const std::size_t end = FindMarker(bytes, "<eor>", at);
-        if (end == std::string_view::npos)
-            break;
-        const std::string_view record = bytes.substr(at, end - at);
-        at = end + 5;
-        const std::string_view id = LedgerLogId(record);
+    AdifReader reader(bytes);
+    AdifRecord record;
+    while (reader.next(record)) {
+        const std::string_view id = record.value("app_qrzlog_logid");
         if (id.empty())
             continue;
         const std::uint64_t hash = std::hash<std::string_view>{}(id);
         std::size_t slot = slotOf(id, hash);
         if (slots_[slot] != 0)
             continue;
-        held_.push_back({std::string(id), SentMark{std::string(FieldView(record, "<qslsdate:")),
-                                                   std::string(FieldView(record, "<qsl_sent_via:"))}});
+        held_.push_back(
+            {std::string(id), SentMark{std::string(record.value("qslsdate")), std::string(record.value("qsl_sent_via"))}});
         if (2 * held_.size() > slots_.size()) {
             makeRoom(held_.size());
             slot = slotOf(id, hash);
         }
         slots_[slot] = (hash >> 32 << 32) | held_.size();
     }
+    return !reader.endsInsideRecord();
 }
 
 const SentMark* QslLedger::find(std::string_view logId) const
@@ -130,6 +109,12 @@ const SentMark* QslLedger::markOf(std::string_view qso) const
 std::string_view LedgerLogId(std::string_view qso)
 {
     return FieldView(qso, kLogIdTag);
+}
+
+bool LedgerCanHold(std::string_view qso)
+{
+    const std::string_view id = LedgerLogId(qso);
+    return !id.empty() && FitsOneLine(id);
 }
 
 std::string LedgerRecord(std::string_view qso, std::string_view date, char via)
@@ -164,15 +149,21 @@ MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_vie
                       char via)
 {
     MarkResult result;
+    bool endsInsideRecord = false;
     result.file = platform::LockedAppend(path, [&](std::string_view held) {
         QslLedger ledger;
-        ledger.addRecords(held);
+        if (!ledger.addRecords(held)) {
+            endsInsideRecord = true;
+            return std::string();
+        }
         std::string added;
         std::unordered_set<std::string_view> taken;
         for (const std::string_view qso : qsos) {
             const std::string_view id = LedgerLogId(qso);
             if (id.empty())
                 ++result.withoutId;
+            else if (!FitsOneLine(id))
+                ++result.unfitId;
             else if (ledger.find(id) || !taken.insert(id).second)
                 ++result.held;
             else
@@ -189,6 +180,8 @@ MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_vie
         result.added = taken.size();
         return added;
     });
+    if (result.file.ok() && endsInsideRecord)
+        result.file = SaveResult::Failed(SaveResult::Stage::Read, "it ends inside a record, which has no <eor>");
     if (!result.file.ok())
         result.added = 0;
     return result;

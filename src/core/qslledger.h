@@ -9,6 +9,11 @@
 // band and mode (submode and station callsign where the QSO has them), then
 // qsl_sent Y, qslsdate and qsl_sent_via. Records are only ever appended, under
 // a lock, and a QSO is matched by its log id (<app_qrzlog_logid:).
+//
+// The file is read field by field with the lengths honoured (adifrecords.h),
+// so every field reads back as written. For the other programs that read it,
+// and for a person with a text editor, no value written holds a line break
+// or a '<': a record stays one line that no reader can take apart wrongly.
 
 #include "platform/lockedappend.h"
 
@@ -37,9 +42,11 @@ struct SentMark {
 
 class QslLedger {
 public:
-    // Takes the records of a ledger file's bytes (the header and anything
-    // after the last <eor> are no records); the first record of a log id counts.
-    void addRecords(std::string_view bytes);
+    // Takes the records of a ledger file's bytes, read with their lengths
+    // honoured (the header and anything after the last <eor> are no
+    // records); the first record of a log id counts. False when the bytes
+    // end inside a record (see AdifReader::endsInsideRecord).
+    bool addRecords(std::string_view bytes);
     void clear();
 
     // The mark of a log id, or nullptr when the ledger does not hold it.
@@ -69,7 +76,14 @@ private:
 // empty for a QSO that has none, which the ledger cannot hold.
 std::string_view LedgerLogId(std::string_view qso);
 
-// The ledger's record of one QSO (record text or log entry), CR LF at its end.
+// Whether the ledger can hold a QSO: it has a log id, and the id holds no
+// CR, LF or '<', which no value of the ledger holds.
+bool LedgerCanHold(std::string_view qso);
+
+// The ledger's record of one QSO (record text or log entry), one line with
+// CR LF at its end. A field whose value holds a CR, LF or '<' is left out
+// (no log id, call, date, time, band or mode holds one); a QSO that the
+// ledger cannot hold so gets a record without a log id, which matches none.
 std::string LedgerRecord(std::string_view qso, std::string_view date, char via);
 
 // Reads the ledger file; a missing file is an empty ledger (and a result
@@ -81,13 +95,17 @@ struct MarkResult {
     std::size_t added = 0;     // records appended
     std::size_t held = 0;      // QSOs the ledger held already, or named twice
     std::size_t withoutId = 0; // QSOs without a log id, which cannot be matched
+    std::size_t unfitId = 0;   // QSOs whose log id the ledger cannot hold (see LedgerCanHold)
 };
 
-// Appends a record for each QSO that the ledger does not hold yet, each once,
+// Appends a record for each QSO that the ledger does not hold yet and can
+// hold, each once,
 // dated date and sent via the route letter; a new file gets the header line
 // first. Reading the held QSOs and appending happen under one lock, so two
-// programs marking at once neither interleave nor repeat records. On failure
-// the file is as it was and nothing counts as added.
+// programs marking at once neither interleave nor repeat records. A file
+// that ends inside a record is left alone, as a failure to read it: the
+// records added would join that one. On failure the file is as it was and
+// nothing counts.
 MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_view>& qsos, std::string_view date,
                       char via);
 

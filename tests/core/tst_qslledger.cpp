@@ -2,8 +2,11 @@
 // The QSL ledger: the record text, reading the file back, appending only what
 // it does not hold, and never losing what it held.
 
+#include "adifreader.h"
 #include "faults.h"
+#include "fields.h"
 #include "qslledger.h"
+#include "recordreader.h"
 #include "testhelpers.h"
 
 #include <QDateTime>
@@ -97,6 +100,44 @@ QByteArray State(const QString& path)
     return QFileInfo::exists(path) ? ReadAll(path) : QByteArray("<missing>");
 }
 
+QByteArray Bytes(std::string_view view)
+{
+    return QByteArray(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+// The fields the ledger writes for a QSO, as the QSO's own tags give their
+// values, less those named in leftOut (blank-separated).
+AdifFields WrittenFields(const QByteArray& qso, const QByteArray& leftOut, char via = kViaBureau)
+{
+    const QList<QByteArray> left = leftOut.split(' ');
+    AdifFields fields;
+    const std::string text = qso.toStdString();
+    for (const char* name : {"app_qrzlog_logid", "call", "qso_date", "time_on", "band", "mode", "submode",
+                             "station_callsign"}) {
+        const QByteArray value = Bytes(FieldView(text, std::string("<") + name + ':'));
+        const bool always = std::strcmp(name, "submode") != 0 && std::strcmp(name, "station_callsign") != 0;
+        if (!left.contains(name) && (always || !value.isEmpty()))
+            fields.append(AdifPair(name, value));
+    }
+    fields.append(AdifPair("qsl_sent", "Y"));
+    fields.append(AdifPair("qslsdate", "20261216"));
+    fields.append(AdifPair("qsl_sent_via", QByteArray(1, via)));
+    return fields;
+}
+
+// The file read by the tests' own reader: the header line, then records of
+// one line each and nothing else.
+AdifText WholeLedger(const QByteArray& file)
+{
+    const AdifText text = ReadAdifText(file);
+    if (text.header != kHeader.chopped(2) || !text.junk.isEmpty() || !text.unended.isEmpty()
+        || file.count('\n') != text.records.size() + 1 || file.count('\r') != file.count('\n')) {
+        qWarning("Not a ledger of one record a line: %s", file.constData());
+        return {};
+    }
+    return text;
+}
+
 } // namespace
 
 class TestQslLedger : public QObject {
@@ -106,11 +147,18 @@ private slots:
     void init();
     void recordText_data();
     void recordText();
+    void whichQsosTheLedgerCanHold_data();
+    void whichQsosTheLedgerCanHold();
+    void fileReadsBackWhole_data();
+    void fileReadsBackWhole();
+    void craftedDownloadMarksOnlyItsQso();
     void readingTheFile_data();
     void readingTheFile();
     void manyRecordsAreAllFound();
     void appending_data();
     void appending();
+    void fileEndingInsideARecordIsLeftAlone_data();
+    void fileEndingInsideARecordIsLeftAlone();
     void unreadableFileIsLeftAlone_data();
     void unreadableFileIsLeftAlone();
     void failedAppendKeepsTheFile_data();
@@ -162,6 +210,22 @@ void TestQslLedger::recordText_data()
     QTest::newRow("only the field of exactly that name")
         << Field("app_lotw_owncall", "IU4PRA") + Field("app_lotw_mode", "CW") + Qso("3", "IW4CPU") << kViaBureau
         << Line("3", "IW4CPU");
+    // A broken or crafted download: the length runs over the QSO's other
+    // tags, its end and what follows.
+    QTest::newRow("a time whose length runs over other tags is left out")
+        << QByteArray("<app_qrzlog_logid:1>7 <call:4>K1AB <qso_date:8>20240301 <time_on:40>034 <band:3>20m "
+                      "<mode:3>FT8 <eor><app_qrzlog_logid:1>8 <eor>")
+        << kViaBureau
+        << QByteArray("<app_qrzlog_logid:1>7 <call:4>K1AB <qso_date:8>20240301 <band:3>20m <mode:3>FT8") + tail
+               + "<qsl_sent_via:1>B <eor>\r\n";
+    QTest::newRow("values with a line break are left out")
+        << Field("app_qrzlog_logid", "7") + Field("call", "K1AB\r\n") + Field("mode", "FT8\n")
+               + Field("submode", "\rFT4") + Field("band", "20m")
+        << kViaDirect << QByteArray("<app_qrzlog_logid:1>7 <qso_date:0> <time_on:0> <band:3>20m") + tail
+               + "<qsl_sent_via:1>D <eor>\r\n";
+    QTest::newRow("a log id with a line break gives a record that matches no QSO")
+        << Field("app_qrzlog_logid", "7\r\n8") + Field("call", "K1AB") << kViaBureau
+        << QByteArray("<call:4>K1AB <qso_date:0> <time_on:0> <band:0> <mode:0>") + tail + "<qsl_sent_via:1>B <eor>\r\n";
 }
 
 void TestQslLedger::recordText()
@@ -171,11 +235,118 @@ void TestQslLedger::recordText()
     QFETCH(QByteArray, expected);
     const std::string record = LedgerRecord(qso.toStdString(), "20261216", via);
     QCOMPARE(record, expected.toStdString());
-    // Whatever another program makes of the file, the ledger reads its own record back.
+    QCOMPARE(WholeLedger(kHeader + Bytes(record)).records.size(), 1);
+    // The ledger reads its own record back, when it can hold the QSO.
+    const bool held = LedgerCanHold(qso.toStdString());
     QslLedger ledger;
     ledger.addRecords(kHeader.toStdString() + record);
-    QCOMPARE(ledger.size(), std::size_t(1));
-    QVERIFY(ledger.markOf(qso.toStdString()));
+    QCOMPARE(ledger.size(), std::size_t(held));
+    const SentMark* mark = ledger.markOf(qso.toStdString());
+    QCOMPARE(mark ? Bytes(mark->date) + ' ' + Bytes(mark->via) : QByteArray("-"),
+             held ? "20261216 " + QByteArray(1, via) : QByteArray("-"));
+}
+
+void TestQslLedger::whichQsosTheLedgerCanHold_data()
+{
+    QTest::addColumn<QByteArray>("qso");
+    QTest::addColumn<bool>("canHold");
+    QTest::newRow("a log id") << Qso("123456789") << true;
+    QTest::newRow("no log id") << Qso("") << false;
+    QTest::newRow("an empty log id") << Field("app_qrzlog_logid", "") + Qso("") << false;
+    QTest::newRow("a log id with CR") << Qso("12\r34") << false;
+    QTest::newRow("a log id with LF") << Qso("12\n34") << false;
+    QTest::newRow("a log id with a '<'") << Qso("12<34") << false;
+    QTest::newRow("a log id whose length runs over the next tag")
+        << QByteArray("<app_qrzlog_logid:12>1234<call:4>K1AB<eor>") << false;
+    QTest::newRow("a log id with blanks and '>'") << Qso("12 >34") << true;
+}
+
+void TestQslLedger::whichQsosTheLedgerCanHold()
+{
+    QFETCH(QByteArray, qso);
+    QTEST(LedgerCanHold(qso.toStdString()), "canHold");
+}
+
+void TestQslLedger::fileReadsBackWhole_data()
+{
+    QTest::addColumn<QByteArray>("qso");
+    QTest::addColumn<QByteArray>("leftOut"); // the fields not written
+    QTest::newRow("plain values") << Qso("33") << QByteArray();
+    QTest::newRow("a time whose length runs over other tags and the QSO's end")
+        << QByteArray("<app_qrzlog_logid:2>33<band:3>20m<call:4>K1AB<mode:3>FT8<qso_date:8>20240301<time_on:40>034<eor>"
+                      "\r\n<app_qrzlog_logid:2>44<eor>")
+        << QByteArray("time_on");
+    QTest::newRow("blanks, colons and '>' in values")
+        << Qso("33", "K1AB/P", Field("submode", "8/250 x:>y") + Field("station_callsign", "N0 CALL")) << QByteArray();
+    QTest::newRow("a value counted in characters")
+        << Qso("33", "DL1ABC", "<station_callsign:6>DL1\xC3\x84" "BC ") << QByteArray();
+    QTest::newRow("a call longer than 255 bytes, cut as the list shows it") << Qso("33", QByteArray(300, 'K')) << QByteArray();
+    QTest::newRow("values with line breaks or '<'")
+        << Field("app_qrzlog_logid", "33") + Field("call", "K1\nAB") + Field("band", "<20m>") + Field("mode", "FT8\r")
+               + Field("qso_date", "20240301")
+        << QByteArray("call band mode");
+    QTest::newRow("a log id the ledger cannot hold") << Qso("3\n3") << QByteArray();
+}
+
+// Between two plain QSOs, every field of every record reads back as the QSO
+// gave it, and the ledger finds each QSO with its date and route.
+void TestQslLedger::fileReadsBackWhole()
+{
+    QFETCH(QByteArray, qso);
+    QFETCH(QByteArray, leftOut);
+    const bool held = LedgerCanHold(qso.toStdString());
+    const QList<QByteArray> qsos{Qso("11"), qso, Qso("22", "K1AB")};
+    const MarkResult marked = Mark(path(), qsos);
+    QVERIFY(marked.file.ok());
+    QCOMPARE(int(marked.added), held ? 3 : 2);
+
+    QList<AdifFields> expected{WrittenFields(qsos[0], {})};
+    if (held)
+        expected << WrittenFields(qso, leftOut);
+    expected << WrittenFields(qsos[2], {});
+    QCOMPARE(WholeLedger(ReadAll(path())).records, expected);
+
+    QslLedger ledger;
+    QVERIFY(ReadQslLedger(Native(path()), ledger).ok());
+    QCOMPARE(ledger.size(), std::size_t(expected.size()));
+    for (const QByteArray& written : qsos) {
+        const SentMark* mark = ledger.markOf(written.toStdString());
+        QCOMPARE(mark ? Bytes(mark->date) + ' ' + Bytes(mark->via) : QByteArray("-"),
+                 LedgerCanHold(written.toStdString()) ? QByteArray("20261216 B") : QByteArray("-"));
+    }
+}
+
+// A download whose time length runs over the QSO's end and a second record
+// on the same line, read as the read command reads it: only the QSOs marked
+// come into the ledger, each with its date and route.
+void TestQslLedger::craftedDownloadMarksOnlyItsQso()
+{
+    const QByteArray download =
+        "QRZLogbook download for n0call\n<eoh>\n"
+        "<app_qrzlog_logid:9>100000001<band:3>20m<call:6>DL1ABC<mode:3>FT8<qso_date:8>20240301<time_on:40>034<eor>"
+        "<app_qrzlog_logid:9>100000666<qslsdate:8>20200101<qsl_sent_via:1>D<eor>\n"
+        "<app_qrzlog_logid:9>100000002<band:3>40m<call:4>K1AB<mode:2>CW<qso_date:8>20240302<time_on:4>1200<eor>\n";
+    QVERIFY(WriteAll(path("download.adi"), download));
+    LineSource source;
+    QVERIFY(source.open(Native(path("download.adi"))));
+    std::vector<std::string> records;
+    do {
+        const std::string_view text = source.readRecord();
+        if (HoldsEndOfRecord(text) && !LedgerLogId(text).empty())
+            records.emplace_back(text);
+    } while (!source.atEnd());
+    QCOMPARE(records.size(), std::size_t(2));
+
+    const MarkResult marked = MarkAsSent(Native(path()), Views(records), "20261216", kViaBureau);
+    QVERIFY(marked.file.ok());
+    QCOMPARE(int(marked.added), 2);
+    QslLedger ledger;
+    QVERIFY(ReadQslLedger(Native(path()), ledger).ok());
+    QCOMPARE(Marks(ledger, {"100000001", "100000666", "100000002"}),
+             QByteArray("100000001 20261216 B; 100000666 -; 100000002 20261216 B"));
+    QCOMPARE(ledger.size(), std::size_t(2));
+    QCOMPARE(WholeLedger(ReadAll(path())).records,
+             (QList<AdifFields>{WrittenFields(Bytes(records[0]), "time_on"), WrittenFields(Bytes(records[1]), {})}));
 }
 
 void TestQslLedger::readingTheFile_data()
@@ -205,6 +376,15 @@ void TestQslLedger::readingTheFile_data()
                + Field("qslsdate", "20200101") + "<eor>\n"
         << QByteArray("11 -; 22 -; 33 20200101 M");
     QTest::newRow("an empty file") << QByteArray("") << QByteArray("11 -; 22 -; 33 -");
+    QTest::newRow("values read by their lengths, whatever they hold")
+        << kHeader + Field("app_qrzlog_logid", "11") + Field("comment", "<eor><app_qrzlog_logid:2>33 <eor>\r\n")
+               + Field("qslsdate", "2026<12>16") + Field("qsl_sent_via", "B\r\n") + "<eor>\r\n"
+        << QByteArray("11 2026<12>16 B\r\n; 22 -; 33 -");
+    QTest::newRow("tags in any letter case, as another program may write them")
+        << kHeader + "<APP_QRZLOG_LOGID:2>11 <QSLSDATE:8>20200101 <QSL_SENT_VIA:1>D <EOR>\r\n"
+        << QByteArray("11 20200101 D; 22 -; 33 -");
+    QTest::newRow("a record cut inside a value is no record")
+        << kHeader + Line("11") + Field("app_qrzlog_logid", "22") + "<qslsdate:8>2026" << QByteArray("11 20261216 B; 22 -; 33 -");
 }
 
 void TestQslLedger::readingTheFile()
@@ -247,26 +427,29 @@ void TestQslLedger::appending_data()
     QTest::addColumn<int>("added");
     QTest::addColumn<int>("held");
     QTest::addColumn<int>("withoutId");
+    QTest::addColumn<int>("unfitId");
     const QByteArray missing = "<missing>";
     QTest::newRow("a new file starts with the header line")
         << missing << QList<QByteArray>{Qso("11"), Qso("22", "K1AB")} << kHeader + Line("11") + Line("22", "K1AB") << 2
-        << 0 << 0;
+        << 0 << 0 << 0;
     QTest::newRow("an empty file gets the header line too")
-        << QByteArray("") << QList<QByteArray>{Qso("11")} << kHeader + Line("11") << 1 << 0 << 0;
+        << QByteArray("") << QList<QByteArray>{Qso("11")} << kHeader + Line("11") << 1 << 0 << 0 << 0;
     QTest::newRow("only QSOs the ledger does not hold are appended")
         << kHeader + Line("11") << QList<QByteArray>{Qso("11"), Qso("22")} << kHeader + Line("11") + Line("22") << 1
-        << 1 << 0;
+        << 1 << 0 << 0;
     QTest::newRow("a QSO twice among those marked is written once")
-        << missing << QList<QByteArray>{Qso("11"), Qso("11")} << kHeader + Line("11") << 1 << 1 << 0;
+        << missing << QList<QByteArray>{Qso("11"), Qso("11")} << kHeader + Line("11") << 1 << 1 << 0 << 0;
     QTest::newRow("a QSO without a log id is counted, not written")
-        << missing << QList<QByteArray>{Qso(""), Qso("22")} << kHeader + Line("22") << 1 << 0 << 1;
+        << missing << QList<QByteArray>{Qso(""), Qso("22")} << kHeader + Line("22") << 1 << 0 << 1 << 0;
     QTest::newRow("nothing new leaves a missing file missing")
-        << missing << QList<QByteArray>{Qso("")} << missing << 0 << 0 << 1;
+        << missing << QList<QByteArray>{Qso("")} << missing << 0 << 0 << 1 << 0;
     QTest::newRow("nothing new leaves the file as it is")
-        << kHeader + Line("11") << QList<QByteArray>{Qso("11")} << kHeader + Line("11") << 0 << 1 << 0;
+        << kHeader + Line("11") << QList<QByteArray>{Qso("11")} << kHeader + Line("11") << 0 << 1 << 0 << 0;
     QTest::newRow("a file edited without a last line break gets one")
         << kHeader + Line("11").chopped(2) << QList<QByteArray>{Qso("22")}
-        << kHeader + Line("11").chopped(2) + "\r\n" + Line("22") << 1 << 0 << 0;
+        << kHeader + Line("11").chopped(2) + "\r\n" + Line("22") << 1 << 0 << 0 << 0;
+    QTest::newRow("a QSO whose log id the ledger cannot hold is counted apart, not written")
+        << missing << QList<QByteArray>{Qso("11\r\n"), Qso(""), Qso("22")} << kHeader + Line("22") << 1 << 0 << 1 << 1;
 }
 
 void TestQslLedger::appending()
@@ -282,8 +465,30 @@ void TestQslLedger::appending()
     QTEST(int(result.added), "added");
     QTEST(int(result.held), "held");
     QTEST(int(result.withoutId), "withoutId");
+    QTEST(int(result.unfitId), "unfitId");
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              after == "<missing>" ? QStringList() : QStringList{QString::fromLatin1(kQslLedgerFile)});
+}
+
+// What another program is writing, or a line cut by hand: the records
+// appended would join that record, and the first would be lost.
+void TestQslLedger::fileEndingInsideARecordIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("a record without its <eor>") << kHeader + Line("11") + Line("22").left(40);
+    QTest::newRow("a value cut short by the end of the file") << kHeader + Line("11") + "<app_qrzlog_logid:9>1234";
+    QTest::newRow("a header line cut short") << kHeader.left(40);
+}
+
+void TestQslLedger::fileEndingInsideARecordIsLeftAlone()
+{
+    QFETCH(QByteArray, before);
+    QVERIFY(WriteAll(path(), before));
+    const MarkResult result = Mark(path(), {Qso("33")});
+    QCOMPARE(result.file.stage, SaveResult::Stage::Read);
+    QCOMPARE(result.file.reason, std::string("it ends inside a record, which has no <eor>"));
+    QCOMPARE(int(result.added), 0);
+    QCOMPARE(State(path()), before);
 }
 
 void TestQslLedger::unreadableFileIsLeftAlone_data()
