@@ -20,126 +20,13 @@ constexpr std::size_t kMaxRecords = 400;
 
 using morvel::ModeClass;
 
-std::string Lower(std::string text)
+using PlainMatrix = plain::DxccCount;
+using PlainCell = plain::DxccCell;
+using plain::Lower;
+
+PlainCell Cell(const PlainMatrix& matrix, std::uint32_t entity, const std::string& band, ModeClass modeClass)
 {
-    for (char& c : text)
-        c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-    return text;
-}
-
-// 0 for no number: empty, not all digits, or more than nine digits after
-// the leading zeros.
-std::uint32_t PlainEntity(const std::string& value)
-{
-    if (value.empty() || !plain::AllOf(value, plain::IsDigit))
-        return 0;
-    const std::size_t first = value.find_first_not_of('0');
-    if (first == std::string::npos)
-        return 0;
-    if (value.size() - first > 9)
-        return 0;
-    return std::uint32_t(std::stoul(value.substr(first)));
-}
-
-ModeClass PlainClass(const std::string& mode)
-{
-    const std::string upper = plain::Upper(mode);
-    if (upper == "CW")
-        return ModeClass::Cw;
-    for (const char* phone : {"SSB", "USB", "LSB", "AM", "FM", "DIGITALVOICE", "SSTV", "FAX", "ATV"}) {
-        if (upper == phone)
-            return ModeClass::Phone;
-    }
-    return ModeClass::Digital;
-}
-
-unsigned PlainConfirmations(const std::string& record)
-{
-    const auto received = [&](const char* tag) {
-        const std::string value = plain::FieldValue(record, tag);
-        return value == "Y" || value == "V";
-    };
-    return (received("<lotw_qsl_rcvd:") ? morvel::kConfirmLotw : 0u)
-        | (received("<qsl_rcvd:") ? morvel::kConfirmPaper : 0u) | (received("<eqsl_qsl_rcvd:") ? morvel::kConfirmEqsl : 0u);
-}
-
-struct PlainCell {
-    std::int64_t qsos = 0;
-    unsigned confirmations = 0;
-};
-
-struct PlainMatrix {
-    std::int64_t admitted = 0, withoutEntity = 0, withoutBand = 0;
-    // entity → lower-case band → class → cell
-    std::map<std::uint32_t, std::map<std::string, std::map<ModeClass, PlainCell>>> slots;
-    std::map<std::uint32_t, std::vector<std::pair<std::string, std::int64_t>>> spellings;
-
-    PlainCell cell(std::uint32_t entity, const std::string& band, ModeClass modeClass) const
-    {
-        PlainCell sum;
-        const auto e = slots.find(entity);
-        if (e == slots.end() || e->second.count(band) == 0)
-            return sum;
-        for (const auto& [c, cell] : e->second.at(band)) {
-            if (modeClass == ModeClass::All || c == modeClass) {
-                sum.qsos += cell.qsos;
-                sum.confirmations |= cell.confirmations;
-            }
-        }
-        return sum;
-    }
-
-    std::string name(std::uint32_t entity) const
-    {
-        std::string best;
-        std::int64_t most = 0;
-        for (const auto& [spelling, count] : spellings.at(entity)) {
-            if (count > most) {
-                best = spelling;
-                most = count;
-            }
-        }
-        return best;
-    }
-};
-
-PlainMatrix Count(const std::vector<std::string>& records)
-{
-    PlainMatrix matrix;
-    std::set<std::string> ids;
-    for (const std::string& record : records) {
-        const std::string id = plain::FieldValue(record, "<app_qrzlog_logid:");
-        if (id.size() < 6 || !ids.insert(id).second)
-            continue;
-        ++matrix.admitted;
-        const std::uint32_t entity = PlainEntity(plain::FieldValue(record, "<dxcc:"));
-        const std::string band = plain::FieldValue(record, "<band:");
-        if (entity == 0) {
-            ++matrix.withoutEntity;
-            continue;
-        }
-        if (band.empty()) {
-            ++matrix.withoutBand;
-            continue;
-        }
-        PlainCell& cell = matrix.slots[entity][Lower(band)][PlainClass(plain::FieldValue(record, "<mode:"))];
-        ++cell.qsos;
-        cell.confirmations |= PlainConfirmations(record);
-        auto& spellings = matrix.spellings[entity];
-        const std::string country = plain::FieldValue(record, "<country:");
-        if (country.empty())
-            continue;
-        bool known = false;
-        for (auto& [spelling, count] : spellings) {
-            if (spelling == country) {
-                ++count;
-                known = true;
-            }
-        }
-        if (!known)
-            spellings.emplace_back(country, 1);
-    }
-    return matrix;
+    return matrix.cell(entity, band, static_cast<int>(modeClass));
 }
 
 } // namespace
@@ -154,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     morvel::DxccMatrix matrix;
     for (const std::string& record : records)
         matrix.add(record);
-    const PlainMatrix expected = Count(records);
+    const PlainMatrix expected(records);
 
     FUZZ_CHECK(matrix.admitted() == expected.admitted);
     FUZZ_CHECK(matrix.withoutEntity() == expected.withoutEntity);
     FUZZ_CHECK(matrix.withoutBand() == expected.withoutBand);
-    FUZZ_CHECK(matrix.entityCount() == expected.slots.size());
+    FUZZ_CHECK(matrix.entityCount() == expected.byEntity.size());
     std::set<std::string> bands;
-    for (const auto& [entity, byBand] : expected.slots) {
+    for (const auto& [entity, byBand] : expected.byEntity) {
         for (const auto& [band, cells] : byBand)
             bands.insert(band);
     }
@@ -170,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t counted = 0;
     for (std::size_t e = 0; e < matrix.entityCount(); ++e) {
         const std::uint32_t entity = matrix.entityNumber(e);
-        FUZZ_CHECK(expected.slots.count(entity) == 1);
+        FUZZ_CHECK(expected.byEntity.count(entity) == 1);
         FUZZ_CHECK(matrix.entityName(e) == expected.name(entity));
         for (std::size_t b = 0; b < matrix.bandCount(); ++b) {
             FUZZ_CHECK(matrix.band(b) == Lower(matrix.band(b)) && bands.count(matrix.band(b)) == 1);
             for (const ModeClass modeClass : classes) {
                 const morvel::DxccCell cell = matrix.cell(e, b, modeClass);
-                const PlainCell plainCell = expected.cell(entity, matrix.band(b), modeClass);
+                const PlainCell plainCell = Cell(expected, entity, matrix.band(b), modeClass);
                 FUZZ_CHECK(cell.qsos == plainCell.qsos && cell.confirmations == plainCell.confirmations);
             }
             counted += matrix.cell(e, b, ModeClass::All).qsos;
@@ -187,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each record's slot, for the slots that the views confirm.
     std::vector<std::pair<std::uint32_t, std::string>> recordSlots;
     for (const std::string& record : records)
-        recordSlots.emplace_back(PlainEntity(plain::FieldValue(record, "<dxcc:")), Lower(plain::FieldValue(record, "<band:")));
+        recordSlots.emplace_back(plain::DxccEntity(plain::FieldValue(record, "<dxcc:")), Lower(plain::FieldValue(record, "<band:")));
 
     for (const ModeClass modeClass : classes) {
         for (const unsigned kinds : {morvel::kAwardConfirmations, unsigned(morvel::kConfirmEqsl), 7u}) {
@@ -195,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const morvel::DxccTable table = morvel::MakeDxccTable(matrix, view);
             int slotsWorked = 0, slotsConfirmed = 0;
             std::set<std::uint32_t> worked, confirmed;
-            for (const auto& [entity, byBand] : expected.slots) {
+            for (const auto& [entity, byBand] : expected.byEntity) {
                 for (const auto& [band, cells] : byBand) {
-                    const PlainCell cell = expected.cell(entity, band, modeClass);
+                    const PlainCell cell = Cell(expected, entity, band, modeClass);
                     if (cell.qsos > 0) {
                         ++slotsWorked;
                         worked.insert(entity);
@@ -228,9 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
             for (std::size_t r = 0; r < records.size(); ++r) {
                 const auto& [entity, band] = recordSlots[r];
-                const bool inMatrix = expected.cell(entity, band, ModeClass::All).qsos > 0;
+                const bool inMatrix = Cell(expected, entity, band, ModeClass::All).qsos > 0;
                 FUZZ_CHECK(matrix.slotConfirmed(records[r], view)
-                           == (inMatrix && (expected.cell(entity, band, modeClass).confirmations & kinds) != 0));
+                           == (inMatrix && (Cell(expected, entity, band, modeClass).confirmations & kinds) != 0));
             }
         }
     }

@@ -21,101 +21,7 @@ namespace {
 
 constexpr std::size_t kMaxEntries = 1500;
 
-// Entries never change, so what the scans read of them is taken once.
-struct PlainEntry {
-    std::string text;
-    std::int32_t key; // of the whole entry
-    std::string id;
-    std::string listCall;   // the "<call:" value
-    std::string searchCall; // the "call:" value
-};
-
-PlainEntry MakeEntry(const std::string& text)
-{
-    return {text, plain::QsoTimeKey(text, "<qso_date:", "time_on:"), plain::FieldValue(text, "<app_qrzlog_logid:"),
-            plain::FieldValue(text, "<call:"), plain::FieldValue(text, "call:")};
-}
-
-using PlainList = std::vector<PlainEntry>;
-
-bool PlainLogIdIsNew(const PlainList& list, std::string_view record)
-{
-    if (list.empty())
-        return true;
-    const std::string id = plain::FieldValue(record, "<app_qrzlog_logid:");
-    if (id.empty())
-        return false;
-    for (const PlainEntry& entry : list) {
-        if (entry.id == id)
-            return false;
-    }
-    return true;
-}
-
-std::string PlainPrefix(std::string_view r, std::int64_t recordNo, bool notAppended)
-{
-    std::string prefix(55, ' ');
-    plain::PutInPrefix(prefix, plain::Number5(recordNo), 3);
-    plain::PutInPrefix(prefix, plain::FieldValue(r, "<call:"), 17);
-    plain::PutInPrefix(prefix, plain::FieldValue(r, "<qso_date:"), 28);
-    plain::PutInPrefix(prefix, plain::FieldValue(r, "<band:"), 37);
-    plain::PutInPrefix(prefix, plain::FieldValue(r, "mode:"), 43);
-    const std::pair<const char*, int> flags[] = {
-        {"<lotw_qsl_rcvd:", 9}, {"<eqsl_qsl_sent:", 11}, {"<eqsl_qsl_rcvd:", 12}, {"<qsl_sent:", 14}, {"<qsl_rcvd:", 15}};
-    const char letters[] = "Lseqr";
-    for (int i = 0; i < 5; ++i) {
-        if (plain::FieldValue(r, flags[i].first) == "Y")
-            prefix[std::size_t(flags[i].second - 1)] = letters[i];
-    }
-    if (notAppended)
-        prefix[0] = 'S';
-    return prefix;
-}
-
-bool PlainScanned(const PlainList& list, std::int32_t k)
-{
-    return !list.empty() && list.back().key >= k;
-}
-
-// Append when the whole key of the last entry is less than k; else scan from
-// the last entry towards the first and insert directly after the first entry
-// whose whole key is at most k, or at the front when there is none.
-void PlainInsert(PlainList& list, PlainEntry entry, std::int32_t k)
-{
-    if (!PlainScanned(list, k)) {
-        list.push_back(std::move(entry));
-        return;
-    }
-    for (std::size_t i = list.size(); i-- > 0;) {
-        if (list[i].key <= k) {
-            list.insert(list.begin() + std::ptrdiff_t(i + 1), std::move(entry));
-            return;
-        }
-    }
-    list.insert(list.begin(), std::move(entry));
-}
-
-std::vector<std::string> PlainSameCall(const PlainList& list, std::string_view call, long index, long& position)
-{
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (plain::SameCall(list[i].listCall, call)) {
-            lines.push_back(list[i].text);
-            if (long(i) == index)
-                position = long(lines.size()) - 1;
-        }
-    }
-    return lines;
-}
-
-long PlainSearchBackward(const PlainList& list, std::string_view call, long start)
-{
-    for (long i = std::min(start, long(list.size()) - 1); i >= 0; --i) {
-        if (plain::SameCall(call, list[std::size_t(i)].searchCall))
-            return i;
-    }
-    return -1;
-}
+using PlainList = plain::LogList;
 
 std::string PlainTextList(const PlainList& list, bool pages, bool mult, int& written)
 {
@@ -143,7 +49,7 @@ std::string PlainTextList(const PlainList& list, bool pages, bool mult, int& wri
         if (!mult)
             continue;
         long p = 0;
-        const std::vector<std::string> same = PlainSameCall(list, list[i].listCall, long(i), p);
+        const std::vector<std::string> same = list.sameCall(list[i].listCall, long(i), p);
         if (same.size() <= 1)
             continue;
         for (std::size_t j = 0; j < same.size(); ++j) {
@@ -203,7 +109,7 @@ void CompareQueries(const morvel::LogList& list, const PlainList& expected, cons
         for (const long index : {-1L, 0L, n / 2, n - 1, n}) {
             long position = -7, expectedPosition = -7;
             const auto same = list.sameCallEntries(call, index, position);
-            const std::vector<std::string> lines = PlainSameCall(expected, call, index, expectedPosition);
+            const std::vector<std::string> lines = expected.sameCall(call, index, expectedPosition);
             FUZZ_CHECK(same.size() == lines.size());
             for (std::size_t j = 0; j < lines.size(); ++j)
                 FUZZ_CHECK(list.text(same[j]) == lines[j]);
@@ -212,7 +118,7 @@ void CompareQueries(const morvel::LogList& list, const PlainList& expected, cons
         // The user pressing Enter again and again, from past the end down.
         for (long start = n; start >= 0;) {
             const long hit = list.searchBackward(call, start);
-            FUZZ_CHECK(hit == PlainSearchBackward(expected, call, start));
+            FUZZ_CHECK(hit == expected.searchBackward(call, start));
             start = hit - 1;
         }
         FUZZ_CHECK(list.searchBackward(call, -1) == -1);
@@ -252,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 round == 0 ? original : "<app_qrzlog_logid:" + std::to_string(id.size()) + ">" + id + original;
             ++recordNo;
             const bool isNew = list.logIdIsNew(record);
-            FUZZ_CHECK(isNew == PlainLogIdIsNew(expected, record));
+            FUZZ_CHECK(isNew == expected.logIdIsNew(record));
             if (!isNew)
                 continue;
             std::int32_t k = 0;
@@ -262,10 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue; // the read ends here with the error; the list stays as it is
             }
             const bool notAppended = list.notSimplyAppended(k);
-            FUZZ_CHECK(notAppended == PlainScanned(expected, k));
+            FUZZ_CHECK(notAppended == expected.notAppended(k));
             const std::string prefix = morvel::BuildDisplayPrefix(record, recordNo, notAppended);
             const std::string text = prefix + record;
-            FUZZ_CHECK(prefix == PlainPrefix(record, recordNo, notAppended));
+            FUZZ_CHECK(prefix == plain::DisplayPrefix(record, recordNo, notAppended));
 
             // The whole entry's key, which later placing compares against, may
             // fail where the record's did not: then nothing is placed.
@@ -280,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(list.size() == before);
                 continue;
             }
-            PlainInsert(expected, MakeEntry(text), k);
+            expected.insert(text, k);
             FUZZ_CHECK(list.size() == expected.size());
             // Queries between placings as well: the same-station groups are
             // put in order when asked for, and placing goes on after that.
@@ -295,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string adif;
     morvel::WriteAdif(list, [&adif](std::string_view piece) { adif.append(piece); });
     std::string expectedAdif;
-    for (const PlainEntry& entry : expected)
+    for (const PlainList::Entry& entry : expected.entries())
         expectedAdif += entry.text.substr(55) + "\r\n";
     FUZZ_CHECK(adif == expectedAdif);
 

@@ -11,50 +11,6 @@
 
 namespace {
 
-class PlainFile {
-public:
-    // A Ctrl-Z ends the file: nothing from it on is read.
-    explicit PlainFile(std::string_view bytes) : bytes_(bytes.substr(0, bytes.find('\x1a'))) {}
-
-    bool atEnd() const { return pos_ >= bytes_.size(); }
-
-    // A line ends at LF, CR LF or a lone CR; at the end it is empty.
-    std::string readLine()
-    {
-        std::string line;
-        while (pos_ < bytes_.size() && bytes_[pos_] != '\n' && bytes_[pos_] != '\r')
-            line += bytes_[pos_++];
-        if (pos_ < bytes_.size()) {
-            if (bytes_[pos_] == '\r' && pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '\n')
-                ++pos_;
-            ++pos_;
-        }
-        return line;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
-};
-
-bool MarkerAfterFirst(const std::string& text, const char* marker)
-{
-    const std::size_t at = plain::Upper(text).find(marker);
-    return at != std::string::npos && at > 0;
-}
-
-std::string PlainReadRecord(PlainFile& file)
-{
-    std::string text;
-    for (;;) {
-        const std::string line = file.readLine();
-        if (!line.empty())
-            text += line;
-        if (MarkerAfterFirst(text, "<EOR>") || MarkerAfterFirst(text, "<EOH>") || file.atEnd())
-            return text;
-    }
-}
-
 // The input as a file that the reader opens by name, without touching the disk.
 class MemoryFile {
 public:
@@ -83,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MemoryFile file(bytes);
     morvel::LineSource source;
     FUZZ_CHECK(source.open(file.path()));
-    PlainFile expected(bytes);
+    plain::LineFile expected(bytes);
     // The read command's loop: one record, then the end test.
     do {
         const std::string record = morvel::ReadRecord(source);
-        FUZZ_CHECK(record == PlainReadRecord(expected));
+        FUZZ_CHECK(record == plain::ReadRecord(expected));
         FUZZ_CHECK(record.find_first_of("\r\n") == std::string::npos);
         FUZZ_CHECK(source.atEnd() == expected.atEnd());
     } while (!expected.atEnd());

@@ -4,6 +4,7 @@
 #include "leaveout.h"
 #include "recordfilter.h"
 #include "recordreader.h"
+#include "plain.h"
 #include "qsos.h"
 
 #include <QTemporaryDir>
@@ -69,102 +70,47 @@ QByteArray Eqsl(const char* value)
 
 constexpr unsigned kAllKinds = kConfirmLotw | kConfirmPaper | kConfirmEqsl;
 
-// The matrix worked out the plain way: every value looked up afresh in the
-// record text, maps keyed by text.
-struct PlainMatrix {
-    struct Slot {
-        std::int64_t qsos = 0;
-        unsigned confirmations = 0;
-    };
-    std::map<std::uint32_t, std::map<std::string, std::int64_t>> spellings;
-    std::map<std::uint32_t, std::vector<std::string>> firstMet;
-    std::map<std::pair<std::uint32_t, std::string>, Slot> slotMap;
-
-    PlainMatrix(const std::vector<std::string>& records, const DxccView& view)
-    {
-        std::set<std::string> ids;
-        for (const std::string& r : records) {
-            const std::string id = FieldValue(r, "<app_qrzlog_logid:");
-            if (id.size() < 6 || !ids.insert(id).second)
-                continue;
-            const std::string dxcc = FieldValue(r, "<dxcc:");
-            if (dxcc.empty() || dxcc.find_first_not_of("0123456789") != std::string::npos || std::stoul(dxcc) == 0)
-                continue;
-            const auto number = static_cast<std::uint32_t>(std::stoul(dxcc));
-            std::string band = FieldValue(r, "<band:");
-            if (band.empty())
-                continue;
-            for (char& c : band)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            const std::string country = FieldValue(r, "<country:");
-            if (!country.empty() && spellings[number][country]++ == 0)
-                firstMet[number].push_back(country);
-            if (view.modeClass != ModeClass::All && ModeClassOf(FieldValue(r, "<mode:")) != view.modeClass)
-                continue;
-            Slot& slot = slotMap[{number, band}];
-            ++slot.qsos;
-            auto received = [&](const char* tag) {
-                const std::string v = FieldValue(r, tag);
-                return v == "Y" || v == "V";
-            };
-            if (received("<lotw_qsl_rcvd:"))
-                slot.confirmations |= kConfirmLotw;
-            if (received("<qsl_rcvd:"))
-                slot.confirmations |= kConfirmPaper;
-            if (received("<eqsl_qsl_rcvd:"))
-                slot.confirmations |= kConfirmEqsl;
-        }
-    }
-
-    std::string name(std::uint32_t number) const
-    {
-        std::string best;
-        std::int64_t most = 0;
-        if (firstMet.count(number) == 0)
-            return best;
-        for (const std::string& spelling : firstMet.at(number)) {
-            if (spellings.at(number).at(spelling) > most) {
-                most = spellings.at(number).at(spelling);
-                best = spelling;
+// The table the plain count gives for a view: the bands in band order, then
+// one line per entity worked in the view's mode class: number, name, and
+// band=letters for each band worked.
+std::string PlainDescribed(const std::vector<std::string>& records, ModeClass modeClass, unsigned kinds)
+{
+    const plain::DxccCount count(records);
+    const int shown = static_cast<int>(modeClass);
+    std::set<std::string> bandSet;
+    std::set<std::uint32_t> entities;
+    for (const auto& [entity, byBand] : count.byEntity) {
+        for (const auto& [band, cells] : byBand) {
+            if (count.cell(entity, band, shown).qsos > 0) {
+                entities.insert(entity);
+                bandSet.insert(band);
             }
         }
-        return best;
     }
-
-    // One line per entity: number, name, and band=letters for each band worked.
-    std::string described(unsigned kinds) const
-    {
-        std::set<std::string> bandSet;
-        std::set<std::uint32_t> entities;
-        for (const auto& [key, slot] : slotMap) {
-            entities.insert(key.first);
-            bandSet.insert(key.second);
+    std::vector<std::string> bands(bandSet.begin(), bandSet.end());
+    std::stable_sort(bands.begin(), bands.end(),
+                     [](const std::string& a, const std::string& b) { return BandRank(a) < BandRank(b); });
+    std::string text;
+    for (const std::string& band : bands)
+        text += " " + band;
+    text += "\n";
+    for (const std::uint32_t number : entities) {
+        text += std::to_string(number) + " " + count.name(number) + ":";
+        for (const std::string& band : bands) {
+            const plain::DxccCell cell = count.cell(number, band, shown);
+            if (cell.qsos == 0)
+                continue;
+            const unsigned c = cell.confirmations & kinds;
+            const std::string letters = std::string(c & kConfirmLotw ? "L" : "") + (c & kConfirmPaper ? "Q" : "")
+                + (c & kConfirmEqsl ? "E" : "");
+            text += " " + band + "=" + (letters.empty() ? "W" : letters);
         }
-        std::vector<std::string> bands(bandSet.begin(), bandSet.end());
-        std::stable_sort(bands.begin(), bands.end(),
-                         [](const std::string& a, const std::string& b) { return BandRank(a) < BandRank(b); });
-        std::string text;
-        for (const std::string& band : bands)
-            text += " " + band;
         text += "\n";
-        for (const std::uint32_t number : entities) {
-            text += std::to_string(number) + " " + name(number) + ":";
-            for (const std::string& band : bands) {
-                const auto found = slotMap.find({number, band});
-                if (found == slotMap.end())
-                    continue;
-                const unsigned c = found->second.confirmations & kinds;
-                const std::string letters = std::string(c & kConfirmLotw ? "L" : "") + (c & kConfirmPaper ? "Q" : "")
-                    + (c & kConfirmEqsl ? "E" : "");
-                text += " " + band + "=" + (letters.empty() ? "W" : letters);
-            }
-            text += "\n";
-        }
-        return text;
     }
-};
+    return text;
+}
 
-// The table in the form of PlainMatrix::described().
+// The table in the form of PlainDescribed().
 std::string Described(const DxccTable& table)
 {
     std::string text;
@@ -553,9 +499,8 @@ void TestDxccMatrix::realDownloads()
     const DxccMatrix matrix = MatrixOfFile(path);
     const std::vector<std::string> records = RecordsOf(path);
     for (const ModeClass modeClass : {ModeClass::All, ModeClass::Cw, ModeClass::Phone, ModeClass::Digital}) {
-        const PlainMatrix plain(records, {modeClass, kAllKinds});
         for (const unsigned kinds : {kAwardConfirmations, kAllKinds, unsigned(kConfirmEqsl)})
-            QCOMPARE(Described(MakeDxccTable(matrix, {modeClass, kinds})), plain.described(kinds));
+            QCOMPARE(Described(MakeDxccTable(matrix, {modeClass, kinds})), PlainDescribed(records, modeClass, kinds));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "fields.h"
 #include "loglist.h"
 #include "samecall.h"
+#include "plain.h"
 #include "qsos.h"
 
 #include <QRandomGenerator>
@@ -30,58 +31,9 @@ std::int32_t WholeKey(std::string_view entry)
     return QsoTimeKey(entry, "<qso_date:", "<time_on:");
 }
 
-// The list as the plain algorithm keeps it: the key of an entry is taken from
-// its whole text (display prefix included), every query scans the whole list.
-// Entries never change, so each one's key is taken once.
-struct PlainList {
-    std::vector<std::string> entries;
-    std::vector<std::int32_t> keys; // WholeKey of each entry
-
-    bool notAppended(std::int32_t k) const { return !entries.empty() && keys.back() >= k; }
-
-    // Appended when the key of the last entry is less than k; else the scan
-    // from the last entry towards the first puts it directly after the first
-    // entry whose key is at most k, or at the front when there is none.
-    void insert(const std::string& e, std::int32_t k)
-    {
-        const std::int32_t key = WholeKey(e);
-        std::size_t at = 0;
-        if (!notAppended(k)) {
-            at = entries.size();
-        } else {
-            for (std::size_t i = entries.size(); i-- > 0;) {
-                if (keys[i] <= k) {
-                    at = i + 1;
-                    break;
-                }
-            }
-        }
-        entries.insert(entries.begin() + static_cast<long>(at), e);
-        keys.insert(keys.begin() + static_cast<long>(at), key);
-    }
-
-    std::vector<std::string> sameCall(const std::string& call, long index, long& position) const
-    {
-        std::vector<std::string> lines;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (SameCall(FieldValue(entries[i], "<call:"), call)) {
-                lines.push_back(entries[i]);
-                if (static_cast<long>(i) == index)
-                    position = static_cast<long>(lines.size()) - 1;
-            }
-        }
-        return lines;
-    }
-
-    long search(const std::string& call, long start) const
-    {
-        for (long i = start; i >= 0; --i) {
-            if (SameCall(FieldValue(entries[static_cast<std::size_t>(i)], "call:"), call))
-                return i;
-        }
-        return -1;
-    }
-};
+// The list as the plain algorithm keeps it: every query a scan of the whole
+// list, the key of an entry taken from its whole text.
+using PlainList = plain::LogList;
 
 std::vector<std::string> Texts(const LogList& list, const std::vector<EntryId>& entries)
 {
@@ -301,21 +253,21 @@ void TestLogList::sameAsPlainAlgorithm()
     // Queries between placings too: the same-station groups are put in order
     // only when asked for.
     auto compareQueries = [&](int times) {
-        QCOMPARE(list.size(), plain.entries.size());
+        QCOMPARE(list.size(), plain.size());
         for (int q = 0; q < times; ++q) {
-            const long index = random.bounded(static_cast<int>(plain.entries.size()));
-            QCOMPARE(std::string(list.textAt(static_cast<std::size_t>(index))), plain.entries[static_cast<std::size_t>(index)]);
+            const long index = random.bounded(static_cast<int>(plain.size()));
+            QCOMPARE(std::string(list.textAt(static_cast<std::size_t>(index))), plain[static_cast<std::size_t>(index)].text);
             QCOMPARE(list.indexOf(list.idAt(static_cast<std::size_t>(index))), static_cast<std::size_t>(index));
             const std::string call = calls[random.bounded(10)];
             long position = -7, plainPosition = -7;
             QCOMPARE(Texts(list, list.sameCallEntries(call, index, position)), plain.sameCall(call, index, plainPosition));
             QCOMPARE(position, plainPosition);
-            const std::string own = FieldValue(plain.entries[static_cast<std::size_t>(index)], "call:");
+            const std::string own = FieldValue(plain[static_cast<std::size_t>(index)].text, "call:");
             position = plainPosition = -7;
             QCOMPARE(Texts(list, list.sameCallEntries(own, index, position)), plain.sameCall(own, index, plainPosition));
             QCOMPARE(position, plainPosition);
-            QCOMPARE(list.searchBackward(call, index), plain.search(call, index));
-            QCOMPARE(list.searchBackward(own, index - 1), plain.search(own, index - 1));
+            QCOMPARE(list.searchBackward(call, index), plain.searchBackward(call, index));
+            QCOMPARE(list.searchBackward(own, index - 1), plain.searchBackward(own, index - 1));
         }
     };
     int keyDiffers = 0, refused = 0;
@@ -372,7 +324,7 @@ void TestLogList::sameAsPlainAlgorithm()
         if (broken) {
             // The entry is refused and the list stays as it was.
             QVERIFY_THROWS_EXCEPTION(ConversionError, list.insert(prefix, r, k));
-            QCOMPARE(list.size(), plain.entries.size());
+            QCOMPARE(list.size(), plain.size());
             QVERIFY(list.logIdIsNew(r));
             ++refused;
             continue;
@@ -391,9 +343,9 @@ void TestLogList::sameAsPlainAlgorithm()
         QVERIFY(keyDiffers > kRecords * contrivedPercent / 400);
         QVERIFY(refused > 0);
     }
-    QCOMPARE(list.size(), plain.entries.size());
+    QCOMPARE(list.size(), plain.size());
     for (std::size_t i = 0; i < list.size(); ++i)
-        QCOMPARE(std::string(list.textAt(i)), plain.entries[i]);
+        QCOMPARE(std::string(list.textAt(i)), plain[i].text);
     compareQueries(200);
 }
 

@@ -3,6 +3,7 @@
 // it does not hold, and never losing what it held.
 
 #include "adifreader.h"
+#include "qsos.h"
 #include "faults.h"
 #include "fields.h"
 #include "qslledger.h"
@@ -43,17 +44,15 @@ std::string Native(const QString& path)
 }
 
 // A QSO as the log service writes it: log id, call, date, time, band, mode.
-QByteArray Qso(const QByteArray& id, const QByteArray& call = "DL1ABC", const QByteArray& more = QByteArray())
+QByteArray Logged(const QByteArray& id, const QByteArray& call = "DL1ABC", const QByteArray& more = QByteArray())
 {
-    QByteArray record;
+    test::Qso qso;
     if (!id.isEmpty())
-        record += Field("app_qrzlog_logid", id);
-    record += Field("band", "20m") + Field("call", call) + Field("mode", "FT8") + more + Field("qso_date", "20240301")
-        + Field("time_on", "1234") + "<eor>";
-    return record;
+        qso.id(id);
+    return qso.band("20m").add("call", call).mode("FT8").raw(more).date("20240301").time("1234");
 }
 
-// The ledger's record of Qso(id, call), marked on 20261216 via the bureau.
+// The ledger's record of Logged(id, call), marked on 20261216 via the bureau.
 QByteArray Line(const QByteArray& id, const QByteArray& call = "DL1ABC")
 {
     return Field("app_qrzlog_logid", id) + ' ' + Field("call", call)
@@ -62,19 +61,6 @@ QByteArray Line(const QByteArray& id, const QByteArray& call = "DL1ABC")
 }
 
 const QByteArray kHeader = "Morvel QSL ledger <adif_ver:5>3.1.4 <programid:6>Morvel <eoh>\r\n";
-
-std::vector<std::string> Texts(const QList<QByteArray>& qsos)
-{
-    std::vector<std::string> texts;
-    for (const QByteArray& qso : qsos)
-        texts.push_back(qso.toStdString());
-    return texts;
-}
-
-std::vector<std::string_view> Views(const std::vector<std::string>& texts)
-{
-    return {texts.begin(), texts.end()};
-}
 
 MarkResult Mark(const QString& path, const QList<QByteArray>& qsos, char via = kViaBureau)
 {
@@ -187,19 +173,19 @@ void TestQslLedger::recordText_data()
     QTest::addColumn<QByteArray>("expected");
     const QByteArray tail = " <qsl_sent:1>Y <qslsdate:8>20261216 ";
     QTest::newRow("the six fields, then sent Y, the date and the bureau")
-        << Qso("123456789") << kViaBureau << Line("123456789");
-    QTest::newRow("direct") << Qso("123456789") << kViaDirect
+        << Logged("123456789") << kViaBureau << Line("123456789");
+    QTest::newRow("direct") << Logged("123456789") << kViaDirect
                             << Line("123456789").replace("<qsl_sent_via:1>B", "<qsl_sent_via:1>D");
     QTest::newRow("submode and station callsign where the QSO has them")
-        << Qso("7", "K1AB", Field("submode", "USB") + Field("station_callsign", "N0CALL")) << kViaBureau
+        << Logged("7", "K1AB", Field("submode", "USB") + Field("station_callsign", "N0CALL")) << kViaBureau
         << QByteArray("<app_qrzlog_logid:1>7 <call:4>K1AB <qso_date:8>20240301 <time_on:4>1234 <band:3>20m "
                       "<mode:3>FT8 <submode:3>USB <station_callsign:6>N0CALL")
                + tail + "<qsl_sent_via:1>B <eor>\r\n";
     QTest::newRow("a log entry gives the record of its record text")
-        << QByteArray(55, ' ') + Qso("123456789") << kViaBureau << Line("123456789");
+        << QByteArray(55, ' ') + Logged("123456789") << kViaBureau << Line("123456789");
     // The log service counts some values in characters; the ledger counts bytes.
     QTest::newRow("a value counted in characters is written with its length in bytes")
-        << Qso("9", "DL1ABC", "<station_callsign:6>DL1\xC3\x84" "BC ") << kViaBureau
+        << Logged("9", "DL1ABC", "<station_callsign:6>DL1\xC3\x84" "BC ") << kViaBureau
         << QByteArray("<app_qrzlog_logid:1>9 <call:6>DL1ABC <qso_date:8>20240301 <time_on:4>1234 <band:3>20m "
                       "<mode:3>FT8 <station_callsign:7>DL1\xC3\x84" "BC")
                + tail + "<qsl_sent_via:1>B <eor>\r\n";
@@ -208,7 +194,7 @@ void TestQslLedger::recordText_data()
         << QByteArray("<app_qrzlog_logid:1>5 <call:4>K1AB <qso_date:0> <time_on:0> <band:0> <mode:0>") + tail
                + "<qsl_sent_via:1>B <eor>\r\n";
     QTest::newRow("only the field of exactly that name")
-        << Field("app_lotw_owncall", "IU4PRA") + Field("app_lotw_mode", "CW") + Qso("3", "IW4CPU") << kViaBureau
+        << Field("app_lotw_owncall", "IU4PRA") + Field("app_lotw_mode", "CW") + Logged("3", "IW4CPU") << kViaBureau
         << Line("3", "IW4CPU");
     // A broken or crafted download: the length runs over the QSO's other
     // tags, its end and what follows.
@@ -250,15 +236,15 @@ void TestQslLedger::whichQsosTheLedgerCanHold_data()
 {
     QTest::addColumn<QByteArray>("qso");
     QTest::addColumn<bool>("canHold");
-    QTest::newRow("a log id") << Qso("123456789") << true;
-    QTest::newRow("no log id") << Qso("") << false;
-    QTest::newRow("an empty log id") << Field("app_qrzlog_logid", "") + Qso("") << false;
-    QTest::newRow("a log id with CR") << Qso("12\r34") << false;
-    QTest::newRow("a log id with LF") << Qso("12\n34") << false;
-    QTest::newRow("a log id with a '<'") << Qso("12<34") << false;
+    QTest::newRow("a log id") << Logged("123456789") << true;
+    QTest::newRow("no log id") << Logged("") << false;
+    QTest::newRow("an empty log id") << Field("app_qrzlog_logid", "") + Logged("") << false;
+    QTest::newRow("a log id with CR") << Logged("12\r34") << false;
+    QTest::newRow("a log id with LF") << Logged("12\n34") << false;
+    QTest::newRow("a log id with a '<'") << Logged("12<34") << false;
     QTest::newRow("a log id whose length runs over the next tag")
         << QByteArray("<app_qrzlog_logid:12>1234<call:4>K1AB<eor>") << false;
-    QTest::newRow("a log id with blanks and '>'") << Qso("12 >34") << true;
+    QTest::newRow("a log id with blanks and '>'") << Logged("12 >34") << true;
 }
 
 void TestQslLedger::whichQsosTheLedgerCanHold()
@@ -271,21 +257,21 @@ void TestQslLedger::fileReadsBackWhole_data()
 {
     QTest::addColumn<QByteArray>("qso");
     QTest::addColumn<QByteArray>("leftOut"); // the fields not written
-    QTest::newRow("plain values") << Qso("33") << QByteArray();
+    QTest::newRow("plain values") << Logged("33") << QByteArray();
     QTest::newRow("a time whose length runs over other tags and the QSO's end")
         << QByteArray("<app_qrzlog_logid:2>33<band:3>20m<call:4>K1AB<mode:3>FT8<qso_date:8>20240301<time_on:40>034<eor>"
                       "\r\n<app_qrzlog_logid:2>44<eor>")
         << QByteArray("time_on");
     QTest::newRow("blanks, colons and '>' in values")
-        << Qso("33", "K1AB/P", Field("submode", "8/250 x:>y") + Field("station_callsign", "N0 CALL")) << QByteArray();
+        << Logged("33", "K1AB/P", Field("submode", "8/250 x:>y") + Field("station_callsign", "N0 CALL")) << QByteArray();
     QTest::newRow("a value counted in characters")
-        << Qso("33", "DL1ABC", "<station_callsign:6>DL1\xC3\x84" "BC ") << QByteArray();
-    QTest::newRow("a call longer than 255 bytes, cut as the list shows it") << Qso("33", QByteArray(300, 'K')) << QByteArray();
+        << Logged("33", "DL1ABC", "<station_callsign:6>DL1\xC3\x84" "BC ") << QByteArray();
+    QTest::newRow("a call longer than 255 bytes, cut as the list shows it") << Logged("33", QByteArray(300, 'K')) << QByteArray();
     QTest::newRow("values with line breaks or '<'")
         << Field("app_qrzlog_logid", "33") + Field("call", "K1\nAB") + Field("band", "<20m>") + Field("mode", "FT8\r")
                + Field("qso_date", "20240301")
         << QByteArray("call band mode");
-    QTest::newRow("a log id the ledger cannot hold") << Qso("3\n3") << QByteArray();
+    QTest::newRow("a log id the ledger cannot hold") << Logged("3\n3") << QByteArray();
 }
 
 // Between two plain QSOs, every field of every record reads back as the QSO
@@ -295,7 +281,7 @@ void TestQslLedger::fileReadsBackWhole()
     QFETCH(QByteArray, qso);
     QFETCH(QByteArray, leftOut);
     const bool held = LedgerCanHold(qso.toStdString());
-    const QList<QByteArray> qsos{Qso("11"), qso, Qso("22", "K1AB")};
+    const QList<QByteArray> qsos{Logged("11"), qso, Logged("22", "K1AB")};
     const MarkResult marked = Mark(path(), qsos);
     QVERIFY(marked.file.ok());
     QCOMPARE(int(marked.added), held ? 3 : 2);
@@ -430,26 +416,26 @@ void TestQslLedger::appending_data()
     QTest::addColumn<int>("unfitId");
     const QByteArray missing = "<missing>";
     QTest::newRow("a new file starts with the header line")
-        << missing << QList<QByteArray>{Qso("11"), Qso("22", "K1AB")} << kHeader + Line("11") + Line("22", "K1AB") << 2
+        << missing << QList<QByteArray>{Logged("11"), Logged("22", "K1AB")} << kHeader + Line("11") + Line("22", "K1AB") << 2
         << 0 << 0 << 0;
     QTest::newRow("an empty file gets the header line too")
-        << QByteArray("") << QList<QByteArray>{Qso("11")} << kHeader + Line("11") << 1 << 0 << 0 << 0;
+        << QByteArray("") << QList<QByteArray>{Logged("11")} << kHeader + Line("11") << 1 << 0 << 0 << 0;
     QTest::newRow("only QSOs the ledger does not hold are appended")
-        << kHeader + Line("11") << QList<QByteArray>{Qso("11"), Qso("22")} << kHeader + Line("11") + Line("22") << 1
+        << kHeader + Line("11") << QList<QByteArray>{Logged("11"), Logged("22")} << kHeader + Line("11") + Line("22") << 1
         << 1 << 0 << 0;
     QTest::newRow("a QSO twice among those marked is written once")
-        << missing << QList<QByteArray>{Qso("11"), Qso("11")} << kHeader + Line("11") << 1 << 1 << 0 << 0;
+        << missing << QList<QByteArray>{Logged("11"), Logged("11")} << kHeader + Line("11") << 1 << 1 << 0 << 0;
     QTest::newRow("a QSO without a log id is counted, not written")
-        << missing << QList<QByteArray>{Qso(""), Qso("22")} << kHeader + Line("22") << 1 << 0 << 1 << 0;
+        << missing << QList<QByteArray>{Logged(""), Logged("22")} << kHeader + Line("22") << 1 << 0 << 1 << 0;
     QTest::newRow("nothing new leaves a missing file missing")
-        << missing << QList<QByteArray>{Qso("")} << missing << 0 << 0 << 1 << 0;
+        << missing << QList<QByteArray>{Logged("")} << missing << 0 << 0 << 1 << 0;
     QTest::newRow("nothing new leaves the file as it is")
-        << kHeader + Line("11") << QList<QByteArray>{Qso("11")} << kHeader + Line("11") << 0 << 1 << 0 << 0;
+        << kHeader + Line("11") << QList<QByteArray>{Logged("11")} << kHeader + Line("11") << 0 << 1 << 0 << 0;
     QTest::newRow("a file edited without a last line break gets one")
-        << kHeader + Line("11").chopped(2) << QList<QByteArray>{Qso("22")}
+        << kHeader + Line("11").chopped(2) << QList<QByteArray>{Logged("22")}
         << kHeader + Line("11").chopped(2) + "\r\n" + Line("22") << 1 << 0 << 0 << 0;
     QTest::newRow("a QSO whose log id the ledger cannot hold is counted apart, not written")
-        << missing << QList<QByteArray>{Qso("11\r\n"), Qso(""), Qso("22")} << kHeader + Line("22") << 1 << 0 << 1 << 1;
+        << missing << QList<QByteArray>{Logged("11\r\n"), Logged(""), Logged("22")} << kHeader + Line("22") << 1 << 0 << 1 << 1;
 }
 
 void TestQslLedger::appending()
@@ -484,7 +470,7 @@ void TestQslLedger::fileEndingInsideARecordIsLeftAlone()
 {
     QFETCH(QByteArray, before);
     QVERIFY(WriteAll(path(), before));
-    const MarkResult result = Mark(path(), {Qso("33")});
+    const MarkResult result = Mark(path(), {Logged("33")});
     QCOMPARE(result.file.stage, SaveResult::Stage::Read);
     QCOMPARE(result.file.reason, std::string("it ends inside a record, which has no <eor>"));
     QCOMPARE(int(result.added), 0);
@@ -532,7 +518,7 @@ void TestQslLedger::unreadableFileIsLeftAlone()
     MarkResult marked;
     asTheUser([&] {
         read = ReadQslLedger(Native(path()), ledger);
-        marked = Mark(path(), {Qso("22")});
+        marked = Mark(path(), {Logged("22")});
     });
     QVERIFY(read.unreadable());
     QCOMPARE(QString::fromLocal8Bit(read.reason.c_str()), reason);
@@ -590,7 +576,7 @@ void TestQslLedger::failedAppendKeepsTheFile()
     // Far more than the 16 kB that fit.
     QList<QByteArray> qsos;
     for (int i = 0; i < 1000; ++i)
-        qsos << Qso(QByteArray::number(100000 + i));
+        qsos << Logged(QByteArray::number(100000 + i));
     const MarkResult result = Mark(file, qsos);
     QTEST(result.file.stage, "stage");
     QVERIFY(!result.file.reason.empty());
@@ -616,7 +602,7 @@ void TestQslLedger::twoWritersAtOnce()
                 std::vector<std::string> texts;
                 for (int i = 0; i < kPerBatch; ++i) {
                     const int id = i < kShared ? batch * kShared + i : (writer + 1) * 100000 + batch * kPerBatch + i;
-                    texts.push_back(Qso(QByteArray::number(1000000 + id)).toStdString());
+                    texts.push_back(Logged(QByteArray::number(1000000 + id)).toStdString());
                 }
                 ok = MarkAsSent(file, Views(texts), "20261216", writer ? kViaDirect : kViaBureau).file.ok() && ok;
             }
@@ -654,7 +640,7 @@ void TestQslLedger::readAgainOnlyWhenChanged()
     QVERIFY(!ledgerFile.refresh().unreadable());
     QCOMPARE(ledgerFile.reads(), 1);
 
-    QVERIFY(Mark(path(), {Qso("11")}).file.ok());
+    QVERIFY(Mark(path(), {Logged("11")}).file.ok());
     QVERIFY(!ledgerFile.refresh().unreadable());
     QCOMPARE(ledgerFile.reads(), 2);
     QCOMPARE(Marks(ledgerFile.ledger(), {"11"}), QByteArray("11 20261216 B"));

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "plain.h"
 #include "recordreader.h"
 #include "testhelpers.h"
 
@@ -45,39 +46,13 @@ QList<QByteArray> ReadTexts(const QString& path, bool* atEndAfterLast = nullptr)
     return texts;
 }
 
-// The rule written out plainly: the whole file is cut into lines first (a
-// Ctrl-Z ends it), then the non-empty lines are joined until the text holds a
-// marker after its first byte.
-QList<QByteArray> PlainTexts(QByteArray file)
+// The rule written out plainly: the whole file cut into lines first, then
+// the lines joined until a marker stands after the first byte.
+QList<QByteArray> PlainTexts(const QByteArray& file)
 {
-    if (const qsizetype ctrlZ = file.indexOf('\x1a'); ctrlZ >= 0)
-        file.truncate(ctrlZ);
-    QList<QByteArray> lines;
-    qsizetype pos = 0;
-    while (pos < file.size()) {
-        qsizetype end = pos;
-        while (end < file.size() && file[end] != '\n' && file[end] != '\r')
-            ++end;
-        lines << file.mid(pos, end - pos);
-        pos = end;
-        if (pos < file.size())
-            pos += file.mid(pos, 2) == "\r\n" ? 2 : 1;
-    }
-    const auto hasMarker = [](const QByteArray& text) {
-        const QByteArray upper = text.toUpper();
-        return upper.indexOf("<EOR>") > 0 || upper.indexOf("<EOH>") > 0;
-    };
     QList<QByteArray> texts;
-    QByteArray text;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        text += lines[i];
-        if (hasMarker(text) || i + 1 == lines.size()) {
-            texts << text;
-            text.clear();
-        }
-    }
-    if (texts.isEmpty() || !text.isEmpty())
-        texts << text;
+    for (const std::string& text : plain::RecordTexts(std::string_view(file.constData(), std::size_t(file.size()))))
+        texts << QByteArray::fromStdString(text);
     return texts;
 }
 

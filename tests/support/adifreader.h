@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The tests' own reading of the ADIF files that the program writes, kept
-// plain and apart from the core's reader so that the one checks the other:
-// a loop over the bytes that takes every value by its length and reads the
-// tags in any letter case.
-//
-// The header is the text up to the first <eoh> of a file whose first byte
-// is not '<'. After it, a tag is '<', a name, optionally ':' and the length
-// (and ':' and a type), then '>'; <eor> ends a record. Whatever else stands
-// outside the values, blanks and line breaks apart, is junk: a file the
-// program wrote has none.
+// The tests' own reading of the ADIF files that the program writes: the
+// plain reader of plain.h, kept apart from the core's so that the one checks
+// the other, with its results as Qt's byte arrays, which a failing QCOMPARE
+// prints. Every value is taken by its length, tags in any letter case;
+// whatever stands outside the values and markers, blanks and line breaks
+// apart, is junk: a file the program wrote has none.
+
+#include "plain.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,52 +27,23 @@ struct AdifText {
     QByteArray junk;         // every other byte outside the tags and values, but blanks and line breaks
 };
 
+inline AdifFields Fields(const std::vector<plain::AdifField>& fields)
+{
+    AdifFields pairs;
+    for (const plain::AdifField& field : fields)
+        pairs.append(AdifPair(QByteArray::fromStdString(field.name).toLower(), QByteArray::fromStdString(field.value)));
+    return pairs;
+}
+
 inline AdifText ReadAdifText(const QByteArray& bytes)
 {
+    const plain::AdifFile file = plain::ReadAdif(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     AdifText text;
-    qsizetype at = 0;
-    if (!bytes.isEmpty() && bytes[0] != '<') {
-        const qsizetype eoh = bytes.toLower().indexOf("<eoh>");
-        if (eoh >= 0) {
-            text.header = bytes.left(eoh + 5);
-            at = eoh + 5;
-        }
-    }
-    AdifFields fields;
-    while (at < bytes.size()) {
-        const char c = bytes[at];
-        if (c != '<') {
-            if (c != ' ' && c != '\r' && c != '\n' && c != '\t')
-                text.junk += c;
-            ++at;
-            continue;
-        }
-        const qsizetype close = bytes.indexOf('>', at);
-        if (close < 0) {
-            text.junk += bytes.mid(at);
-            break;
-        }
-        const QList<QByteArray> parts = bytes.mid(at + 1, close - at - 1).split(':');
-        const QByteArray name = parts[0].toLower();
-        at = close + 1;
-        if (parts.size() == 1) {
-            if (name == "eor")
-                text.records.append(std::exchange(fields, {}));
-            else
-                text.junk += '<' + parts[0] + '>';
-            continue;
-        }
-        bool number = false;
-        const qsizetype length = parts[1].toLongLong(&number);
-        if (!number || length < 0 || name.isEmpty() || parts.size() > 3) {
-            text.junk += '<' + parts.join(':') + '>';
-            continue;
-        }
-        const QByteArray value = bytes.mid(at, qMin(length, bytes.size() - at));
-        fields.append(AdifPair(name, value));
-        at += value.size();
-    }
-    text.unended = fields;
+    text.header = bytes.left(qsizetype(file.headerEnd));
+    for (const std::vector<plain::AdifField>& record : file.records)
+        text.records.append(Fields(record));
+    text.unended = Fields(file.unended);
+    text.junk = QByteArray::fromStdString(file.junk);
     return text;
 }
 

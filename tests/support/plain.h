@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the program written the plain way: linear scans, fresh
-// copies, nothing cached and nothing clever. The fuzz targets hold the real
-// code against these and stop at the first difference.
+// copies, nothing cached and nothing clever; one plain version of each rule,
+// without Qt. The fuzz targets hold the real code against these and stop at
+// the first difference, and the tests take their expected values from them.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -280,7 +283,8 @@ struct AdifField {
 struct AdifTag {
     bool hasValue = false;
     AdifField field;
-    std::size_t end = 0; // after the value
+    std::size_t begin = 0; // the '<'
+    std::size_t end = 0;   // after the value
 };
 
 inline bool AllOf(const std::string& text, bool (*test)(char))
@@ -324,6 +328,7 @@ inline std::vector<AdifTag> AdifTags(std::string_view bytes)
             continue;
         }
         AdifTag tag;
+        tag.begin = at;
         tag.field.name = parts[0];
         tag.hasValue = parts.size() >= 2;
         std::size_t next = close + 1;
@@ -352,6 +357,10 @@ struct AdifFile {
     std::size_t headerEnd = 0; // after <eoh>; 0 without a header
     std::vector<std::vector<AdifField>> records;
     std::vector<AdifField> unended; // the fields after the last <eor>
+    // After the header, every byte outside the fields and markers but blanks
+    // and line breaks, and every tag that is neither: a file the program
+    // wrote has none.
+    std::string junk;
 };
 
 // The header ends at the first <eoh>, unless the file begins with '<' and
@@ -371,14 +380,27 @@ inline AdifFile ReadAdif(std::string_view bytes)
             break;
     }
     std::vector<AdifField> fields;
+    std::size_t at = file.headerEnd;
+    const auto junk = [&](std::size_t end) {
+        for (; at < end; ++at) {
+            const char c = bytes[at];
+            if (c != ' ' && c != '\r' && c != '\n' && c != '\t')
+                file.junk += c;
+        }
+    };
     for (std::size_t i = first; i < tags.size(); ++i) {
+        junk(tags[i].begin);
+        at = tags[i].end;
         if (tags[i].hasValue) {
             fields.push_back(tags[i].field);
         } else if (IsAdifMarker(tags[i], "EOR")) {
             file.records.push_back(fields);
             fields.clear();
+        } else {
+            file.junk += std::string(bytes.substr(tags[i].begin, tags[i].end - tags[i].begin));
         }
     }
+    junk(bytes.size());
     file.unended = fields;
     return file;
 }
@@ -393,5 +415,304 @@ inline std::string AdifValue(const std::vector<AdifField>& fields, std::string_v
     }
     return {};
 }
+
+// --- the record reader -------------------------------------------------------
+
+// A file split into lines first: a Ctrl-Z ends it, a line ends at LF, CR LF
+// or a lone CR, and at the end a line is empty.
+class LineFile {
+public:
+    explicit LineFile(std::string_view bytes) : bytes_(bytes.substr(0, bytes.find('\x1a'))) {}
+
+    bool atEnd() const { return pos_ >= bytes_.size(); }
+
+    std::string readLine()
+    {
+        std::string line;
+        while (pos_ < bytes_.size() && bytes_[pos_] != '\n' && bytes_[pos_] != '\r')
+            line += bytes_[pos_++];
+        if (pos_ < bytes_.size()) {
+            if (bytes_[pos_] == '\r' && pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '\n')
+                ++pos_;
+            ++pos_;
+        }
+        return line;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+inline bool MarkerAfterFirst(const std::string& text, const char* marker)
+{
+    const std::size_t at = Upper(text).find(marker);
+    return at != std::string::npos && at > 0;
+}
+
+// The non-empty lines joined until the text holds "<EOR>" or "<EOH>" (any
+// letter case) after its first byte, or the file ends.
+inline std::string ReadRecord(LineFile& file)
+{
+    std::string text;
+    for (;;) {
+        const std::string line = file.readLine();
+        if (!line.empty())
+            text += line;
+        if (MarkerAfterFirst(text, "<EOR>") || MarkerAfterFirst(text, "<EOH>") || file.atEnd())
+            return text;
+    }
+}
+
+// Every record text of a file, as the read command's loop takes them: a
+// record, then the end test.
+inline std::vector<std::string> RecordTexts(std::string_view bytes)
+{
+    LineFile file(bytes);
+    std::vector<std::string> texts;
+    do
+        texts.push_back(ReadRecord(file));
+    while (!file.atEnd());
+    return texts;
+}
+
+// --- the log list ------------------------------------------------------------
+
+// The display prefix of a record placed as record number recordNo.
+inline std::string DisplayPrefix(std::string_view r, std::int64_t recordNo, bool notAppended)
+{
+    std::string prefix(55, ' ');
+    PutInPrefix(prefix, Number5(recordNo), 3);
+    PutInPrefix(prefix, FieldValue(r, "<call:"), 17);
+    PutInPrefix(prefix, FieldValue(r, "<qso_date:"), 28);
+    PutInPrefix(prefix, FieldValue(r, "<band:"), 37);
+    PutInPrefix(prefix, FieldValue(r, "mode:"), 43);
+    const std::pair<const char*, int> flags[] = {
+        {"<lotw_qsl_rcvd:", 9}, {"<eqsl_qsl_sent:", 11}, {"<eqsl_qsl_rcvd:", 12}, {"<qsl_sent:", 14}, {"<qsl_rcvd:", 15}};
+    const char letters[] = "Lseqr";
+    for (int i = 0; i < 5; ++i) {
+        if (FieldValue(r, flags[i].first) == "Y")
+            prefix[std::size_t(flags[i].second - 1)] = letters[i];
+    }
+    if (notAppended)
+        prefix[0] = 'S';
+    return prefix;
+}
+
+// The list as the plain algorithm keeps it: a vector of entries, the key of
+// an entry taken from its whole text (display prefix included), every query
+// a scan of the whole list. Entries never change, so what the scans read of
+// them is taken once.
+class LogList {
+public:
+    struct Entry {
+        std::string text;
+        std::int32_t key; // of the whole entry
+        std::string id;
+        std::string listCall;   // the "<call:" value
+        std::string searchCall; // the "call:" value
+    };
+
+    static Entry MakeEntry(const std::string& text)
+    {
+        return {text, QsoTimeKey(text, "<qso_date:", "time_on:"), FieldValue(text, "<app_qrzlog_logid:"),
+                FieldValue(text, "<call:"), FieldValue(text, "call:")};
+    }
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::size_t size() const { return entries_.size(); }
+    const Entry& operator[](std::size_t i) const { return entries_[i]; }
+
+    bool logIdIsNew(std::string_view record) const
+    {
+        if (entries_.empty())
+            return true;
+        const std::string id = FieldValue(record, "<app_qrzlog_logid:");
+        if (id.empty())
+            return false;
+        for (const Entry& entry : entries_) {
+            if (entry.id == id)
+                return false;
+        }
+        return true;
+    }
+
+    // Whether a record of key k goes through the backward scan.
+    bool notAppended(std::int32_t k) const { return !entries_.empty() && entries_.back().key >= k; }
+
+    // Appended when the whole key of the last entry is less than k; else the
+    // scan from the last entry towards the first puts it directly after the
+    // first entry whose whole key is at most k, or at the front.
+    void insert(const std::string& text, std::int32_t k)
+    {
+        Entry entry = MakeEntry(text);
+        if (!notAppended(k)) {
+            entries_.push_back(std::move(entry));
+            return;
+        }
+        for (std::size_t i = entries_.size(); i-- > 0;) {
+            if (entries_[i].key <= k) {
+                entries_.insert(entries_.begin() + std::ptrdiff_t(i + 1), std::move(entry));
+                return;
+            }
+        }
+        entries_.insert(entries_.begin(), std::move(entry));
+    }
+
+    std::vector<std::string> sameCall(std::string_view call, long index, long& position) const
+    {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (SameCall(entries_[i].listCall, call)) {
+                lines.push_back(entries_[i].text);
+                if (long(i) == index)
+                    position = long(lines.size()) - 1;
+            }
+        }
+        return lines;
+    }
+
+    long searchBackward(std::string_view call, long start) const
+    {
+        for (long i = std::min(start, long(entries_.size()) - 1); i >= 0; --i) {
+            if (SameCall(call, entries_[std::size_t(i)].searchCall))
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// --- the DXCC × band matrix --------------------------------------------------
+
+// The entity number of a <dxcc: value; 0 for no number (empty, not all
+// digits, or more than nine digits after the leading zeros).
+inline std::uint32_t DxccEntity(const std::string& value)
+{
+    if (value.empty() || !AllOf(value, IsDigit))
+        return 0;
+    const std::size_t first = value.find_first_not_of('0');
+    if (first == std::string::npos || value.size() - first > 9)
+        return 0;
+    return std::uint32_t(std::stoul(value.substr(first)));
+}
+
+inline std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    return text;
+}
+
+// 1 CW, 2 phone (and the image modes), 3 digital: the mode classes, as numbers.
+inline int DxccModeClass(const std::string& mode)
+{
+    const std::string upper = Upper(mode);
+    if (upper == "CW")
+        return 1;
+    for (const char* phone : {"SSB", "USB", "LSB", "AM", "FM", "DIGITALVOICE", "SSTV", "FAX", "ATV"}) {
+        if (upper == phone)
+            return 2;
+    }
+    return 3;
+}
+
+// Bits 1 LoTW, 2 paper card, 4 eQSL, for a value Y or V.
+inline unsigned DxccConfirmations(const std::string& record)
+{
+    const auto received = [&](const char* tag) {
+        const std::string value = FieldValue(record, tag);
+        return value == "Y" || value == "V";
+    };
+    return (received("<lotw_qsl_rcvd:") ? 1u : 0u) | (received("<qsl_rcvd:") ? 2u : 0u)
+        | (received("<eqsl_qsl_rcvd:") ? 4u : 0u);
+}
+
+struct DxccCell {
+    std::int64_t qsos = 0;
+    unsigned confirmations = 0;
+};
+
+// The matrix of records counted one by one: each log id of six bytes or
+// more once, slots by entity number, lower-case band and mode class.
+struct DxccCount {
+    std::int64_t admitted = 0, withoutEntity = 0, withoutBand = 0;
+    // entity → band → mode class → cell
+    std::map<std::uint32_t, std::map<std::string, std::map<int, DxccCell>>> byEntity;
+    // the spellings of <country: in the order met, with their counts
+    std::map<std::uint32_t, std::vector<std::pair<std::string, std::int64_t>>> spellings;
+
+    explicit DxccCount(const std::vector<std::string>& records)
+    {
+        std::set<std::string> ids;
+        for (const std::string& record : records) {
+            const std::string id = FieldValue(record, "<app_qrzlog_logid:");
+            if (id.size() < 6 || !ids.insert(id).second)
+                continue;
+            ++admitted;
+            const std::uint32_t entity = DxccEntity(FieldValue(record, "<dxcc:"));
+            const std::string band = FieldValue(record, "<band:");
+            if (entity == 0) {
+                ++withoutEntity;
+                continue;
+            }
+            if (band.empty()) {
+                ++withoutBand;
+                continue;
+            }
+            DxccCell& cell = byEntity[entity][Lower(band)][DxccModeClass(FieldValue(record, "<mode:"))];
+            ++cell.qsos;
+            cell.confirmations |= DxccConfirmations(record);
+            const std::string country = FieldValue(record, "<country:");
+            if (country.empty())
+                continue;
+            auto& met = spellings[entity];
+            bool known = false;
+            for (auto& [spelling, count] : met) {
+                if (spelling == country) {
+                    ++count;
+                    known = true;
+                }
+            }
+            if (!known)
+                met.emplace_back(country, 1);
+        }
+    }
+
+    // The slot's QSOs of one mode class (1 to 3), or of all (0).
+    DxccCell cell(std::uint32_t entity, const std::string& band, int modeClass) const
+    {
+        DxccCell sum;
+        const auto e = byEntity.find(entity);
+        if (e == byEntity.end() || e->second.count(band) == 0)
+            return sum;
+        for (const auto& [c, cell] : e->second.at(band)) {
+            if (modeClass == 0 || c == modeClass) {
+                sum.qsos += cell.qsos;
+                sum.confirmations |= cell.confirmations;
+            }
+        }
+        return sum;
+    }
+
+    // The most frequent spelling; of equally frequent ones, the one met first.
+    std::string name(std::uint32_t entity) const
+    {
+        std::string best;
+        std::int64_t most = 0;
+        const auto met = spellings.find(entity);
+        if (met == spellings.end())
+            return best;
+        for (const auto& [spelling, count] : met->second) {
+            if (count > most) {
+                best = spelling;
+                most = count;
+            }
+        }
+        return best;
+    }
+};
 
 } // namespace plain
