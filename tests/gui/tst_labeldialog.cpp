@@ -257,6 +257,7 @@ private slots:
     void markedQsosAreLeftOutNextTime();
     void addressLabelsMarkTheirStations();
     void printedLabelsAreMarkedToo();
+    void unfitLogIdIsCountedApart();
     void unreadableLedgerIsLeftAlone();
     void failedMarkLeavesTheLedger();
     void nothingToPrint();
@@ -837,6 +838,22 @@ void TestLabelDialog::printedLabelsAreMarkedToo()
     QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 1 QSO on these labels as sent?"});
     QCOMPARE(LedgerLines(), QStringList{"1000001 D"});
     QCOMPARE(s.dialogs.errors, QStringList());
+}
+
+// A log id that runs into the next tag (a length past its value, as a broken
+// or crafted download can hold) cannot be marked; the question says so, and
+// only the other QSO goes into the ledger.
+void TestLabelDialog::unfitLogIdIsCountedApart()
+{
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA"));
+    s.add(Rec("Q2BBB", "<app_qrzlog_logid:12>1000002" + Field("dxcc", "1")));
+    s.open();
+    s.dialogs.yesNoAnswers.push_back(true);
+    QVERIFY(!s.savePdf().isEmpty());
+    QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 1 QSO on these labels as sent? 1 other cannot be "
+                                              "marked: the log id holds a line break or a \"<\"."});
+    QCOMPARE(LedgerLines(), QStringList{"1000001 B"});
 }
 
 void TestLabelDialog::unreadableLedgerIsLeftAlone()

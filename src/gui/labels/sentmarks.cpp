@@ -24,12 +24,16 @@ std::size_t OfferToMarkAsSent(QWidget* parent, Logbook& logbook, const std::vect
     const QslLedger& ledger = logbook.sentLedger().ledger();
     std::size_t fresh = 0;
     std::size_t held = 0;
+    std::size_t unfit = 0;
     std::unordered_set<std::string_view> counted;
     for (const std::string_view qso : qsos) {
         const std::string_view id = LedgerLogId(qso);
         if (id.empty() || !counted.insert(id).second)
             continue;
-        ++(ledger.find(id) ? held : fresh);
+        if (!LedgerCanHold(qso))
+            ++unfit;
+        else
+            ++(ledger.find(id) ? held : fresh);
     }
     if (fresh == 0)
         return 0;
@@ -39,6 +43,11 @@ std::size_t OfferToMarkAsSent(QWidget* parent, Logbook& logbook, const std::vect
     QString question = QStringLiteral("Mark the %1 on these labels as sent?").arg(Counted(static_cast<std::int64_t>(fresh), "QSO", "QSOs"));
     if (held > 0)
         question += QStringLiteral(" %1 marked already.").arg(Counted(static_cast<std::int64_t>(held), "other is", "others are"));
+    // A log id with a line break or a "<" in it, from a broken or crafted
+    // download, cannot stand in the ledger's one line a record.
+    if (unfit > 0)
+        question += QStringLiteral(" %1 cannot be marked: the log id holds a line break or a \"<\".")
+                        .arg(Counted(static_cast<std::int64_t>(unfit), "other", "others"));
     if (!Dialogs::instance().askYesNo(parent, QStringLiteral("Mark as sent"), question))
         return 0;
     const std::string& path = logbook.sentLedger().path();
