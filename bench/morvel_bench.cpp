@@ -9,7 +9,7 @@
 //                                      reads FILE through the window
 //   morvel_bench browse FILE           selection, call search, same-station list
 //   morvel_bench write FILE DIR        both writers, with their memory
-//   morvel_bench labels FILE OUT.pdf [address] [outlines]
+//   morvel_bench labels FILE OUT.pdf [address] [outlines] [perLabel=N]
 //                                      label sheets of the listed QSOs as PDF
 //   morvel_bench dxcc FILE             the DXCC × band matrix against the
 //                                      plain line pass, median of 3 each
@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -451,6 +452,11 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
         dialog->findChild<QRadioButton*>(QStringLiteral("RbAddressLabels"))->setChecked(true);
     if (extra.contains(QStringLiteral("outlines")))
         dialog->findChild<QCheckBox*>(QStringLiteral("CbOutline"))->setChecked(true);
+    // "perLabel=6": QSOs on one QSO label.
+    for (const QString& option : extra) {
+        if (option.startsWith(QLatin1String("perLabel=")))
+            dialog->findChild<QSpinBox*>(QStringLiteral("SbPerLabel"))->setValue(option.mid(9).toInt());
+    }
     QFile::remove(pdf);
     dialogs.saveNames.push_back(pdf);
     QElapsedTimer clock;
@@ -634,7 +640,7 @@ int main(int argc, char* argv[])
     }
     std::fprintf(stderr,
                  "usage: morvel_bench generate DIR COUNT | station DIR | read FILE [quiet|every|baseline]"
-                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] | ledger DIR"
+                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] [perLabel=N] | ledger DIR"
                  " | dxcc FILE | dxccwindow FILE\n");
     return 2;
 }
