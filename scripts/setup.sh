@@ -12,8 +12,9 @@ if [ "${1:-}" = --program ]; then
   shift
 fi
 
-# fonts-dejavu-core: the labels' face (a plain zero, Cyrillic).
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+# fonts-dejavu-core: the labels' face (a plain zero, Cyrillic); hamradio-files:
+# the country file of the field (cty.csv), which places calls in DXCC entities.
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core hamradio-files)
 # The install test checks the desktop entry and the metainfo with these, and
 # makes the Debian package with dpkg-shlibdeps.
 # poppler-utils: the label tests read their PDF back; xvfb and xdotool drive

@@ -71,6 +71,7 @@ if command -v dpkg-shlibdeps >/dev/null && command -v cpack >/dev/null; then
   depends=$(dpkg-deb -f "$deb" Depends)
   contents=$(dpkg-deb -c "$deb")
   grep -q 'libqt6widgets6' <<<"$depends" || fail "package depends on: $depends"
+  grep -q 'hamradio-files' <<<"$depends" || fail "package does not depend on the country file: $depends"
   grep -q "\./usr/share/applications/$id.desktop$" <<<"$contents" || fail "package lacks the desktop entry"
   grep -q "\./usr/bin/morvel$" <<<"$contents" || fail "package lacks the program"
   for file in doc/morvel/copyright doc/morvel/changelog.gz man/man1/morvel.1.gz; do
