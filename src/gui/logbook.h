@@ -7,8 +7,10 @@
 // It holds the chosen file, the main list (the log list that the read fills),
 // the DXCC matrix of the chosen file with the view that the DXCC window
 // chose, and the QSL ledger of the cards that went out, each file read
-// again only when it has changed.
+// again only when it has changed; and the country file (cty.csv), read once
+// when first needed.
 
+#include "countryfile.h"
 #include "dxccmatrix.h"
 #include "loglist.h"
 #include "qslledger.h"
@@ -25,6 +27,11 @@ namespace morvel {
 
 // The hint for a command that needs a chosen file while none is.
 QString NoFileChosenText();
+
+// Where Morvel looks for the country file, in this order: the user's data
+// folder ($XDG_DATA_HOME/Morvel/cty.csv, where a newer file goes), then the
+// system's (Debian's hamradio-files).
+std::vector<std::string> CountryFilePlaces();
 
 class Logbook : public QObject {
     Q_OBJECT
@@ -56,6 +63,18 @@ public:
     const DxccView& dxccView() const { return dxccView_; }
     void setDxccView(const DxccView& view);
 
+    // The country file from the first of the places that holds one, read
+    // the first time it is asked for; none when no place holds one, when
+    // the first that does cannot be read or holds no entity, and then
+    // countryFileProblem() says why. No places are searched until
+    // setCountryFilePlaces() names them, and without places there is no
+    // problem to tell.
+    std::shared_ptr<const CountryFile> countryFile();
+    QString countryFileProblem();
+    // The file that was read; empty while none is.
+    const std::string& countryFilePath() const { return countryPath_; }
+    void setCountryFilePlaces(std::vector<std::string> places);
+
     // The folder of the QSL window's files, and a file of that folder.
     const std::string& qslFolder() const { return qslFolder_; }
     std::string qslPath(const char* name) const;
@@ -79,6 +98,11 @@ private:
     DxccView dxccView_;
     std::string qslFolder_;
     QslLedgerFile sent_;
+    std::vector<std::string> countryPlaces_;
+    bool countryLooked_ = false;
+    std::shared_ptr<const CountryFile> countries_;
+    std::string countryPath_;
+    QString countryProblem_;
 };
 
 } // namespace morvel

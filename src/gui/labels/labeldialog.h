@@ -16,7 +16,9 @@
 // and before each PDF or print; those QSOs are left out by default, and
 // after a PDF is written or a print job sent the dialog asks whether to mark
 // the QSOs on the labels as sent. "needed only" reads the logbook's DXCC
-// matrix with the view the DXCC window chose.
+// matrix with the view the DXCC window chose. The sort "QSL route" puts the
+// labels in the bundles of the logbook's country file, which "bundles…"
+// lists as CSV.
 
 #include "dialogs.h"
 #include "labels.h"
@@ -70,7 +72,9 @@ private:
     void CustomChange();
     void KindChange();
     void RuleChange();
+    void SortChange();
     void BtLeftOutClick();
+    void BtBundlesClick();
     void BtPdfClick();
     void BtPrintClick();
 
@@ -96,6 +100,7 @@ private:
     Logbook& logbook_;
     LabelSheet custom_;
     FileDialogOptions pdfDialog_;
+    FileDialogOptions bundlesDialog_;
     // "149 records added to QSLsent.adi", after a marking.
     QString markedNote_;
     bool loading_ = false;
@@ -116,6 +121,7 @@ private:
     QSpinBox* SbStart = nullptr;
     QSpinBox* SbPerLabel = nullptr;
     QComboBox* CbSort = nullptr;
+    QCheckBox* CbBundleLabels = nullptr;
     QDoubleSpinBox* SbOffsetX = nullptr;
     QDoubleSpinBox* SbOffsetY = nullptr;
     QCheckBox* CbOutline = nullptr;
@@ -127,6 +133,7 @@ private:
     QCheckBox* CbNeeded = nullptr;
     ElidedLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;
+    QPushButton* BtBundles = nullptr;
     QPlainTextEdit* MemoLeftOut = nullptr;
     QPushButton* BtPdf = nullptr;
     QPushButton* BtPrint = nullptr;
