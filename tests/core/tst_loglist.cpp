@@ -5,6 +5,7 @@
 #include "samecall.h"
 #include "plain.h"
 #include "qsos.h"
+#include "testunits.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -488,5 +489,5 @@ void TestLogList::orderByOwnKeys()
     QVERIFY(!order.sortedByKey());
 }
 
-QTEST_APPLESS_MAIN(TestLogList)
+MORVEL_TEST_UNIT(TestLogList)
 #include "tst_loglist.moc"

@@ -3,6 +3,7 @@
 
 #include "faults.h"
 #include "form1fixture.h"
+#include "testunits.h"
 
 #include <QCheckBox>
 #include <QMap>
@@ -404,5 +405,5 @@ void TestWriters::fullDiskStopsTheProducer()
     QCOMPARE(FilesIn(folder), QStringList());
 }
 
-QTEST_MAIN(TestWriters)
+MORVEL_TEST_UNIT(TestWriters)
 #include "tst_writers.moc"
