@@ -3,6 +3,7 @@
 #include "countryfile.h"
 #include "labels.h"
 #include "qsos.h"
+#include "testunits.h"
 
 #include <QTest>
 
@@ -205,5 +206,5 @@ void TestBundles::csv()
                                                    "K4,United States,2\r\nQ1,\"Land, \"\"new\"\"\",1\r\n"));
 }
 
-QTEST_APPLESS_MAIN(TestBundles)
+MORVEL_TEST_UNIT(TestBundles)
 #include "tst_bundles.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "countryfile.h"
 #include "testhelpers.h"
+#include "testunits.h"
 
 #include <QFile>
 #include <QTest>
@@ -208,5 +209,5 @@ void TestCountryFile::missingFile()
     QCOMPARE(file.entries().size(), std::size_t(0));
 }
 
-QTEST_APPLESS_MAIN(TestCountryFile)
+MORVEL_TEST_UNIT(TestCountryFile)
 #include "tst_countryfile.moc"

@@ -5,6 +5,7 @@
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
 #include "qslwindow/tform2.h"
+#include "testunits.h"
 #include "workfolder.h"
 
 #include <QCheckBox>
@@ -230,5 +231,5 @@ void TestBundleDialog::badCountryFile()
              qPrintable(s.counts()));
 }
 
-QTEST_MAIN(TestBundleDialog)
+MORVEL_TEST_UNIT(TestBundleDialog)
 #include "tst_bundledialog.moc"

@@ -5,6 +5,7 @@
 #include "dxccwindow/dxccmodel.h"
 #include "dxccwindow/dxccwindow.h"
 #include "form1fixture.h"
+#include "testunits.h"
 #include "workfolder.h"
 
 #include <QCheckBox>
@@ -160,5 +161,5 @@ void TestDxccEntities::withoutCountryFile()
     QVERIFY(!f.in<QLabel>("LbDxccTotals")->text().contains(QStringLiteral("taken from the call")));
 }
 
-QTEST_MAIN(TestDxccEntities)
+MORVEL_TEST_UNIT(TestDxccEntities)
 #include "tst_dxccentities.moc"
