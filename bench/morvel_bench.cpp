@@ -726,6 +726,7 @@ int Countries(const std::string& path)
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return 1;
     }
+    AwaitIdle();
     CpuMedian5("load the country file", [&] {
         CountryFile file;
         ReadCountryFile(path, file);
@@ -751,6 +752,7 @@ int Countries(const std::string& path)
         calls.emplace_back(call);
     }
     std::uint64_t placed = 0;
+    AwaitIdle();
     CpuMedian5("resolve 1,000,000 calls", [&] {
         for (const std::string& call : calls)
             placed += file.find(call).dxcc() != 0;
