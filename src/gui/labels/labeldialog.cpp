@@ -276,7 +276,7 @@ void LabelDialog::connectHandlers()
         connect(box, &QSpinBox::valueChanged, this, [this] { CustomChange(); });
     for (QSpinBox* box : {SbStart, SbPerLabel})
         connect(box, &QSpinBox::valueChanged, this, save);
-    connect(CbSort, &QComboBox::currentIndexChanged, this, [this] { SortChange(); });
+    connect(CbSort, &QComboBox::currentIndexChanged, this, [this] { RuleChange(); });
     connect(CbBundleLabels, &QCheckBox::toggled, this, save);
     connect(BtBundles, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtBundlesClick));
     connect(CbRoute, &QComboBox::currentIndexChanged, this, [this] { RuleChange(); });
@@ -392,11 +392,6 @@ void LabelDialog::RuleChange()
     showSelection();
 }
 
-void LabelDialog::SortChange()
-{
-    saveSettings();
-    showSelection();
-}
 
 void LabelDialog::BtLeftOutClick()
 {

@@ -71,8 +71,8 @@ private:
     void CbSheetChange();
     void CustomChange();
     void KindChange();
+    // A setting that the line of counts or the bundle controls follow.
     void RuleChange();
-    void SortChange();
     void BtLeftOutClick();
     void BtBundlesClick();
     void BtPdfClick();
