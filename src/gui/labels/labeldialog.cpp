@@ -392,7 +392,6 @@ void LabelDialog::RuleChange()
     showSelection();
 }
 
-
 void LabelDialog::BtLeftOutClick()
 {
     MemoLeftOut->setVisible(BtLeftOut->isChecked());
@@ -627,7 +626,8 @@ void LabelDialog::BtBundlesClick()
 {
     if (!logbook_.countryFile()) {
         Dialogs::instance().message(this, QStringLiteral("Without a country file there are no bundles to list.\n%1")
-                                              .arg(logbook_.countryFileProblem()));
+                                              .arg(logbook_.countryFileProblem())
+                                              .trimmed());
         return;
     }
     LabelOptions options;
