@@ -16,6 +16,8 @@
 
 namespace morvel {
 
+class QslLedger;
+
 struct LabelSheet {
     std::string product;   // "Avery L7160"; empty for a sheet of the user's own
     std::string alsoSold;  // the same sheet under another maker's number
@@ -61,6 +63,11 @@ struct LabelOptions {
     bool addressCall = false;
     // A zero in a call printed as Ø, as many cards do, so that it is no O.
     bool slashedZero = false;
+    // Leaves out the QSOs that are no reply due (see ReplyDue).
+    bool repliesOnly = false;
+    // The ledger of the cards received, beside the download's qsl_rcvd: a
+    // QSO either names gets "TNX QSL". None: the download alone tells.
+    const QslLedger* received = nullptr;
 };
 
 struct RectMm {
@@ -77,7 +84,8 @@ constexpr double kPaperEdgeMargin = 4.0;
 
 // One row of a QSO label: date YYYY-MM-DD, UTC HHMM, band in lower case as
 // ADIF writes it ("80m"), mode (the submode where there is one), report sent
-// ("—" where the log has none), "PSE QSL" or "TNX QSL".
+// ("—" where the log has none), "TNX QSL" where the QSO's card was received
+// (by the download or the received ledger), else "PSE QSL".
 using QsoRow = std::array<std::string, 6>;
 
 struct Label {
