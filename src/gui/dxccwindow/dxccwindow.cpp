@@ -385,7 +385,6 @@ void DxccWindow::BtDxccLotwClick()
     if (name.isEmpty())
         return;
     logbook_.setLotwReport(QFile::encodeName(name).toStdString());
-    showMatrix();
 }
 
 void DxccWindow::BtDxccUnmatchedClick()
