@@ -6,13 +6,13 @@
 #include "qsodigest.h"
 #include "qsos.h"
 #include "testhelpers.h"
+#include "testunits.h"
 
 #include <QTest>
 
 using namespace morvel;
 using namespace morvel::test;
 
-Q_DECLARE_METATYPE(LotwOutcome)
 
 namespace {
 
@@ -186,5 +186,5 @@ void TestLotwReport::utcInstants()
     QTEST(qlonglong(instant), "instant");
 }
 
-QTEST_APPLESS_MAIN(TestLotwReport)
+MORVEL_TEST_UNIT(TestLotwReport)
 #include "tst_lotwreport.moc"

@@ -9,6 +9,7 @@
 #include "qslledger.h"
 #include "recordreader.h"
 #include "testhelpers.h"
+#include "testunits.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -839,5 +840,5 @@ void TestQslLedger::undoUnderASecondWriter()
     QVERIFY(ledger.find("3000999"));
 }
 
-QTEST_APPLESS_MAIN(TestQslLedger)
+MORVEL_TEST_UNIT(TestQslLedger)
 #include "tst_qslledger.moc"

@@ -5,6 +5,7 @@
 #include "adifreader.h"
 #include "cardswindow/cardswindow.h"
 #include "form1fixture.h"
+#include "testunits.h"
 #include "workfolder.h"
 
 #include <QDateTime>
@@ -186,5 +187,5 @@ void TestCardsWindow::callWithoutQso()
     QVERIFY(!QFile::exists(QString::fromLatin1(kReceivedLedgerFile)));
 }
 
-QTEST_MAIN(TestCardsWindow)
+MORVEL_TEST_UNIT(TestCardsWindow)
 #include "tst_cardswindow.moc"

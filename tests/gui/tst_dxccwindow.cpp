@@ -3,6 +3,7 @@
 
 #include "adifreader.h"
 #include "dxccwindow/dxccmodel.h"
+#include "testunits.h"
 #include "workfolder.h"
 #include "dxccwindow/dxccwindow.h"
 #include "form1fixture.h"
@@ -735,5 +736,5 @@ void TestDxccWindow::paperNotReceivedAgainstUnconfirmedSlots()
     QCOMPARE(child<QLabel>(d.form.dxccWindow(), "LbDxccList")->text(), window);
 }
 
-QTEST_MAIN(TestDxccWindow)
+MORVEL_TEST_UNIT(TestDxccWindow)
 #include "tst_dxccwindow.moc"
