@@ -33,9 +33,17 @@ std::string CallKey(std::string_view call)
     return key;
 }
 
-std::string MatchKey(std::string_view call, std::string_view band)
+// Call and band as one key, written into key, whose memory is used again.
+void MatchKey(std::string_view call, std::string_view band, std::string& key)
 {
-    return CallKey(call) + ' ' + LowerAscii(Trimmed(band));
+    call = Trimmed(call);
+    band = Trimmed(band);
+    key.clear();
+    for (const char c : call)
+        key += c == '_' ? '/' : UpperAscii(c);
+    key += ' ';
+    for (const char c : band)
+        key += LowerAscii(c);
 }
 
 bool Digits(std::string_view text)
@@ -145,11 +153,14 @@ LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest
     match.qsoOf.assign(report.size(), digest.size());
     // The report's confirmations by call and band; the file is walked once.
     std::unordered_map<std::string, std::vector<std::size_t>> wanted;
+    std::string key;
     for (std::size_t r = 0; r < report.size(); ++r) {
         if (report[r].confirmed) {
             ++match.confirmations;
-            if (report[r].hasInstant)
-                wanted[MatchKey(report[r].call, report[r].band)].push_back(r);
+            if (report[r].hasInstant) {
+                MatchKey(report[r].call, report[r].band, key);
+                wanted[key].push_back(r);
+            }
         }
     }
     struct Best {
@@ -161,7 +172,8 @@ LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest
     if (!wanted.empty()) {
         for (std::size_t q = 0; q < digest.size(); ++q) {
             const std::string_view qso = digest.qso(q);
-            const auto found = wanted.find(MatchKey(FieldView(qso, "<call:"), FieldView(qso, "<band:")));
+            MatchKey(FieldView(qso, "<call:"), FieldView(qso, "<band:"), key);
+            const auto found = wanted.find(key);
             if (found == wanted.end())
                 continue;
             std::int64_t instant = 0;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qsodigest.h"
 
+#include "bytescan.h"
 #include "fields.h"
 #include "recordreader.h"
 #include "samecall.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace morvel {
 
@@ -22,13 +24,45 @@ constexpr std::size_t kKeptCount = sizeof kKept / sizeof kKept[0];
 struct Tags {
     Tags()
     {
-        for (std::size_t t = 0; t < kKeptCount; ++t)
+        for (std::size_t t = 0; t < kKeptCount; ++t) {
             tag[t] = "<" + std::string(kKept[t]) + ":";
+            const unsigned char last = static_cast<unsigned char>(tag[t][tag[t].size() - 2]);
+            byLast[last][lastCount[last]++] = static_cast<std::uint8_t>(t);
+        }
         for (std::size_t t = 0; t < kKeptCount; ++t)
             view[t] = tag[t];
     }
+
+    // As FindFirstTags, for the kept tags: the byte before a colon picks the
+    // few tags that can end there, so that a colon costs one look-up.
+    void find(std::string_view text, std::size_t* at) const
+    {
+        std::fill(at, at + kKeptCount, std::string_view::npos);
+        std::size_t missing = kKeptCount;
+        const char* const begin = text.data();
+        ForEachByte(begin, begin + text.size(), ':', [&](const char* colon) {
+            const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
+            if (tagEnd < 2)
+                return true;
+            const auto last = static_cast<unsigned char>(colon[-1]);
+            for (std::uint8_t i = 0; i < lastCount[last]; ++i) {
+                const std::size_t t = byLast[last][i];
+                const std::string& wanted = tag[t];
+                if (at[t] != std::string_view::npos || tagEnd < wanted.size())
+                    continue;
+                if (std::memcmp(colon + 1 - wanted.size(), wanted.data(), wanted.size() - 2) == 0) {
+                    at[t] = tagEnd - wanted.size();
+                    --missing;
+                }
+            }
+            return missing > 0;
+        });
+    }
+
     std::string tag[kKeptCount];
     std::string_view view[kKeptCount];
+    std::uint8_t byLast[256][kKeptCount] = {};
+    std::uint8_t lastCount[256] = {};
 };
 
 const Tags& KeptTags()
@@ -66,7 +100,7 @@ void QsoDigest::add(std::string_view record)
 {
     const Tags& tags = KeptTags();
     std::size_t at[kKeptCount];
-    FindFirstTags(record, tags.view, kKeptCount, at);
+    tags.find(record, at);
     std::string_view values[kKeptCount];
     for (std::size_t t = 0; t < kKeptCount; ++t) {
         if (at[t] != std::string_view::npos)
@@ -75,20 +109,57 @@ void QsoDigest::add(std::string_view record)
     const std::string_view logId = values[0];
     if (logId.size() < 6 || logId.find_first_of("\r\n<") != std::string_view::npos)
         return;
-    const auto index = static_cast<std::uint32_t>(ends_.size());
-    if (!logIds_.emplace(std::string(logId), index).second)
+    if (2 * (ends_.size() + 1) > ids_.size())
+        growIds();
+    const std::uint64_t hash = std::hash<std::string_view>{}(logId);
+    const std::size_t slot = slotOf(logId, hash);
+    if (ids_[slot] != 0)
         return;
+    ids_[slot] = (hash >> 32 << 32) | (ends_.size() + 1);
     for (std::size_t t = 0; t < kKeptCount; ++t) {
         const std::string_view value = values[t];
         if (value.empty() || value.find_first_of("\r\n<") != std::string_view::npos)
             continue;
+        // The length's digits, written backwards from the '>'.
+        char length[24];
+        char* digit = length + sizeof length;
+        *--digit = '>';
+        for (std::size_t n = value.size(); digit == length + sizeof length - 1 || n > 0; n /= 10)
+            *--digit = static_cast<char>('0' + n % 10);
         bytes_ += tags.tag[t];
-        bytes_ += std::to_string(value.size());
-        bytes_ += '>';
+        bytes_.append(digit, static_cast<std::size_t>(length + sizeof length - digit));
         bytes_ += value;
     }
     ends_.push_back(bytes_.size());
-    stations_[CardStation(values[1])].push_back(index);
+}
+
+std::string_view QsoDigest::logId(std::size_t i) const
+{
+    return FieldView(qso(i), "<app_qrzlog_logid:");
+}
+
+std::size_t QsoDigest::slotOf(std::string_view logId, std::uint64_t hash) const
+{
+    const std::size_t mask = ids_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = ids_[at];
+        if (slot == 0 || ((slot >> 32) == (hash >> 32) && this->logId((slot & 0xFFFFFFFFu) - 1) == logId))
+            return at;
+    }
+}
+
+void QsoDigest::growIds()
+{
+    std::vector<std::uint64_t> ids(std::max<std::size_t>(1024, ids_.size() * 2), 0);
+    const std::size_t mask = ids.size() - 1;
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+        const std::uint64_t hash = std::hash<std::string_view>{}(logId(i));
+        std::size_t at = hash & mask;
+        while (ids[at] != 0)
+            at = (at + 1) & mask;
+        ids[at] = (hash >> 32 << 32) | (i + 1);
+    }
+    ids_.swap(ids);
 }
 
 std::string_view QsoDigest::qso(std::size_t i) const
@@ -99,12 +170,16 @@ std::string_view QsoDigest::qso(std::size_t i) const
 
 std::size_t QsoDigest::byLogId(std::string_view logId) const
 {
-    const auto found = logIds_.find(std::string(logId));
-    return found == logIds_.end() ? size() : found->second;
+    if (ids_.empty())
+        return size();
+    const std::uint64_t slot = ids_[slotOf(logId, std::hash<std::string_view>{}(logId))];
+    return slot == 0 ? size() : (slot & 0xFFFFFFFFu) - 1;
 }
 
 std::vector<std::size_t> QsoDigest::station(std::string_view call) const
 {
+    for (; stationsMade_ < size(); ++stationsMade_)
+        stations_[CardStation(FieldView(qso(stationsMade_), "<call:"))].push_back(static_cast<std::uint32_t>(stationsMade_));
     std::vector<std::size_t> qsos;
     const auto found = stations_.find(CardStation(call));
     if (found == stations_.end())

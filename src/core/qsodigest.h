@@ -37,6 +37,8 @@ public:
     void add(std::string_view record);
 
     std::size_t size() const { return ends_.size(); }
+    // The log id of a QSO, which its short text starts with.
+    std::string_view logId(std::size_t i) const;
     // The short record text of a QSO, in the order of the file.
     std::string_view qso(std::size_t i) const;
     // The QSO of a log id, or size() when the file has none.
@@ -45,10 +47,20 @@ public:
     std::vector<std::size_t> station(std::string_view call) const;
 
 private:
+    // The slot of the log id in ids_, or the free slot where it would go.
+    std::size_t slotOf(std::string_view logId, std::uint64_t hash) const;
+    void growIds();
+
     std::string bytes_;
     std::vector<std::uint64_t> ends_;
-    std::unordered_map<std::string, std::vector<std::uint32_t>> stations_;
-    std::unordered_map<std::string, std::uint32_t> logIds_;
+    // Open addressing, at most half full: the upper half of the id's hash
+    // beside 1 + the QSO's index (0: free), so that a million ids cost no
+    // allocation of their own.
+    std::vector<std::uint64_t> ids_;
+    // The QSOs of each station, made at the first station() asked for: the
+    // LoTW report never needs it.
+    mutable std::unordered_map<std::string, std::vector<std::uint32_t>> stations_;
+    mutable std::size_t stationsMade_ = 0;
 };
 
 // The matrix's reading of a whole file: the digest of every admitted record.
