@@ -25,12 +25,14 @@
 // Each prints "name value unit" lines.
 
 #include "countryfile.h"
+#include "ascii.h"
 #include "dxccmatrix.h"
 #include "fakedialogs.h"
 #include "fields.h"
 #include "labels/labeldialog.h"
 #include "logbook.h"
 #include "loglist.h"
+#include "lotwreport.h"
 #include "widgets/listbox.h"
 #include "recordfilter.h"
 #include "recordreader.h"
@@ -38,6 +40,7 @@
 #include "mainwindow/tform1.h"
 #include "qslledger.h"
 #include "readfile.h"
+#include "qsodigest.h"
 #include "qslwindow/tform2.h"
 
 #include <QApplication>
@@ -699,6 +702,93 @@ int Ledger(const std::string& dir)
     return ok && held == all.size() ? 0 : 1;
 }
 
+// The median of five runs of step, on the clock and in processor time.
+template <typename Step>
+Medians Median5(const std::string& name, Step step)
+{
+    AwaitIdle();
+    std::vector<double> ms, cpu;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpuStart = CpuMs();
+        step();
+        ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        cpu.push_back(CpuMs() - cpuStart);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
+    Report(name + ", median of 5", ms[2], "ms");
+    Report(name + ", processor, median of 5", cpu[2], "ms");
+    return {ms[2], cpu[2]};
+}
+
+// The cards received and the LoTW report: a report of one record for every
+// tenth QSO of the file (LoTW's shape: upper-case tags, seconds, mode
+// groups), matched against the whole file (its short QSOs read and the
+// report's records matched), set against the plain line pass; and marking
+// one card with 100,000 records in the received ledger.
+int Cards(const QString& path, const std::string& dir)
+{
+    const std::string file = QFile::encodeName(path).toStdString();
+    QsoDigest digest;
+    if (!ReadQsoDigest(file, digest).ok()) {
+        std::printf("error: cannot read %s\n", file.c_str());
+        return 1;
+    }
+    std::string report = "ARRL Logbook of the World Status Report\r\n<eoh>\r\n";
+    const auto field = [&report](const char* name, std::string_view value) {
+        report += std::string("<") + name + ":" + std::to_string(value.size()) + ">" + std::string(value) + "\r\n";
+    };
+    for (std::size_t i = 0; i < digest.size(); i += 10) {
+        const std::string_view qso = digest.qso(i);
+        field("CALL", FieldView(qso, "<call:"));
+        field("BAND", UpperAscii(FieldView(qso, "<band:")));
+        field("MODE", FieldView(qso, "<mode:"));
+        const ModeClass modeClass = ModeClassOf(FieldView(qso, "<mode:"));
+        field("APP_LoTW_MODEGROUP", modeClass == ModeClass::Cw ? "CW" : modeClass == ModeClass::Phone ? "PHONE" : "DATA");
+        field("QSO_DATE", FieldView(qso, "<qso_date:"));
+        field("TIME_ON", std::string(FieldView(qso, "<time_on:").substr(0, 4)) + "17");
+        field("QSL_RCVD", "Y");
+        report += "<eor>\r\n\r\n";
+    }
+    Report("file size", static_cast<double>(QFile(path).size()) / (1 << 20), "MB");
+    Report("QSOs", static_cast<double>(digest.size()), "");
+    const Medians plain = Median5("plain line pass", [&] { PlainPassMs(file); });
+    Median5("the file's short QSOs alone", [&] {
+        QsoDigest read;
+        ReadQsoDigest(file, read);
+    });
+    Median5("DXCC matrix, for comparison", [&] {
+        DxccMatrix read;
+        ReadDxccMatrix(file, read);
+    });
+    LotwMatch last;
+    const Medians match = Median5("LoTW report matched against the file", [&] {
+        QsoDigest read;
+        ReadQsoDigest(file, read);
+        last = MatchLotwReport(ReadLotwRecords(report), read);
+    });
+    Report("matching / plain line pass, processor", match.cpuMs / plain.cpuMs, "x");
+    Report("matching / plain line pass, clock", match.wallMs / plain.wallMs, "x");
+    std::printf("%s\n", LotwCountsText(last).c_str());
+
+    // 100,000 cards received, then one card more at a time.
+    const std::string ledger = dir + "/" + kReceivedLedgerFile;
+    std::remove(ledger.c_str());
+    std::vector<std::string_view> first;
+    for (std::size_t i = 0; i < digest.size() && first.size() < 100000; ++i)
+        first.push_back(digest.qso(i));
+    MarkInLedger(LedgerKind::Received, ledger, first, UtcDateToday(), kViaBureau);
+    std::size_t next = first.size();
+    Median5("mark one card, 100k records in the ledger", [&] {
+        const std::vector<std::string_view> card{digest.qso(next++ % digest.size())};
+        MarkInLedger(LedgerKind::Received, ledger, card, UtcDateToday(), kViaBureau);
+    });
+    std::remove(ledger.c_str());
+    return 0;
+}
+
 } // namespace
 
 // The processor time of step, five times: the median and the slowest.
@@ -785,6 +875,8 @@ int main(int argc, char* argv[])
         return DxccWindowOpening(QString::fromLocal8Bit(argv[2]));
     if (command == "ledger" && argc >= 3)
         return Ledger(argv[2]);
+    if (command == "cards" && argc >= 4)
+        return Cards(QString::fromLocal8Bit(argv[2]), argv[3]);
     if (command == "labels" && argc >= 4) {
         QStringList extra;
         for (int i = 4; i < argc; ++i)
@@ -794,6 +886,6 @@ int main(int argc, char* argv[])
     std::fprintf(stderr,
                  "usage: morvel_bench generate DIR COUNT | station DIR | read FILE [quiet|every|baseline]"
                  " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] [perLabel=N] [route] [cty=PATH] | ledger DIR | countries [CTY.csv]"
-                 " | dxcc FILE | dxccwindow FILE\n");
+                 " | dxcc FILE | dxccwindow FILE | cards FILE DIR\n");
     return 2;
 }

@@ -197,6 +197,7 @@ def main():
     dxcc_seeds(target, body)
     card_wish_seeds(target, source)
     qsl_files_seeds(target, body)
+    lotw_report_seeds(target, logs, body)
 
 
 LEDGER_HEADER = b"Morvel QSL ledger <adif_ver:5>3.1.4 <programid:6>Morvel <eoh>\r\n"
@@ -308,6 +309,19 @@ def qsl_files_seeds(target, body):
     write(files, "byte-order-mark-lone-cr", b"\xef\xbb\xbf" + b"\r".join(settings) + b"\r\r")
     address = b"https://www.eqsl.cc/qslcard/importADIF.cfm?ADIFData="
     write(files, "stored-lines", b"\r\n".join(address + small(r) + b"&EQSL_USER=N0CALL&EQSL_PSWD=x" for r in body["m0nom"][:3]) + b"\r\n")
+
+
+def lotw_report_seeds(target, logs, body):
+    """Pieces of the real LoTW report: its header and a few records as they
+    stand (CR LF, upper-case tags, seconds, mode groups), the same records
+    twice (equal QSOs, so ambiguous), and tags in lower case."""
+    folder = target / "lotwreport"
+    head = logs["lotw"][0]
+    write(folder, "lotw-head", b"".join(logs["lotw"][:4]))
+    write(folder, "lotw-phone-cw", head + b"".join(r for r in body["lotw"] if re.search(rb"MODEGROUP:\d+>(PHONE|CW)", r)))
+    write(folder, "lotw-twice", head + b"".join(body["lotw"][5:7]) * 2)
+    write(folder, "lotw-lower-case-lf", (head + b"".join(body["lotw"][8:10])).lower().replace(b"\r\n", b"\n"))
+    write(folder, "lotw-not-received", head + body["lotw"][11].replace(b"<QSL_RCVD:1>Y", b"<QSL_RCVD:1>N"))
 
 
 if __name__ == "__main__":

@@ -87,3 +87,5 @@ $bench labels "$work/log10k_shuffled.adi" "$work/labels10k.pdf"
 $bench labels "$work/log10k_shuffled.adi" "$work/address10k.pdf" address
 echo "== QSL ledger: mark 10k QSOs as sent, read a ledger of 100k records"
 $bench ledger "$work"
+echo "== cards received: a LoTW report of 100k confirmations against 1000k QSOs, one card marked beside 100k"
+$bench cards "$work/log1000k_shuffled.adi" "$work"

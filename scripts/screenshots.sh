@@ -16,4 +16,4 @@ screen=$(mktemp)
 trap 'rm -f "$screen"' EXIT
 echo '{"screens": [{"name": "shots", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96}]}' >"$screen"
 QT_QPA_PLATFORM="offscreen:configfile=$screen" build/tools/morvel_screenshots "$download" docs
-echo "written: docs/main-window.png docs/qsl-window.png docs/dxcc-window.png"
+echo "written: docs/main-window.png docs/qsl-window.png docs/dxcc-window.png docs/cards-window.png"

@@ -13,6 +13,7 @@
 // Usage: morvel_screenshots DOWNLOAD.adi OUTPUT_FOLDER   (offscreen platform)
 
 #include "dialogs.h"
+#include "cardswindow/cardswindow.h"
 #include "dxccwindow/dxccwindow.h"
 #include "eqsl.h"
 #include "fields.h"
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
@@ -247,6 +250,20 @@ int main(int argc, char* argv[])
         // The entities with the most bands confirmed first.
         if (form1.dxccWindow())
             emit form1.dxccWindow()->findChild<QTableView*>(QStringLiteral("TvDxcc"))->horizontalHeader()->sectionClicked(2);
+        // The cards desk with the chosen QSO's station listed and one QSO ticked.
+        form1.findChild<QPushButton*>(QStringLiteral("BtCards"))->click();
+        auto* cards = form1.findChild<CardsWindow*>();
+        if (cards) {
+            cards->resize(620, 280);
+            auto* call = cards->findChild<QLineEdit*>(QStringLiteral("EdCardCall"));
+            call->setText(QString::fromStdString(FieldValue(form1.selectedRecord(), "<call:")));
+            emit call->returnPressed();
+            auto* table = cards->findChild<QTableView*>(QStringLiteral("TvCardQsos"));
+            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QApplication::sendEvent(table, &space);
+        }
+        if (!cards || !Save(*cards, output.filePath(QStringLiteral("cards-window.png"))))
+            status = 1;
         if (!Save(form1, output.filePath(QStringLiteral("main-window.png")))
             || !Save(form2, output.filePath(QStringLiteral("qsl-window.png")))
             || !form1.dxccWindow() || !Save(*form1.dxccWindow(), output.filePath(QStringLiteral("dxcc-window.png")))

@@ -13,6 +13,7 @@ void RememberWindowPlaces(TForm1& form1, TForm2& form2)
     RememberWindowPlace(&form2, &form1);
     form2.rememberLabelDialogPlace();
     form1.rememberDxccWindowPlace();
+    form1.rememberCardsWindowPlace();
 }
 
 } // namespace morvel

@@ -298,6 +298,17 @@ bool DxccMatrix::slotConfirmed(std::string_view record, const DxccView& view) co
     return slotOf(record, entity, band) && (cell(entity, band, view.modeClass).confirmations & view.kinds) != 0;
 }
 
+void DxccMatrix::confirm(std::string_view record, unsigned kinds)
+{
+    std::size_t entity = 0, band = 0;
+    if (!slotOf(record, entity, band))
+        return;
+    std::vector<DxccCell>& cells = entities_[entity].cells;
+    const std::size_t at = band * kClasses + ClassSlot(ModeClassOf(RecordValues(record, kSlotTags)[kMode]));
+    if (at < cells.size() && cells[at].qsos > 0)
+        cells[at].confirmations |= kinds;
+}
+
 DxccTable MakeDxccTable(const DxccMatrix& matrix, const DxccView& view, bool notWorked)
 {
     DxccTable table;

@@ -100,6 +100,11 @@ public:
     // Whether the record lies in a slot that the view's kinds confirm.
     bool slotConfirmed(std::string_view record, const DxccView& view) const;
 
+    // Adds confirmations that the file does not show (a card in the received
+    // ledger, a LoTW report) to the slot and mode class of a QSO of the
+    // matrix, given as a record text with its dxcc, band and mode.
+    void confirm(std::string_view record, unsigned kinds);
+
 private:
     struct Entity {
         std::uint32_t number = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels.h"
 
+#include "qsodigest.h"
+
 #include "ascii.h"
 #include "countryfile.h"
 #include "csv.h"
@@ -192,7 +194,7 @@ void SortQsos(std::vector<Qso>& qsos, LabelSort sort, bool bundled)
 // What a card says where the log has no report.
 constexpr const char* kNoReport = "\xE2\x80\x94";
 
-QsoRow RowOf(std::string_view entry)
+QsoRow RowOf(std::string_view entry, const QslLedger* received)
 {
     std::string_view mode = FieldView(entry, "<submode:");
     if (mode.empty())
@@ -201,7 +203,7 @@ QsoRow RowOf(std::string_view entry)
     return {DateText(entry), std::string(FieldView(entry, "<time_on:").substr(0, 4)),
             LowerAscii(FieldView(entry, "<band:")), std::string(mode),
             report.empty() ? std::string(kNoReport) : std::string(report),
-            FieldView(entry, "<qsl_rcvd:") == "Y" ? "TNX QSL" : "PSE QSL"};
+            CardReceived(entry, received) ? "TNX QSL" : "PSE QSL"};
 }
 
 std::string CallAsPrinted(std::string_view call, bool slashedZero)
@@ -218,7 +220,7 @@ Label QsoLabel(const Qso& first, bool slashedZero)
     return label;
 }
 
-std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel, bool slashedZero)
+std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel, bool slashedZero, const QslLedger* received)
 {
     std::vector<Label> labels;
     const Qso* first = nullptr;
@@ -229,7 +231,7 @@ std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel, bool sl
             first = &qso;
         }
         labels.back().entries.push_back(qso.index);
-        labels.back().rows.push_back(RowOf(qso.entry));
+        labels.back().rows.push_back(RowOf(qso.entry, received));
     }
     return labels;
 }
@@ -336,7 +338,7 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
 
     LabelRun run;
     run.labels = options.kind == LabelKind::Qso
-        ? QsoLabels(qsos, std::max(1, options.perLabel), options.slashedZero)
+        ? QsoLabels(qsos, std::max(1, options.perLabel), options.slashedZero, options.received)
         : AddressLabels(qsos, options.addressCall, options.slashedZero);
     if (bundled) {
         std::vector<std::size_t> bundleOf(entries.size());

@@ -17,6 +17,7 @@
 namespace morvel {
 
 class CountryFile;
+class QslLedger;
 
 struct LabelSheet {
     std::string product;   // "Avery L7160"; empty for a sheet of the user's own
@@ -69,6 +70,11 @@ struct LabelOptions {
     const CountryFile* countries = nullptr;
     // QSO labels via the bureau in bundles: a separator label before each.
     bool bundleLabels = true;
+    // Leaves out the QSOs that are no reply due (see ReplyDue).
+    bool repliesOnly = false;
+    // The ledger of the cards received, beside the download's qsl_rcvd: a
+    // QSO either names gets "TNX QSL". None: the download alone tells.
+    const QslLedger* received = nullptr;
 };
 
 struct RectMm {
@@ -85,7 +91,8 @@ constexpr double kPaperEdgeMargin = 4.0;
 
 // One row of a QSO label: date YYYY-MM-DD, UTC HHMM, band in lower case as
 // ADIF writes it ("80m"), mode (the submode where there is one), report sent
-// ("—" where the log has none), "PSE QSL" or "TNX QSL".
+// ("—" where the log has none), "TNX QSL" where the QSO's card was received
+// (by the download or the received ledger), else "PSE QSL".
 using QsoRow = std::array<std::string, 6>;
 
 struct Label {

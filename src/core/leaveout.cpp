@@ -3,6 +3,7 @@
 
 #include "cardwish.h"
 #include "fields.h"
+#include "qsodigest.h"
 #include "samecall.h"
 #include "wording.h"
 
@@ -55,13 +56,21 @@ char SentVia(const LabelOptions& options)
     return options.kind == LabelKind::Qso && options.route == CardRoute::Bureau ? kViaBureau : kViaDirect;
 }
 
-std::vector<LeaveOutReason> LeaveOutReasons(const LabelOptions& options, const QslLedger* sent)
+LeaveOutReason NoReplyDueReason(const QslLedger* sent, const QslLedger* received)
+{
+    return {"no reply due", [sent, received](std::string_view entry) { return !ReplyDue(entry, sent, received); }};
+}
+
+std::vector<LeaveOutReason> LeaveOutReasons(const LabelOptions& options, const QslLedger* sent,
+                                            const QslLedger* received)
 {
     std::vector<LeaveOutReason> reasons;
     if (options.skipRefused)
         reasons.push_back(StationWishReason(options.kind, options.route));
     if (options.skipSent && sent)
         reasons.push_back(AlreadySentReason(*sent));
+    if (options.repliesOnly)
+        reasons.push_back(NoReplyDueReason(sent, received));
     return reasons;
 }
 

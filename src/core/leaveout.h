@@ -28,7 +28,13 @@ struct LeaveOutReason {
 // The reasons the options ask for, in the order they are tested. sent is
 // the QSL ledger, which must outlive the reasons; without it no QSO counts
 // as sent.
-std::vector<LeaveOutReason> LeaveOutReasons(const LabelOptions& options, const QslLedger* sent = nullptr);
+// received is the ledger of the cards received, for "only replies".
+std::vector<LeaveOutReason> LeaveOutReasons(const LabelOptions& options, const QslLedger* sent = nullptr,
+                                            const QslLedger* received = nullptr);
+
+// QSOs that are no reply due: no card received (download or received
+// ledger), or their own card sent (download or sent ledger).
+LeaveOutReason NoReplyDueReason(const QslLedger* sent, const QslLedger* received);
 
 // QSOs whose station does not take the cards the labels are for: no paper
 // card at all, or on QSO labels by the bureau, no bureau card.

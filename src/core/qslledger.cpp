@@ -3,6 +3,7 @@
 
 #include "adifrecords.h"
 #include "fields.h"
+#include "savefile.h"
 
 #include <ctime>
 #include <functional>
@@ -82,8 +83,9 @@ bool QslLedger::addRecords(std::string_view bytes)
         std::size_t slot = slotOf(id, hash);
         if (slots_[slot] != 0)
             continue;
-        held_.push_back(
-            {std::string(id), SentMark{std::string(record.value("qslsdate")), std::string(record.value("qsl_sent_via"))}});
+        const bool sent = kind_ == LedgerKind::Sent;
+        held_.push_back({std::string(id), SentMark{std::string(record.value(sent ? "qslsdate" : "qslrdate")),
+                                                   std::string(record.value(sent ? "qsl_sent_via" : "qsl_rcvd_via"))}});
         if (2 * held_.size() > slots_.size()) {
             makeRoom(held_.size());
             slot = slotOf(id, hash);
@@ -117,7 +119,12 @@ bool LedgerCanHold(std::string_view qso)
     return !id.empty() && FitsOneLine(id);
 }
 
-std::string LedgerRecord(std::string_view qso, std::string_view date, char via)
+std::string_view LedgerHeader(LedgerKind kind)
+{
+    return kind == LedgerKind::Sent ? kQslLedgerHeader : kReceivedLedgerHeader;
+}
+
+std::string LedgerRecord(std::string_view qso, std::string_view date, char via, LedgerKind kind)
 {
     std::string record;
     record.reserve(200);
@@ -128,9 +135,10 @@ std::string LedgerRecord(std::string_view qso, std::string_view date, char via)
         if (!value.empty())
             AppendField(record, name, value);
     }
-    AppendField(record, "qsl_sent", "Y");
-    AppendField(record, "qslsdate", date);
-    AppendField(record, "qsl_sent_via", std::string_view(&via, 1));
+    const bool sent = kind == LedgerKind::Sent;
+    AppendField(record, sent ? "qsl_sent" : "qsl_rcvd", "Y");
+    AppendField(record, sent ? "qslsdate" : "qslrdate", date);
+    AppendField(record, sent ? "qsl_sent_via" : "qsl_rcvd_via", std::string_view(&via, 1));
     record += "<eor>\r\n";
     return record;
 }
@@ -148,10 +156,16 @@ ReadResult ReadQslLedger(const std::string& path, QslLedger& ledger)
 MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_view>& qsos, std::string_view date,
                       char via)
 {
+    return MarkInLedger(LedgerKind::Sent, path, qsos, date, via);
+}
+
+MarkResult MarkInLedger(LedgerKind kind, const std::string& path, const std::vector<std::string_view>& qsos,
+                        std::string_view date, char via)
+{
     MarkResult result;
     bool endsInsideRecord = false;
     result.file = platform::LockedAppend(path, [&](std::string_view held) {
-        QslLedger ledger;
+        QslLedger ledger(kind);
         if (!ledger.addRecords(held)) {
             endsInsideRecord = true;
             return std::string();
@@ -167,23 +181,70 @@ MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_vie
             else if (ledger.find(id) || !taken.insert(id).second)
                 ++result.held;
             else
-                added += LedgerRecord(qso, date, via);
+                added += LedgerRecord(qso, date, via, kind);
         }
         if (added.empty())
             return added;
+        result.records = added;
         // A file that someone else ended without a line break still gets
         // one record a line.
         if (held.empty())
-            added.insert(0, kQslLedgerHeader);
+            added.insert(0, LedgerHeader(kind));
         else if (held.back() != '\n')
             added.insert(0, "\r\n");
+        result.recordsAt = held.size() + added.size() - result.records.size();
         result.added = taken.size();
         return added;
     });
     if (result.file.ok() && endsInsideRecord)
         result.file = SaveResult::Failed(SaveResult::Stage::Read, "it ends inside a record, which has no <eor>");
-    if (!result.file.ok())
+    if (!result.file.ok()) {
         result.added = 0;
+        result.records.clear();
+        result.recordsAt = 0;
+    }
+    return result;
+}
+
+UndoResult UndoMarking(const std::string& path, const MarkResult& marked)
+{
+    UndoResult result;
+    if (marked.records.empty())
+        return result;
+    result.file = platform::LockedRewrite(path, [&](std::string_view held) {
+        std::string kept;
+        const std::string_view records = marked.records;
+        if (marked.recordsAt <= held.size() && held.substr(marked.recordsAt, records.size()) == records) {
+            kept.reserve(held.size() - records.size());
+            kept.append(held.substr(0, marked.recordsAt));
+            kept.append(held.substr(marked.recordsAt + records.size()));
+            for (const char c : records)
+                result.removed += c == '\n';
+        } else {
+            // Each record is one line ending in CR LF; take each out once
+            // where it stands as a whole line.
+            kept.assign(held);
+            for (std::size_t at = 0; at < records.size();) {
+                const std::size_t end = records.find('\n', at) + 1;
+                const std::string_view line = records.substr(at, end - at);
+                at = end;
+                for (std::size_t found = kept.find(line); found != std::string::npos; found = kept.find(line, found + 1)) {
+                    if (found == 0 || kept[found - 1] == '\n') {
+                        kept.erase(found, line.size());
+                        ++result.removed;
+                        break;
+                    }
+                }
+            }
+        }
+        if (result.removed == 0)
+            return SaveResult{};
+        SaveOptions options;
+        options.keepBackup = true;
+        return SaveFile(path, kept, options);
+    });
+    if (!result.file.ok())
+        result.removed = 0;
     return result;
 }
 

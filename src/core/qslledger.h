@@ -30,18 +30,31 @@ inline constexpr const char* kQslLedgerFile = "QSLsent.adi";
 inline constexpr std::string_view kQslLedgerHeader =
     "Morvel QSL ledger <adif_ver:5>3.1.4 <programid:6>Morvel <eoh>\r\n";
 
+// Its twin for the cards that came in: QSLreceived.adi, in the same folder
+// and kept by the same rules, whose records say qsl_rcvd Y, qslrdate and
+// qsl_rcvd_via in place of the sent fields.
+inline constexpr const char* kReceivedLedgerFile = "QSLreceived.adi";
+inline constexpr std::string_view kReceivedLedgerHeader =
+    "Morvel QSL received ledger <adif_ver:5>3.1.4 <programid:6>Morvel <eoh>\r\n";
+
+// Which of the two ledgers a file is.
+enum class LedgerKind { Sent, Received };
+
 // qsl_sent_via of a card: through the bureau or direct.
 inline constexpr char kViaBureau = 'B';
 inline constexpr char kViaDirect = 'D';
 
 // When and by which route a QSO's card was marked as sent, as the ledger says.
 struct SentMark {
-    std::string date; // qslsdate, YYYYMMDD
-    std::string via;  // qsl_sent_via: B, D, or what another program wrote
+    std::string date; // qslsdate (qslrdate), YYYYMMDD
+    std::string via;  // qsl_sent_via (qsl_rcvd_via): B, D, or what another program wrote
 };
 
 class QslLedger {
 public:
+    explicit QslLedger(LedgerKind kind = LedgerKind::Sent) : kind_(kind) {}
+    LedgerKind kind() const { return kind_; }
+
     // Takes the records of a ledger file's bytes, read with their lengths
     // honoured (the header and anything after the last <eor> are no
     // records); the first record of a log id counts. False when the bytes
@@ -64,6 +77,7 @@ private:
     std::size_t slotOf(std::string_view logId, std::uint64_t hash) const;
     void makeRoom(std::size_t records);
 
+    LedgerKind kind_;
     std::vector<Held> held_;
     // Open addressing, at most half full: each slot holds the upper half of
     // the log id's hash beside its place in held_ plus one (0: empty). The
@@ -84,7 +98,11 @@ bool LedgerCanHold(std::string_view qso);
 // CR LF at its end. A field whose value holds a CR, LF or '<' is left out
 // (no log id, call, date, time, band or mode holds one); a QSO that the
 // ledger cannot hold so gets a record without a log id, which matches none.
-std::string LedgerRecord(std::string_view qso, std::string_view date, char via);
+std::string LedgerRecord(std::string_view qso, std::string_view date, char via,
+                         LedgerKind kind = LedgerKind::Sent);
+
+// The header line of a new ledger file of that kind.
+std::string_view LedgerHeader(LedgerKind kind);
 
 // Reads the ledger file; a missing file is an empty ledger (and a result
 // that says so). A file that is there but cannot be read leaves it empty.
@@ -96,6 +114,11 @@ struct MarkResult {
     std::size_t held = 0;      // QSOs the ledger held already, or named twice
     std::size_t withoutId = 0; // QSOs without a log id, which cannot be matched
     std::size_t unfitId = 0;   // QSOs whose log id the ledger cannot hold (see LedgerCanHold)
+    // What the append wrote: the records (without a header or a line break
+    // put before them) and where in the file they begin. UndoMarking takes
+    // exactly these records back.
+    std::string records;
+    std::size_t recordsAt = 0;
 };
 
 // Appends a record for each QSO that the ledger does not hold yet and can
@@ -108,6 +131,24 @@ struct MarkResult {
 // nothing counts.
 MarkResult MarkAsSent(const std::string& path, const std::vector<std::string_view>& qsos, std::string_view date,
                       char via);
+// The same for either ledger: MarkAsSent is MarkInLedger(LedgerKind::Sent, ...).
+MarkResult MarkInLedger(LedgerKind kind, const std::string& path, const std::vector<std::string_view>& qsos,
+                        std::string_view date, char via);
+
+struct UndoResult {
+    SaveResult file;
+    std::size_t removed = 0; // records taken out
+};
+
+// Takes back the records that one marking appended (marked.records), and no
+// other: under the lock the ledger is written anew in one step, the former
+// file kept as its backup (path + ".bak"). Records that another program
+// appended since stay, and so does the header. When the records no longer
+// stand where they were written (the file was written anew meanwhile), each
+// of their lines is taken out where it stands now; records that are gone
+// already count for nothing, and a file that holds none of them is left
+// untouched.
+UndoResult UndoMarking(const std::string& path, const MarkResult& marked);
 
 // Whether, when and by which route a QSO's card was marked as sent, as the
 // QSL window tells it: "QSL card marked as sent 2026-12-16 via the bureau",
@@ -120,7 +161,8 @@ std::string UtcDateToday();
 // The ledger as last read, read again only when the file has changed since.
 class QslLedgerFile {
 public:
-    explicit QslLedgerFile(std::string path) : path_(std::move(path)) {}
+    explicit QslLedgerFile(std::string path, LedgerKind kind = LedgerKind::Sent)
+        : path_(std::move(path)), ledger_(kind) {}
 
     // Reads the file again when it has changed. A file that is there but
     // cannot be read (result().unreadable()) leaves the ledger empty until

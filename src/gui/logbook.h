@@ -12,8 +12,10 @@
 
 #include "countryfile.h"
 #include "dxccmatrix.h"
+#include "lotwreport.h"
 #include "loglist.h"
 #include "qslledger.h"
+#include "qsodigest.h"
 
 #include <QObject>
 #include <QString>
@@ -56,6 +58,8 @@ public:
     // The DXCC matrix of the whole chosen file, read again only when the file
     // has changed; none when no file is chosen or it cannot be read, and
     // then dxccProblem() says why.
+    // Q counts the cards of the received ledger too, and L the QSOs that the
+    // LoTW report confirms.
     std::shared_ptr<const DxccMatrix> dxccMatrix();
     QString dxccProblem() const;
     // The mode class and confirmations that the DXCC window shows; the
@@ -74,6 +78,24 @@ public:
     // The file that was read; empty while none is.
     const std::string& countryFilePath() const { return countryPath_; }
     void setCountryFilePlaces(std::vector<std::string> places);
+    // The short QSOs of the whole chosen file (the cards received, replies
+    // and the LoTW report work on it), read again only when the file has
+    // changed; none when no file is chosen or it cannot be read, and then
+    // digestProblem() says why.
+    std::shared_ptr<const QsoDigest> qsoDigest();
+    QString digestProblem() const;
+
+    // The LoTW report (settings key Dxcc/lotwReport), read again whenever
+    // it or the chosen file has changed, and matched against the file's
+    // QSOs; none while no report is chosen or the file cannot be read.
+    const std::string& lotwReportPath() const { return lotwPath_; }
+    void setLotwReport(const std::string& path);
+    const LotwMatch* lotwMatch();
+    const std::vector<LotwRecord>& lotwRecords() const { return lotwRecords_; }
+    // Why the report cannot be read; empty when it can or none is chosen.
+    QString lotwProblem() const;
+    // Whether the report confirms a QSO (record text or log entry).
+    bool lotwConfirms(std::string_view qso);
 
     // The folder of the QSL window's files, and a file of that folder.
     const std::string& qslFolder() const { return qslFolder_; }
@@ -84,17 +106,40 @@ public:
     // when it has changed. Whoever appends to it calls ledgerHasChanged().
     QslLedgerFile& sentLedger() { return sent_; }
     void ledgerHasChanged();
+    // The ledger of the cards received (QSLreceived.adi), the same way;
+    // whoever appends to it or takes records out calls
+    // receivedLedgerHasChanged().
+    QslLedgerFile& receivedLedger() { return received_; }
+    void receivedLedgerHasChanged();
 
 signals:
     void fileChanged();
     void listChanged();
     void dxccViewChanged();
     void ledgerChanged();
+    void receivedLedgerChanged();
+    void lotwReportChanged();
 
 private:
     std::string fileName_;
     LogList list_;
     DxccMatrixFile dxcc_;
+    QsoDigestFile digest_;
+    // The matrix with the ledger's cards and the report's confirmations
+    // added, and what it was made of.
+    std::shared_ptr<const DxccMatrix> confirmed_;
+    std::shared_ptr<const DxccMatrix> confirmedBase_;
+    int confirmedReceivedReads_ = -1;
+    int confirmedLotw_ = -1;
+    std::string lotwPath_;
+    bool lotwPathRead_ = false;
+    platform::FileStamp lotwStamp_;
+    std::shared_ptr<const QsoDigest> lotwDigest_;
+    std::vector<LotwRecord> lotwRecords_;
+    LotwMatch lotw_;
+    bool lotwMatched_ = false;
+    ReadResult lotwResult_;
+    int lotwVersion_ = 0;
     DxccView dxccView_;
     std::string qslFolder_;
     QslLedgerFile sent_;
@@ -103,6 +148,7 @@ private:
     std::shared_ptr<const CountryFile> countries_;
     std::string countryPath_;
     QString countryProblem_;
+    QslLedgerFile received_;
 };
 
 } // namespace morvel

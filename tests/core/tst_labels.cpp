@@ -106,6 +106,8 @@ private slots:
 
     void leaveOut_data();
     void leaveOut();
+    void repliesOnly_data();
+    void repliesOnly();
     void firstReasonCounts();
     void leftOutStations();
     void sentVia_data();
@@ -641,6 +643,57 @@ void TestLabels::leaveOut()
     QCOMPARE(indexes.join(QLatin1Char(',')), kept);
     QCOMPARE(Str(SelectionCounts(selection, reasons)), counts);
     QCOMPARE(KeptEntries(entries, selection).size(), selection.kept.size());
+}
+
+void TestLabels::repliesOnly_data()
+{
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QStringList>("thanks"); // the QSL column of each QSO label row, in list order
+    // The sent ledger holds log ids 1 and 3, the received ledger 2, 3 and 5.
+    const auto id = [](const char* n) { return Field("app_qrzlog_logid", n); };
+    const QByteArray received = Field("qsl_rcvd", "Y"), sent = Field("qsl_sent", "Y");
+    QTest::newRow("received by the download or the ledger, not sent: replies")
+        << QList<QByteArray>{Qso("Q1A", id("4") + received), Qso("Q2B", id("2")), Qso("Q3C", id("6"))} << "0,1"
+        << "3 QSOs listed, 1 left out (no reply due: 1), 2 on labels" << QStringList{"TNX QSL", "TNX QSL"};
+    QTest::newRow("sent by the download or the ledger: no reply due")
+        << QList<QByteArray>{Qso("Q1A", id("5") + sent), Qso("Q2B", id("3")), Qso("Q4D", id("7") + received)}
+        << "2" << "3 QSOs listed, 2 left out (already sent: 1, no reply due: 1), 1 on labels" << QStringList{"TNX QSL"};
+}
+
+void TestLabels::repliesOnly()
+{
+    QFETCH(QList<QByteArray>, records);
+    QFETCH(QString, kept);
+    QFETCH(QString, counts);
+    QFETCH(QStringList, thanks);
+    QslLedger sentLedger;
+    sentLedger.addRecords(LedgerRecord(Field("app_qrzlog_logid", "1").toStdString(), "20261216", kViaBureau)
+                          + LedgerRecord(Field("app_qrzlog_logid", "3").toStdString(), "20261216", kViaDirect));
+    QslLedger receivedLedger(LedgerKind::Received);
+    for (const char* id : {"2", "3", "5"})
+        receivedLedger.addRecords(
+            LedgerRecord(Field("app_qrzlog_logid", id).toStdString(), "20261217", kViaBureau, LedgerKind::Received));
+    LabelOptions options = Options();
+    options.repliesOnly = true;
+    options.received = &receivedLedger;
+    const std::vector<std::string_view> entries = Views(records);
+    const std::vector<LeaveOutReason> reasons = LeaveOutReasons(options, &sentLedger, &receivedLedger);
+    const LabelSelection selection = SelectForLabels(entries, reasons, LabelKind::Qso);
+    QStringList indexes;
+    for (const std::size_t i : selection.kept)
+        indexes << QString::number(i);
+    QCOMPARE(indexes.join(QLatin1Char(',')), kept);
+    QCOMPARE(Str(SelectionCounts(selection, reasons)), counts);
+    options.sort = LabelSort::ListOrder;
+    const LabelRun run = LayOutLabels(KeptEntries(entries, selection), options);
+    QStringList shown;
+    for (const Label& label : run.labels) {
+        for (const QsoRow& row : label.rows)
+            shown << Str(row[5]);
+    }
+    QCOMPARE(shown, thanks);
 }
 
 void TestLabels::firstReasonCounts()

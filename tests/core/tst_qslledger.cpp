@@ -155,6 +155,10 @@ private slots:
     void todayInUtc();
     void sentMarkText_data();
     void sentMarkText();
+    void receivedLedgerReadsBack();
+    void undoTakesBackOnlyItsMarking_data();
+    void undoTakesBackOnlyItsMarking();
+    void undoUnderASecondWriter();
 
 private:
     QString path(const QString& name = QString::fromLatin1(kQslLedgerFile)) const { return dir_->filePath(name); }
@@ -706,6 +710,134 @@ void TestQslLedger::sentMarkText()
     QFETCH(QByteArray, text);
     const SentMark mark{date.toStdString(), via.toStdString()};
     QCOMPARE(SentMarkText(marked ? &mark : nullptr), text.toStdString());
+}
+
+namespace {
+
+const QByteArray kReceivedHeader = "Morvel QSL received ledger <adif_ver:5>3.1.4 <programid:6>Morvel <eoh>\r\n";
+
+MarkResult MarkReceived(const QString& path, const QList<QByteArray>& qsos, char via = kViaBureau)
+{
+    const std::vector<std::string> texts = Texts(qsos);
+    return MarkInLedger(LedgerKind::Received, Native(path), Views(texts), "20261217", via);
+}
+
+} // namespace
+
+// The received ledger is the sent ledger's twin: its own header, the received
+// fields, read back whole by the tests' reader, created with the same mode.
+void TestQslLedger::receivedLedgerReadsBack()
+{
+    const QString received = path(QString::fromLatin1(kReceivedLedgerFile));
+    const QByteArray qso = Logged("33", "K1AB/P", Field("submode", "FT4") + Field("station_callsign", "N0CALL"));
+    QVERIFY(MarkReceived(received, {Logged("11"), qso}, kViaDirect).file.ok());
+    QVERIFY(Mark(path(), {Logged("11")}).file.ok());
+
+    const QByteArray file = ReadAll(received);
+    QVERIFY(file.startsWith(kReceivedHeader));
+    const AdifText text = ReadAdifText(file);
+    QVERIFY(text.junk.isEmpty() && text.unended.isEmpty());
+    QCOMPARE(file.count("\r\n"), 3);
+    QCOMPARE(text.records.size(), 2);
+    AdifFields expected;
+    for (const char* name : {"app_qrzlog_logid", "call", "qso_date", "time_on", "band", "mode", "submode", "station_callsign"})
+        expected.append(AdifPair(name, Bytes(FieldView(qso.toStdString(), std::string("<") + name + ':'))));
+    expected << AdifPair("qsl_rcvd", "Y") << AdifPair("qslrdate", "20261217") << AdifPair("qsl_rcvd_via", "D");
+    QCOMPARE(text.records[1], expected);
+
+    QslLedgerFile ledger(Native(received), LedgerKind::Received);
+    QVERIFY(ledger.refresh().ok());
+    QCOMPARE(Marks(ledger.ledger(), {"11", "33", "44"}), QByteArray("11 20261217 D; 33 20261217 D; 44 -"));
+    QCOMPARE(QFileInfo(received).permissions(), QFileInfo(path()).permissions());
+}
+
+void TestQslLedger::undoTakesBackOnlyItsMarking_data()
+{
+    QTest::addColumn<bool>("othersFirst"); // another program's record written before ours by hand
+    QTest::newRow("records where they were written") << false;
+    QTest::newRow("the file written anew, a record put in front") << true;
+}
+
+// Undo removes the records of its marking, keeps the header, the records
+// marked before and after by others, and the former file as backup.
+void TestQslLedger::undoTakesBackOnlyItsMarking()
+{
+    QFETCH(bool, othersFirst);
+    const QString received = path(QString::fromLatin1(kReceivedLedgerFile));
+    QVERIFY(MarkReceived(received, {Logged("11")}).file.ok());
+    const MarkResult ours = MarkReceived(received, {Logged("22"), Logged("33"), Logged("11")});
+    QVERIFY(ours.file.ok());
+    QCOMPARE(int(ours.added), 2);
+    QVERIFY(MarkReceived(received, {Logged("44")}).file.ok());
+    if (othersFirst) {
+        QByteArray file = ReadAll(received);
+        const QByteArray line = Line("55").replace("qsl_sent", "qsl_rcvd").replace("qslsdate", "qslrdate");
+        file.insert(kReceivedHeader.size(), line);
+        QVERIFY(WriteAll(received, file));
+    }
+    const QByteArray before = ReadAll(received);
+
+    const UndoResult undone = UndoMarking(Native(received), ours);
+    QVERIFY(undone.file.ok());
+    QCOMPARE(int(undone.removed), 2);
+    QCOMPARE(ReadAll(received + ".bak"), before);
+    const QByteArray after = ReadAll(received);
+    QVERIFY(after.startsWith(kReceivedHeader));
+    QCOMPARE(ReadAdifText(after).records.size(), othersFirst ? 3 : 2);
+    QslLedger ledger(LedgerKind::Received);
+    QVERIFY(ReadQslLedger(Native(received), ledger).ok());
+    QCOMPARE(Marks(ledger, {"11", "22", "33", "44", "55"}),
+             QByteArray("11 20261217 B; 22 -; 33 -; 44 20261217 B; ") + (othersFirst ? "55 20261216 B" : "55 -"));
+
+    // A second undo finds nothing of its records and leaves the file alone.
+    const UndoResult again = UndoMarking(Native(received), ours);
+    QVERIFY(again.file.ok());
+    QCOMPARE(int(again.removed), 0);
+    QCOMPARE(ReadAll(received), after);
+}
+
+// Another Morvel appends batch after batch while this one takes back its
+// marking: every record of the other stays, one a line, none of ours.
+void TestQslLedger::undoUnderASecondWriter()
+{
+    const QString received = path(QString::fromLatin1(kReceivedLedgerFile));
+    const std::string file = Native(received);
+    QList<QByteArray> mine;
+    for (int i = 0; i < 50; ++i)
+        mine << Logged(QByteArray::number(2000000 + i));
+    const MarkResult ours = MarkReceived(received, mine);
+    QVERIFY(ours.file.ok());
+
+    constexpr int kBatches = 200, kPerBatch = 5;
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        bool ok = true;
+        for (int batch = 0; batch < kBatches; ++batch) {
+            std::vector<std::string> texts;
+            for (int i = 0; i < kPerBatch; ++i)
+                texts.push_back(Logged(QByteArray::number(3000000 + batch * kPerBatch + i)).toStdString());
+            ok = MarkInLedger(LedgerKind::Received, file, Views(texts), "20261217", kViaDirect).file.ok() && ok;
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    ::usleep(5000);
+    const UndoResult undone = UndoMarking(file, ours);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(undone.file.ok());
+    QCOMPARE(int(undone.removed), mine.size());
+
+    const QByteArray after = ReadAll(received);
+    QVERIFY(after.startsWith(kReceivedHeader));
+    QCOMPARE(after.count("\r\n"), kBatches * kPerBatch + 1);
+    QslLedger ledger(LedgerKind::Received);
+    QVERIFY(ReadQslLedger(file, ledger).ok());
+    QCOMPARE(int(ledger.size()), kBatches * kPerBatch);
+    QVERIFY(!ledger.find("2000000"));
+    QVERIFY(ledger.find("3000999"));
 }
 
 MORVEL_TEST_UNIT(TestQslLedger)

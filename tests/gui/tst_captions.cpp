@@ -286,6 +286,7 @@ void TestCaptions::startState_data()
         {form1_.get(), "BtRead", "read", nullptr, "disabled"},
         {form1_.get(), "LbRead", "      read", nullptr, ""},
         {form1_.get(), "BtDxcc", "dxcc", nullptr, ""},
+        {form1_.get(), "BtCards", "cards", nullptr, ""},
         {form1_.get(), "EdFvon", nullptr, nullptr, "placeholder YYYYMMDD"},
         {form1_.get(), "EdFtil", nullptr, nullptr, "placeholder YYYYMMDD"},
         {form1_.get(), "LcMode", "<mode:", nullptr, ""},

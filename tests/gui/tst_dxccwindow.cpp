@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "DXCC and bands" window, opened with "dxcc" from the real main window.
 
+#include "adifreader.h"
 #include "dxccwindow/dxccmodel.h"
 #include "testunits.h"
 #include "workfolder.h"
@@ -8,6 +9,7 @@
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
 #include "qslwindow/tform2.h"
+#include "settings.h"
 #include "widgets/listbox.h"
 
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace morvel;
@@ -132,6 +135,7 @@ private slots:
     void init();
     void cleanup();
     void opensForTheChosenFile();
+    void confirmationsFromTheLedgerAndTheReport();
     void noFileOrUnreadableFile_data();
     void noFileOrUnreadableFile();
     void cellsShowLettersColoursAndCounts();
@@ -208,6 +212,65 @@ void TestDxccWindow::opensForTheChosenFile()
                                       DxccQso(10, "F1AA", "20200102", "227", "France", "10m", "CW", Field("qsl_rcvd", "Y"))})));
     f.click("BtDxcc");
     QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("third.csv"))), CrLfLines({"dxcc,name,15m,10m", "227,France,W,Q"}));
+}
+
+// Q takes the cards received at the cards desk, L the LoTW report's
+// confirmations; the window follows both as they change.
+void TestDxccWindow::confirmationsFromTheLedgerAndTheReport()
+{
+    const QString path = write(Log());
+    Fixture f(path, false);
+    QCOMPARE(f.in<QLabel>("LbDxccLotw")->text(), QStringLiteral("No LoTW report chosen."));
+    QVERIFY(!f.in<QPushButton>("BtDxccUnmatched")->isEnabled());
+
+    // A card of DL1AA comes in.
+    const std::vector<std::string> germany = Texts({Log()[5]});
+    QVERIFY(MarkInLedger(LedgerKind::Received, kReceivedLedgerFile, Views(germany), "20261217", kViaBureau).file.ok());
+    f.logbook.receivedLedgerHasChanged();
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("card.csv"))),
+             CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,W,L", "230,Germany,,Q,", "291,United States,W,,Q"}));
+
+    // A report confirms W1BB on 80m five minutes later, and names a QSO the file lacks.
+    const QString report = work_->filePath(QStringLiteral("lotwreport.adi"));
+    const QByteArray header = "ARRL Logbook of the World Status Report\r\n<PROGRAMID:4>LoTW\r\n<eoh>\r\n";
+    const QByteArray w1bb = Field("CALL", "W1BB") + "\r\n" + Field("BAND", "80M") + Field("MODE", "CW")
+        + Field("APP_LoTW_MODEGROUP", "CW") + Field("QSO_DATE", "20200110") + Field("TIME_ON", "120500")
+        + Field("QSL_RCVD", "Y") + "\r\n<eor>\r\n";
+    const QByteArray q9zz = Field("CALL", "Q9ZZ") + Field("BAND", "20M") + Field("MODE", "FT8")
+        + Field("APP_LoTW_MODEGROUP", "DATA") + Field("QSO_DATE", "20200110") + Field("TIME_ON", "120500")
+        + Field("QSL_RCVD", "Y") + "<eor>\r\n";
+    QVERIFY(WriteAll(report, header + w1bb + q9zz));
+    f.dialogs.openNames.push_back(report);
+    QTest::mouseClick(f.in<QPushButton>("BtDxccLotw"), Qt::LeftButton);
+    QCOMPARE(AppSettings().value(QStringLiteral("Dxcc/lotwReport")).toString(), report);
+    QCOMPARE(f.in<QLabel>("LbDxccLotw")->text(),
+             QStringLiteral("LoTW report: 2 confirmations, 1 matched, 0 already confirmed by the download, "
+                            "1 without a QSO in the file, 0 ambiguous"));
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("lotw.csv"))),
+             CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,W,L", "230,Germany,,Q,", "291,United States,L,,Q"}));
+
+    // The one without a QSO, listed and saved for the logger.
+    QVERIFY(f.in<QPushButton>("BtDxccUnmatched")->isEnabled());
+    QTest::mouseClick(f.in<QPushButton>("BtDxccUnmatched"), Qt::LeftButton);
+    QWidget* unmatched = f.window()->findChild<QWidget*>(QStringLiteral("LotwUnmatched"));
+    QVERIFY(unmatched);
+    const QTableWidget* table = child<QTableWidget>(unmatched, "TvLotwUnmatched");
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 0)->text() + ' ' + table->item(0, 5)->text(), QStringLiteral("Q9ZZ no QSO in the file"));
+    const QString saved = work_->filePath(QStringLiteral("lotw-unmatched.adi"));
+    f.dialogs.saveNames.push_back(saved);
+    QTest::mouseClick(child<QPushButton>(unmatched, "BtLotwUnmatchedAdif"), Qt::LeftButton);
+    const AdifText text = ReadAdifText(ReadAll(saved));
+    QCOMPARE(text.records.size(), 1);
+    QCOMPARE(ValueOf(text.records[0], "call"), QByteArray("Q9ZZ"));
+
+    // The report downloaded anew, without W1BB: the window follows.
+    QVERIFY(WriteAll(report, header + q9zz + q9zz));
+    QTRY_COMPARE(f.in<QLabel>("LbDxccLotw")->text(),
+                 QStringLiteral("LoTW report: 2 confirmations, 0 matched, 0 already confirmed by the download, "
+                                "2 without a QSO in the file, 0 ambiguous"));
+    QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("again.csv"))),
+             CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,W,L", "230,Germany,,Q,", "291,United States,W,,Q"}));
 }
 
 void TestDxccWindow::noFileOrUnreadableFile_data()

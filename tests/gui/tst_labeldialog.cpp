@@ -410,11 +410,13 @@ void TestLabelDialog::settingsAreKept()
         Choose(&dialog, "CbRoute", QStringLiteral("direct"));
         child<QCheckBox>(&dialog, "CbSkipRefused")->setChecked(false);
         child<QCheckBox>(&dialog, "CbSkipSent")->setChecked(false);
+        child<QCheckBox>(&dialog, "CbRepliesOnly")->setChecked(true);
         child<QCheckBox>(&dialog, "CbAddressCall")->setChecked(true);
         child<QCheckBox>(&dialog, "CbSlashedZero")->setChecked(true);
         // Within the run the dialog keeps what the user set.
         QVERIFY(!dialog.options().skipRefused);
         QVERIFY(!dialog.options().skipSent);
+        QVERIFY(dialog.options().repliesOnly);
     }
     Logbook logbook;
     LabelDialog dialog(logbook);
@@ -435,6 +437,7 @@ void TestLabelDialog::settingsAreKept()
     // station's wish are on again at the next start.
     QVERIFY(options.skipRefused);
     QVERIFY(options.skipSent);
+    QVERIFY(!options.repliesOnly);
     QVERIFY(options.addressCall);
     QVERIFY(options.slashedZero);
 

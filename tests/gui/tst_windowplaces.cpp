@@ -227,6 +227,13 @@ void TestWindowPlaces::dxccWindowCoversNone()
     QVERIFY(dxcc && QTest::qWaitForWindowExposed(dxcc));
     for (const QWidget* other : std::initializer_list<const QWidget*>{&run.main.form, &run.qsl})
         QVERIFY2(!dxcc->frameGeometry().intersects(other->frameGeometry()), qPrintable(other->objectName()));
+
+    // The cards window after them covers none of the three.
+    QTest::mouseClick(run.main.form.findChild<QPushButton*>(QStringLiteral("BtCards")), Qt::LeftButton);
+    QWidget* cards = run.main.form.findChild<QWidget*>(QStringLiteral("CardsWindow"));
+    QVERIFY(cards && QTest::qWaitForWindowExposed(cards));
+    for (const QWidget* other : std::initializer_list<const QWidget*>{&run.main.form, &run.qsl, dxcc})
+        QVERIFY2(!cards->frameGeometry().intersects(other->frameGeometry()), qPrintable(other->objectName()));
 }
 
 // A screen as large as a desktop's, so that the windows fit side by side.

@@ -24,6 +24,13 @@ namespace morvel::platform {
 // name that leads to anything but a regular file as NotAFile.
 SaveResult LockedAppend(const std::string& path, const std::function<std::string(std::string_view)>& compose);
 
+// Holds the same exclusive lock on the regular file at path, which must be
+// there, while rewrite gets the whole file as it stands and writes it anew
+// (in one step, under another inode: a process that waits for the lock on
+// the former file finds it no longer named so and locks the new one). Its
+// result is the call's; a missing file fails as Read.
+SaveResult LockedRewrite(const std::string& path, const std::function<SaveResult(std::string_view)>& rewrite);
+
 // The whole of a regular file, read under a shared lock so that no append is
 // seen half done.
 ReadResult ReadLockedFile(const std::string& path, std::string& bytes);

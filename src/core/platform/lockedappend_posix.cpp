@@ -184,6 +184,25 @@ SaveResult LockedAppend(const std::string& path, const std::function<std::string
     return {};
 }
 
+SaveResult LockedRewrite(const std::string& path, const std::function<SaveResult(std::string_view)>& rewrite)
+{
+    Descriptor file;
+    for (;;) {
+        const int fd = OpenRegular(path, O_RDWR);
+        if (fd < 0)
+            return Failed(errno == ENOENT ? Stage::Read : Stage::Write, errno);
+        file.reset(fd);
+        if (!Lock(fd, LOCK_EX))
+            return Failed(Stage::Write, errno);
+        if (StillNamed(path, fd))
+            break;
+    }
+    std::string held;
+    if (!ReadFrom(file.get(), held))
+        return Failed(Stage::Read, errno);
+    return rewrite(held);
+}
+
 ReadResult ReadLockedFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();

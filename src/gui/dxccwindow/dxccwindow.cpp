@@ -2,6 +2,7 @@
 #include "dxccwindow/dxccwindow.h"
 
 #include "dxccwindow/dxccmodel.h"
+#include "filemessages.h"
 #include "logbook.h"
 #include "widgets/controls.h"
 #include "widgets/counted.h"
@@ -10,7 +11,10 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTableWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -89,8 +93,20 @@ DxccWindow::DxccWindow(Logbook& logbook, QWidget* parent) : QWidget(parent, Qt::
                   QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"), QString()};
     pictureDialog_ = {QStringLiteral("Save the DXCC table as a picture"), QStringLiteral("dxcc.png"),
                       QStringLiteral("PNG pictures (*.png)"), QStringLiteral("png"), QString()};
+    lotwDialog_ = {QStringLiteral("Choose a LoTW report"), QStringLiteral("lotwreport.adi"),
+                   QStringLiteral("ADIF files (*.adi *.adif);;All files (*)"), QString(), QString()};
+    unmatchedDialog_ = {QStringLiteral("Save the unmatched LoTW confirmations as ADIF"),
+                        QStringLiteral("lotw-unmatched.adi"), QStringLiteral("ADIF files (*.adi)"), QStringLiteral("adi"),
+                        QString()};
     buildControls();
     connectHandlers();
+    lotwWatcher_ = new QFileSystemWatcher(this);
+    connect(lotwWatcher_, &QFileSystemWatcher::fileChanged, this,
+            [this] { RunGuarded(this, [this] { confirmationsChanged(); }); });
+    connect(&logbook_, &Logbook::receivedLedgerChanged, this,
+            [this] { RunGuarded(this, [this] { confirmationsChanged(); }); });
+    connect(&logbook_, &Logbook::lotwReportChanged, this,
+            [this] { RunGuarded(this, [this] { confirmationsChanged(); }); });
     connect(&logbook_, &Logbook::listChanged, this, [this] { RunGuarded(this, [this] { listChanged(); }); });
     connect(&logbook_, &Logbook::fileChanged, this, [this] { RunGuarded(this, [this] { fileChanged(); }); });
 }
@@ -143,6 +159,21 @@ void DxccWindow::buildControls()
     LbDxccList->setToolTip(QStringLiteral("QSOs of the main list whose entity-band slot is confirmed; "
                                           "\"needed only\" labels leave them out"));
     LbDxccNote = Named<QLabel>(this, "LbDxccNote");
+    BtDxccLotw = Named<QPushButton>(this, "BtDxccLotw");
+    BtDxccLotw->setText(QStringLiteral("LoTW report\u2026"));
+    BtDxccLotw->setToolTip(QStringLiteral("Chooses a LoTW report (lotwreport.adi): its confirmations count as L,\n"
+                                          "each for the one QSO of the file that LoTW's rule matches"));
+    LbDxccLotw = Named<QLabel>(this, "LbDxccLotw");
+    LbDxccLotw->setWordWrap(true);
+    BtDxccUnmatched = Named<QPushButton>(this, "BtDxccUnmatched");
+    BtDxccUnmatched->setText(QStringLiteral("unmatched\u2026"));
+    BtDxccUnmatched->setToolTip(QStringLiteral("Lists the report's confirmations without a QSO in the file or with two "
+                                               "equally near, to be saved as ADIF for your logger"));
+    BtDxccUnmatched->setEnabled(false);
+    auto* lotw = new QHBoxLayout;
+    lotw->addWidget(BtDxccLotw);
+    lotw->addWidget(LbDxccLotw, 1);
+    lotw->addWidget(BtDxccUnmatched);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
@@ -150,6 +181,7 @@ void DxccWindow::buildControls()
     layout->addWidget(TvDxcc, 1);
     layout->addWidget(LbDxccTotals);
     layout->addWidget(LbDxccList);
+    layout->addLayout(lotw);
     layout->addWidget(LbDxccNote);
 }
 
@@ -164,6 +196,8 @@ void DxccWindow::connectHandlers()
             [this](const QModelIndex& index) { RunGuarded(this, [&] { TableDblClick(index); }); });
     connect(BtDxccCsv, &QPushButton::clicked, this, Guarded(this, &DxccWindow::BtDxccCsvClick));
     connect(BtDxccPicture, &QPushButton::clicked, this, Guarded(this, &DxccWindow::BtDxccPictureClick));
+    connect(BtDxccLotw, &QPushButton::clicked, this, Guarded(this, &DxccWindow::BtDxccLotwClick));
+    connect(BtDxccUnmatched, &QPushButton::clicked, this, Guarded(this, &DxccWindow::BtDxccUnmatchedClick));
 }
 
 DxccView DxccWindow::view() const
@@ -193,6 +227,7 @@ bool DxccWindow::showMatrix()
                                           : QStringLiteral("Entities are named by the log's country field. %1").arg(problem));
     CbAllEntities->setEnabled(matrix_->countries() != nullptr);
     ViewChange();
+    showLotw();
     // A size kept from an earlier run stands.
     if (first && !testAttribute(Qt::WA_Resized))
         resize(openingSize());
@@ -326,6 +361,96 @@ void DxccWindow::BtDxccPictureClick()
         return;
     }
     save(pictureDialog_, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+}
+
+void DxccWindow::confirmationsChanged()
+{
+    if (isVisible() && !logbook_.fileName().empty())
+        showMatrix();
+}
+
+void DxccWindow::showLotw()
+{
+    const std::string& path = logbook_.lotwReportPath();
+    const QString watched = QFile::decodeName(QByteArray::fromStdString(path));
+    if (!lotwWatcher_->files().isEmpty() && lotwWatcher_->files() != QStringList{watched})
+        lotwWatcher_->removePaths(lotwWatcher_->files());
+    // A report written anew under its name leaves the watch: it is watched again.
+    if (!path.empty() && !lotwWatcher_->files().contains(watched))
+        lotwWatcher_->addPath(watched);
+    const LotwMatch* match = logbook_.lotwMatch();
+    BtDxccUnmatched->setEnabled(match && !match->unmatched.empty());
+    if (path.empty())
+        LbDxccLotw->setText(QStringLiteral("No LoTW report chosen."));
+    else if (!match)
+        LbDxccLotw->setText(logbook_.lotwProblem());
+    else
+        LbDxccLotw->setText(ShownText(LotwCountsText(*match)));
+    LbDxccLotw->setToolTip(path.empty() ? QString() : ShownPath(path));
+}
+
+void DxccWindow::BtDxccLotwClick()
+{
+    if (!logbook_.lotwReportPath().empty())
+        lotwDialog_.startFolder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(logbook_.lotwReportPath()))).absolutePath();
+    const QString name = Dialogs::instance().openFileName(this, lotwDialog_);
+    if (name.isEmpty())
+        return;
+    logbook_.setLotwReport(QFile::encodeName(name).toStdString());
+}
+
+void DxccWindow::BtDxccUnmatchedClick()
+{
+    const LotwMatch* match = logbook_.lotwMatch();
+    if (!match)
+        return;
+    delete unmatched_;
+    auto* window = new QWidget(this, Qt::Window);
+    unmatched_ = window;
+    window->setObjectName(QStringLiteral("LotwUnmatched"));
+    window->setWindowTitle(QStringLiteral("LoTW confirmations without a single QSO"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        if (unmatched_ == window)
+            unmatched_ = nullptr;
+    });
+    auto* table = Named<QTableWidget>(window, "TvLotwUnmatched");
+    table->setColumnCount(6);
+    table->setHorizontalHeaderLabels({QStringLiteral("call"), QStringLiteral("date"), QStringLiteral("UTC"),
+                                      QStringLiteral("band"), QStringLiteral("mode"), QStringLiteral("why")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setRowCount(static_cast<int>(match->unmatched.size()));
+    const std::vector<LotwRecord>& records = logbook_.lotwRecords();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const LotwUnmatched& unmatched = match->unmatched[static_cast<std::size_t>(row)];
+        const LotwRecord& record = records[unmatched.record];
+        const QString cells[] = {ShownText(record.call), ShownText(record.date), ShownText(record.time),
+                                 ShownText(record.band), ShownText(record.mode), ShownText(LotwOutcomeText(unmatched.why))};
+        for (int column = 0; column < 6; ++column)
+            table->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    auto* save = Named<QPushButton>(window, "BtLotwUnmatchedAdif");
+    save->setText(QStringLiteral("save as ADIF\u2026"));
+    save->setToolTip(QStringLiteral("Writes these records, as the report holds them, for your logger"));
+    connect(save, &QPushButton::clicked, window, [this, window] {
+        RunGuarded(window, [this, window] {
+            const LotwMatch* now = logbook_.lotwMatch();
+            if (!now)
+                return;
+            SaveAs(window, unmatchedDialog_, fileName_, LotwUnmatchedAdif(logbook_.lotwRecords(), *now));
+        });
+    });
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(table, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    layout->addLayout(buttons);
+    window->resize(560, 300);
+    window->show();
 }
 
 QImage DxccWindow::picture() const

@@ -68,6 +68,11 @@ private:
     void TableDblClick(const QModelIndex& index);
     void BtDxccCsvClick();
     void BtDxccPictureClick();
+    void BtDxccLotwClick();
+    void BtDxccUnmatchedClick();
+    // The line of the LoTW report's counts, and the report watched for changes.
+    void showLotw();
+    void confirmationsChanged();
     void showTotals();
     void listChanged();
     void fileChanged();
@@ -83,6 +88,10 @@ private:
     bool listCounted_ = false;
     FileDialogOptions csvDialog_;
     FileDialogOptions pictureDialog_;
+    FileDialogOptions lotwDialog_;
+    FileDialogOptions unmatchedDialog_;
+    class QFileSystemWatcher* lotwWatcher_ = nullptr;
+    QWidget* unmatched_ = nullptr;
 
     DxccModel* model_ = nullptr;
     QComboBox* CbModeClass = nullptr;
@@ -97,6 +106,9 @@ private:
     QLabel* LbDxccTotals = nullptr;
     QLabel* LbDxccList = nullptr;
     QLabel* LbDxccNote = nullptr;
+    QPushButton* BtDxccLotw = nullptr;
+    QLabel* LbDxccLotw = nullptr;
+    QPushButton* BtDxccUnmatched = nullptr;
 };
 
 } // namespace morvel

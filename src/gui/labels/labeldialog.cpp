@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels/labeldialog.h"
 
+#include "filemessages.h"
+
 #include "labels/labelpainter.h"
 #include "labels/sentmarks.h"
 #include "logbook.h"
@@ -106,6 +108,7 @@ LabelDialog::LabelDialog(Logbook& logbook, QWidget* parent) : QDialog(parent), l
     connectHandlers();
     connect(&logbook_, &Logbook::listChanged, this, &LabelDialog::logbookChanged);
     connect(&logbook_, &Logbook::ledgerChanged, this, &LabelDialog::logbookChanged);
+    connect(&logbook_, &Logbook::receivedLedgerChanged, this, &LabelDialog::logbookChanged);
     connect(&logbook_, &Logbook::dxccViewChanged, this, &LabelDialog::logbookChanged);
     // The dialog comes up with its line of counts, and so at its size.
     readLedger(false);
@@ -202,6 +205,12 @@ void LabelDialog::buildControls()
     CbSkipSent->setText(QStringLiteral("leave out QSOs already marked as sent"));
     CbSkipSent->setChecked(true);
     form->addRow(QString(), CbSkipSent);
+    CbRepliesOnly = Named<QCheckBox>(this, "CbRepliesOnly");
+    CbRepliesOnly->setText(QStringLiteral("only replies to cards received"));
+    CbRepliesOnly->setToolTip(QStringLiteral("Only the QSOs whose card came in (the download's qsl_rcvd or %1) and whose "
+                                             "own card has not gone out (qsl_sent or %2)")
+                                  .arg(QString::fromLatin1(kReceivedLedgerFile), QString::fromLatin1(kQslLedgerFile)));
+    form->addRow(QString(), CbRepliesOnly);
     CbNeeded = Named<QCheckBox>(this, "CbNeeded");
     CbNeeded->setText(QStringLiteral("only QSOs of unconfirmed DXCC band slots"));
     CbNeeded->setToolTip(QStringLiteral("Leaves out the QSOs whose DXCC entity is confirmed on their band, in the whole "
@@ -282,6 +291,7 @@ void LabelDialog::connectHandlers()
     connect(CbRoute, &QComboBox::currentIndexChanged, this, [this] { RuleChange(); });
     connect(CbSkipRefused, &QCheckBox::toggled, this, [this] { RuleChange(); });
     connect(CbSkipSent, &QCheckBox::toggled, this, [this] { RuleChange(); });
+    connect(CbRepliesOnly, &QCheckBox::toggled, this, [this] { RuleChange(); });
     connect(CbNeeded, &QCheckBox::toggled, this, [this] { RunGuarded(this, [this] { RuleChange(); }); });
     connect(BtLeftOut, &QPushButton::toggled, this, [this] { BtLeftOutClick(); });
     for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
@@ -330,6 +340,8 @@ LabelOptions LabelDialog::options() const
     options.route = static_cast<CardRoute>(std::max(0, CbRoute->currentIndex()));
     options.skipRefused = CbSkipRefused->isChecked();
     options.skipSent = CbSkipSent->isChecked();
+    options.repliesOnly = CbRepliesOnly->isChecked();
+    options.received = &logbook_.receivedLedger().ledger();
     options.addressCall = CbAddressCall->isChecked();
     options.slashedZero = CbSlashedZero->isChecked();
     // Read only for the sort that needs it.
@@ -417,7 +429,7 @@ void LabelDialog::logbookChanged()
 bool LabelDialog::leaveOutReasons(const LabelOptions& options, std::vector<LeaveOutReason>& reasons,
                                   QString& problem) const
 {
-    reasons = LeaveOutReasons(options, &logbook_.sentLedger().ledger());
+    reasons = LeaveOutReasons(options, &logbook_.sentLedger().ledger(), &logbook_.receivedLedger().ledger());
     if (!CbNeeded->isChecked())
         return true;
     std::shared_ptr<const DxccMatrix> matrix = logbook_.dxccMatrix();
@@ -537,6 +549,12 @@ void LabelDialog::readLedger(bool reportAlways)
     const ReadResult& read = ledger.refresh();
     if (read.unreadable() && (reportAlways || ledger.reads() != reads))
         ReportUnreadableLedger(this, ledger.path(), read);
+    QslLedgerFile& received = logbook_.receivedLedger();
+    const int receivedReads = received.reads();
+    const ReadResult& receivedRead = received.refresh();
+    if (receivedRead.unreadable() && (reportAlways || received.reads() != receivedReads))
+        Dialogs::instance().errorReport(this, ReadErrorText(received.path(), receivedRead)
+                                                  + QStringLiteral("\nThe file is left as it is: the cards in it count as not received."));
 }
 
 void LabelDialog::offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options)

@@ -131,6 +131,7 @@ private:
     QCheckBox* CbAddressCall = nullptr;
     QCheckBox* CbSlashedZero = nullptr;
     QCheckBox* CbNeeded = nullptr;
+    QCheckBox* CbRepliesOnly = nullptr;
     ElidedLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;
     QPushButton* BtBundles = nullptr;

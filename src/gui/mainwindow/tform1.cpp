@@ -144,6 +144,8 @@ void TForm1::buildFilterControls()
     BtDxcc = MakeButton(Panel1, "BtDxcc", QStringLiteral("dxcc"), QRect(572, 32, 52, 24));
     BtDxcc->setToolTip(QStringLiteral("DXCC entities and bands of the chosen file:\nwhich are worked, which confirmed,\n"
                                       "so which cards are worth sending."));
+    BtCards = MakeButton(Panel1, "BtCards", QStringLiteral("cards"), QRect(572, 58, 52, 24));
+    BtCards->setToolTip(QStringLiteral("Cards received: enter a bundle of paper cards\nfrom the keyboard, card by card."));
 }
 
 void TForm1::buildConfirmationGroups()
@@ -275,6 +277,7 @@ void TForm1::connectHandlers()
     connect(BtClearLists, &QPushButton::clicked, this, Guarded(this, &TForm1::BtClearListsClick));
     connect(BtDetail, &QPushButton::clicked, this, Guarded(this, &TForm1::BtDetailClick));
     connect(BtDxcc, &QPushButton::clicked, this, Guarded(this, &TForm1::BtDxccClick));
+    connect(BtCards, &QPushButton::clicked, this, Guarded(this, &TForm1::BtCardsClick));
     connect(BtFwrite, &QPushButton::clicked, this, Guarded(this, &TForm1::BtFwriteClick));
     connect(BtFwtext, &QPushButton::clicked, this, Guarded(this, &TForm1::BtFwtextClick));
 }

@@ -31,6 +31,7 @@ class QRadioButton;
 namespace morvel {
 
 class DetailPanel;
+class CardsWindow;
 class DxccWindow;
 class ListBox;
 class Logbook;
@@ -68,6 +69,9 @@ public:
     DxccWindow* dxccWindow() const { return dxccWindow_; }
     // The DXCC window keeps its size and place between runs.
     void rememberDxccWindowPlace() { rememberDxccWindowPlace_ = true; }
+    // The cards window, once "cards" has opened it; it keeps its place too.
+    CardsWindow* cardsWindow() const { return cardsWindow_; }
+    void rememberCardsWindowPlace() { rememberCardsWindowPlace_ = true; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -107,6 +111,7 @@ private:
     void BtClearListsClick();
     void BtDetailClick();
     void BtDxccClick();
+    void BtCardsClick();
     void selectListed(std::size_t index);
     // Output.
     void BtFwriteClick();
@@ -145,6 +150,9 @@ private:
     QPushButton* BtDxcc = nullptr;
     DxccWindow* dxccWindow_ = nullptr;
     bool rememberDxccWindowPlace_ = false;
+    QPushButton* BtCards = nullptr;
+    CardsWindow* cardsWindow_ = nullptr;
+    bool rememberCardsWindowPlace_ = false;
     QLineEdit* EdFmode = nullptr;
     QLineEdit* EdFband = nullptr;
     QLineEdit* EdFcont = nullptr;

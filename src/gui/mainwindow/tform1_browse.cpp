@@ -4,6 +4,7 @@
 
 #include "mainwindow/tform1.h"
 
+#include "cardswindow/cardswindow.h"
 #include "dxccwindow/dxccwindow.h"
 #include "fields.h"
 #include "logbook.h"
@@ -167,6 +168,25 @@ void TForm1::BtDxccClick()
     dxccWindow_->show();
     dxccWindow_->raise();
     dxccWindow_->activateWindow();
+}
+
+void TForm1::BtCardsClick()
+{
+    if (!logbook_.qsoDigest()) {
+        if (logbook_.fileName().empty())
+            Dialogs::instance().message(this, logbook_.digestProblem());
+        else
+            Dialogs::instance().errorReport(this, logbook_.digestProblem());
+        return;
+    }
+    if (!cardsWindow_) {
+        cardsWindow_ = new CardsWindow(logbook_, this);
+        if (rememberCardsWindowPlace_)
+            RememberWindowPlace(cardsWindow_, this);
+    }
+    cardsWindow_->show();
+    cardsWindow_->raise();
+    cardsWindow_->activateWindow();
 }
 
 void TForm1::selectListed(std::size_t index)

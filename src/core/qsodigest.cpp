@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qsodigest.h"
+
+#include "bytescan.h"
+#include "fields.h"
+#include "recordreader.h"
+#include "samecall.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace morvel {
+
+namespace {
+
+// The fields kept, the log id first.
+constexpr std::string_view kKept[] = {
+    "app_qrzlog_logid", "call",     "qso_date",      "time_on",  "band",     "mode",
+    "submode",          "dxcc",     "station_callsign", "rst_sent", "qsl_sent", "qslsdate",
+    "qsl_sent_via",     "qsl_rcvd", "qslrdate",      "qsl_rcvd_via", "lotw_qsl_rcvd",
+};
+constexpr std::size_t kKeptCount = sizeof kKept / sizeof kKept[0];
+
+struct Tags {
+    Tags()
+    {
+        for (std::size_t t = 0; t < kKeptCount; ++t) {
+            tag[t] = "<" + std::string(kKept[t]) + ":";
+            const unsigned char last = static_cast<unsigned char>(tag[t][tag[t].size() - 2]);
+            byLast[last][lastCount[last]++] = static_cast<std::uint8_t>(t);
+        }
+        for (std::size_t t = 0; t < kKeptCount; ++t)
+            view[t] = tag[t];
+    }
+
+    // As FindFirstTags, for the kept tags: the byte before a colon picks the
+    // few tags that can end there, so that a colon costs one look-up.
+    void find(std::string_view text, std::size_t* at) const
+    {
+        std::fill(at, at + kKeptCount, std::string_view::npos);
+        std::size_t missing = kKeptCount;
+        const char* const begin = text.data();
+        ForEachByte(begin, begin + text.size(), ':', [&](const char* colon) {
+            const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
+            if (tagEnd < 2)
+                return true;
+            const auto last = static_cast<unsigned char>(colon[-1]);
+            for (std::uint8_t i = 0; i < lastCount[last]; ++i) {
+                const std::size_t t = byLast[last][i];
+                const std::string& wanted = tag[t];
+                if (at[t] != std::string_view::npos || tagEnd < wanted.size())
+                    continue;
+                if (std::memcmp(colon + 1 - wanted.size(), wanted.data(), wanted.size() - 2) == 0) {
+                    at[t] = tagEnd - wanted.size();
+                    --missing;
+                }
+            }
+            return missing > 0;
+        });
+    }
+
+    std::string tag[kKeptCount];
+    std::string_view view[kKeptCount];
+    std::uint8_t byLast[256][kKeptCount] = {};
+    std::uint8_t lastCount[256] = {};
+};
+
+const Tags& KeptTags()
+{
+    static const Tags tags;
+    return tags;
+}
+
+// As the download writes a received or sent state; the matrix takes V too.
+bool Yes(std::string_view value)
+{
+    return value == "Y" || value == "V";
+}
+
+// A date and time that orders QSOs: YYYYMMDD then HHMMSS, padded.
+std::string WhenKey(std::string_view qso)
+{
+    std::string key(FieldView(qso, "<qso_date:"));
+    key.resize(8, '0');
+    std::string time(FieldView(qso, "<time_on:"));
+    time.resize(6, '0');
+    return key + time;
+}
+
+} // namespace
+
+std::string CardStation(std::string_view call)
+{
+    std::string slashed(call);
+    std::replace(slashed.begin(), slashed.end(), '_', '/');
+    return CallStem(slashed);
+}
+
+void QsoDigest::add(std::string_view record)
+{
+    const Tags& tags = KeptTags();
+    std::size_t at[kKeptCount];
+    tags.find(record, at);
+    std::string_view values[kKeptCount];
+    for (std::size_t t = 0; t < kKeptCount; ++t) {
+        if (at[t] != std::string_view::npos)
+            values[t] = FieldView(record.substr(at[t]), tags.view[t]);
+    }
+    const std::string_view logId = values[0];
+    if (logId.size() < 6 || logId.find_first_of("\r\n<") != std::string_view::npos)
+        return;
+    if (2 * (ends_.size() + 1) > ids_.size())
+        growIds();
+    const std::uint64_t hash = std::hash<std::string_view>{}(logId);
+    const std::size_t slot = slotOf(logId, hash);
+    if (ids_[slot] != 0)
+        return;
+    ids_[slot] = (hash >> 32 << 32) | (ends_.size() + 1);
+    for (std::size_t t = 0; t < kKeptCount; ++t) {
+        const std::string_view value = values[t];
+        if (value.empty() || value.find_first_of("\r\n<") != std::string_view::npos)
+            continue;
+        // The length's digits, written backwards from the '>'.
+        char length[24];
+        char* digit = length + sizeof length;
+        *--digit = '>';
+        for (std::size_t n = value.size(); digit == length + sizeof length - 1 || n > 0; n /= 10)
+            *--digit = static_cast<char>('0' + n % 10);
+        bytes_ += tags.tag[t];
+        bytes_.append(digit, static_cast<std::size_t>(length + sizeof length - digit));
+        bytes_ += value;
+    }
+    ends_.push_back(bytes_.size());
+}
+
+std::string_view QsoDigest::logId(std::size_t i) const
+{
+    return FieldView(qso(i), "<app_qrzlog_logid:");
+}
+
+std::size_t QsoDigest::slotOf(std::string_view logId, std::uint64_t hash) const
+{
+    const std::size_t mask = ids_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = ids_[at];
+        if (slot == 0 || ((slot >> 32) == (hash >> 32) && this->logId((slot & 0xFFFFFFFFu) - 1) == logId))
+            return at;
+    }
+}
+
+void QsoDigest::growIds()
+{
+    std::vector<std::uint64_t> ids(std::max<std::size_t>(1024, ids_.size() * 2), 0);
+    const std::size_t mask = ids.size() - 1;
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+        const std::uint64_t hash = std::hash<std::string_view>{}(logId(i));
+        std::size_t at = hash & mask;
+        while (ids[at] != 0)
+            at = (at + 1) & mask;
+        ids[at] = (hash >> 32 << 32) | (i + 1);
+    }
+    ids_.swap(ids);
+}
+
+std::string_view QsoDigest::qso(std::size_t i) const
+{
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+}
+
+std::size_t QsoDigest::byLogId(std::string_view logId) const
+{
+    if (ids_.empty())
+        return size();
+    const std::uint64_t slot = ids_[slotOf(logId, std::hash<std::string_view>{}(logId))];
+    return slot == 0 ? size() : (slot & 0xFFFFFFFFu) - 1;
+}
+
+std::vector<std::size_t> QsoDigest::station(std::string_view call) const
+{
+    for (; stationsMade_ < size(); ++stationsMade_)
+        stations_[CardStation(FieldView(qso(stationsMade_), "<call:"))].push_back(static_cast<std::uint32_t>(stationsMade_));
+    std::vector<std::size_t> qsos;
+    const auto found = stations_.find(CardStation(call));
+    if (found == stations_.end())
+        return qsos;
+    std::vector<std::pair<std::string, std::size_t>> keyed;
+    for (const std::uint32_t i : found->second)
+        keyed.emplace_back(WhenKey(qso(i)), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [key, i] : keyed)
+        qsos.push_back(i);
+    return qsos;
+}
+
+ReadResult ReadQsoDigest(const std::string& path, QsoDigest& digest)
+{
+    LineSource source;
+    if (!source.open(path))
+        return source.result();
+    do
+        digest.add(source.readRecord());
+    while (!source.atEnd());
+    return source.result();
+}
+
+std::shared_ptr<const QsoDigest> QsoDigestFile::refresh(const std::string& path)
+{
+    if (path.empty()) {
+        path_.clear();
+        digest_.reset();
+        result_ = ReadResult::Failed(ReadResult::Stage::Missing, {});
+        return nullptr;
+    }
+    const platform::FileStamp stamp = platform::StampOf(path);
+    if (path == path_ && stamp == stamp_ && (digest_ || result_.unreadable()))
+        return digest_;
+    path_ = path;
+    stamp_ = stamp;
+    ++reads_;
+    auto digest = std::make_shared<QsoDigest>();
+    result_ = ReadQsoDigest(path, *digest);
+    if (result_.ok())
+        digest_ = std::move(digest);
+    else
+        digest_.reset();
+    return digest_;
+}
+
+bool CardReceived(std::string_view qso, const QslLedger* received)
+{
+    return Yes(FieldView(qso, "<qsl_rcvd:")) || (received && received->markOf(qso));
+}
+
+bool CardSent(std::string_view qso, const QslLedger* sent)
+{
+    return Yes(FieldView(qso, "<qsl_sent:")) || (sent && sent->markOf(qso));
+}
+
+bool ReplyDue(std::string_view qso, const QslLedger* sent, const QslLedger* received)
+{
+    return CardReceived(qso, received) && !CardSent(qso, sent);
+}
+
+std::size_t RepliesDue(const QsoDigest& digest, const QslLedger* sent, const QslLedger* received)
+{
+    std::size_t due = 0;
+    for (std::size_t i = 0; i < digest.size(); ++i)
+        due += ReplyDue(digest.qso(i), sent, received);
+    return due;
+}
+
+} // namespace morvel

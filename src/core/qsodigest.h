@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The QSOs of a whole logbook file in short, for the work that goes by
+// station or by log id over the whole file rather than over the main list:
+// the cards received, the replies they call for and the LoTW report.
+//
+// Every record that the read command would admit (a log id of six bytes or
+// more, each id once) is kept as a short record text of the fields that this
+// work needs, each found with the windows' rule (FieldView) and written
+// again as <name:length>value. A value that holds a '<', a CR or an LF is
+// left out, as the QSL ledgers leave it out, so that the short text cannot
+// be read wrongly.
+
+#include "platform/lockedappend.h"
+#include "qslledger.h"
+#include "results.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace morvel {
+
+// The form in which a call on a card and a call in the log name the same
+// station: "_" read as "/" (as some services write it), then the list's
+// same-station rule (CallStem: letter case ignored, prefix and suffix cut).
+std::string CardStation(std::string_view call);
+
+class QsoDigest {
+public:
+    // Takes one record text as the reader gives it; the header and records
+    // the read command would not admit are passed over.
+    void add(std::string_view record);
+
+    std::size_t size() const { return ends_.size(); }
+    // The log id of a QSO, which its short text starts with.
+    std::string_view logId(std::size_t i) const;
+    // The short record text of a QSO, in the order of the file.
+    std::string_view qso(std::size_t i) const;
+    // The QSO of a log id, or size() when the file has none.
+    std::size_t byLogId(std::string_view logId) const;
+    // The QSOs of the station that a call names (CardStation), newest first.
+    std::vector<std::size_t> station(std::string_view call) const;
+
+private:
+    // The slot of the log id in ids_, or the free slot where it would go.
+    std::size_t slotOf(std::string_view logId, std::uint64_t hash) const;
+    void growIds();
+
+    std::string bytes_;
+    std::vector<std::uint64_t> ends_;
+    // Open addressing, at most half full: the upper half of the id's hash
+    // beside 1 + the QSO's index (0: free), so that a million ids cost no
+    // allocation of their own.
+    std::vector<std::uint64_t> ids_;
+    // The QSOs of each station, made at the first station() asked for: the
+    // LoTW report never needs it.
+    mutable std::unordered_map<std::string, std::vector<std::uint32_t>> stations_;
+    mutable std::size_t stationsMade_ = 0;
+};
+
+// The matrix's reading of a whole file: the digest of every admitted record.
+ReadResult ReadQsoDigest(const std::string& path, QsoDigest& digest);
+
+// The digest of the file a path names, read again only when the path or the
+// file has changed since the last read.
+class QsoDigestFile {
+public:
+    std::shared_ptr<const QsoDigest> refresh(const std::string& path);
+    const ReadResult& result() const { return result_; }
+    int reads() const { return reads_; }
+
+private:
+    std::string path_;
+    platform::FileStamp stamp_;
+    std::shared_ptr<const QsoDigest> digest_;
+    ReadResult result_;
+    int reads_ = 0;
+};
+
+// A QSO's paper card, as the download (qsl_rcvd, qsl_sent) or the ledgers
+// say; either ledger may be missing.
+bool CardReceived(std::string_view qso, const QslLedger* received);
+bool CardSent(std::string_view qso, const QslLedger* sent);
+// A reply is due when the QSO's card was received and its own card was not
+// sent.
+bool ReplyDue(std::string_view qso, const QslLedger* sent, const QslLedger* received);
+
+// The replies due among all QSOs of a digest.
+std::size_t RepliesDue(const QsoDigest& digest, const QslLedger* sent, const QslLedger* received);
+
+} // namespace morvel

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The LoTW report against the file's QSOs: the matching rule case by case,
+// and a report of LoTW's own shape against a few QSOs of a real download.
+
+#include "lotwreport.h"
+#include "qsodigest.h"
+#include "qsos.h"
+#include "testhelpers.h"
+#include "testunits.h"
+
+#include <QTest>
+
+using namespace morvel;
+using namespace morvel::test;
+
+
+namespace {
+
+// A QSO of the file: call, band, mode, date, time; more fields as they stand.
+QByteArray FileQso(const QByteArray& id, const QByteArray& call, const QByteArray& band, const QByteArray& mode,
+                   const QByteArray& date, const QByteArray& time, const QByteArray& more = QByteArray())
+{
+    return Qso().id(id).add("call", call).band(band).mode(mode).date(date).time(time).add("dxcc", "291").raw(more);
+}
+
+// A record of a LoTW report, its tags in upper case as LoTW writes them.
+QByteArray Report(const QByteArray& call, const QByteArray& band, const QByteArray& mode, const QByteArray& group,
+                  const QByteArray& date, const QByteArray& time, const QByteArray& more = QByteArray(),
+                  const QByteArray& rcvd = "Y")
+{
+    return "<eoh>\r\n" + Field("CALL", call) + Field("BAND", band) + Field("MODE", mode)
+        + Field("APP_LoTW_MODEGROUP", group) + Field("QSO_DATE", date) + Field("TIME_ON", time) + more
+        + Field("QSL_RCVD", rcvd) + "<eor>\r\n";
+}
+
+const char* Name(LotwOutcome outcome)
+{
+    static const char* const kNames[] = {"no confirmation", "matched", "already", "without", "ambiguous"};
+    return kNames[static_cast<int>(outcome)];
+}
+
+} // namespace
+
+class TestLotwReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void matchingRule_data();
+    void matchingRule();
+    void reportOfLotwShape();
+    void utcInstants_data();
+    void utcInstants();
+};
+
+void TestLotwReport::matchingRule_data()
+{
+    QTest::addColumn<QList<QByteArray>>("qsos");
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QByteArray>("confirmed"); // the log id of the QSO confirmed, or empty
+
+    const QByteArray a = "1000001", b = "1000002";
+    QTest::newRow("exact") << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1234")}
+                           << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123456") << "matched" << a;
+    for (const char* mode : {"FT8", "JS8", "FT4"})
+        QTest::newRow(qPrintable(QStringLiteral("mode group DATA for %1").arg(mode)))
+            << QList<QByteArray>{FileQso(a, "K1AB", "20m", mode, "20240301", "1234")}
+            << Report("K1AB", "20M", "DATA", "DATA", "20240301", "123400") << "matched" << a;
+    QTest::newRow("FT4 as submode of MFSK") << QList<QByteArray>{FileQso(a, "K1AB", "20m", "MFSK", "20240301", "1234", Field("submode", "FT4"))}
+                                            << Report("K1AB", "20M", "FT4", "DATA", "20240301", "123400") << "matched" << a;
+    for (const char* mode : {"USB", "LSB"})
+        QTest::newRow(qPrintable(QStringLiteral("PHONE: SSB against %1").arg(mode)))
+            << QList<QByteArray>{FileQso(a, "K1AB", "40m", mode, "20240301", "1234")}
+            << Report("K1AB", "40M", "SSB", "PHONE", "20240301", "123400") << "matched" << a;
+    QTest::newRow("SSTV as IMAGE") << QList<QByteArray>{FileQso(a, "K1AB", "20m", "SSTV", "20240301", "1234")}
+                                   << Report("K1AB", "20M", "SSTV", "IMAGE", "20240301", "123400") << "matched" << a;
+    QTest::newRow("CW against PHONE") << QList<QByteArray>{FileQso(a, "K1AB", "20m", "CW", "20240301", "1234")}
+                                      << Report("K1AB", "20M", "SSB", "PHONE", "20240301", "123400") << "without" << QByteArray();
+    QTest::newRow("23:58 against 00:03 the next day")
+        << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240315", "2358")}
+        << Report("K1AB", "20M", "FT8", "DATA", "20240316", "000300") << "matched" << a;
+    QTest::newRow("23:58 against 00:03 on the first of a month")
+        << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240229", "2358")}
+        << Report("K1AB", "20M", "FT8", "DATA", "20240301", "000300") << "matched" << a;
+    QTest::newRow("the same across a year's end")
+        << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240101", "0003")}
+        << Report("K1AB", "20M", "FT8", "DATA", "20231231", "235800") << "matched" << a;
+    QTest::newRow("29 minutes apart") << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1200")}
+                                      << Report("K1AB", "20M", "FT8", "DATA", "20240301", "122900") << "matched" << a;
+    QTest::newRow("31 minutes apart") << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1200")}
+                                      << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123100") << "without" << QByteArray();
+    QTest::newRow("two QSOs 10 minutes apart: the nearer")
+        << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1200"), FileQso(b, "K1AB", "20m", "FT8", "20240301", "1210")}
+        << Report("K1AB", "20M", "FT8", "DATA", "20240301", "120800") << "matched" << b;
+    QTest::newRow("two QSOs equally near") << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1200"),
+                                                                FileQso(b, "K1AB", "20m", "FT8", "20240301", "1210")}
+                                           << Report("K1AB", "20M", "FT8", "DATA", "20240301", "120500") << "ambiguous"
+                                           << QByteArray();
+    QTest::newRow("\"_\" against \"/\"") << QList<QByteArray>{FileQso(a, "K1AB/P", "20m", "FT8", "20240301", "1234")}
+                                         << Report("K1AB_P", "20M", "FT8", "DATA", "20240301", "123400") << "matched" << a;
+    QTest::newRow("/P against the plain call") << QList<QByteArray>{FileQso(a, "K1AB/P", "20m", "FT8", "20240301", "1234")}
+                                               << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400") << "without"
+                                               << QByteArray();
+    QTest::newRow("station callsign differing")
+        << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1234", Field("station_callsign", "N0CALL"))}
+        << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400", Field("STATION_CALLSIGN", "N0CALL/P")) << "without"
+        << QByteArray();
+    QTest::newRow("station callsign named by one side only")
+        << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1234")}
+        << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400", Field("STATION_CALLSIGN", "N0CALL")) << "matched" << a;
+    QTest::newRow("another band") << QList<QByteArray>{FileQso(a, "K1AB", "40m", "FT8", "20240301", "1234")}
+                                  << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400") << "without" << QByteArray();
+    QTest::newRow("QSL_RCVD N") << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1234")}
+                                << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400", {}, "N")
+                                << "no confirmation" << QByteArray();
+    QTest::newRow("already confirmed by the download")
+        << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1234", Field("lotw_qsl_rcvd", "Y"))}
+        << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400") << "already" << a;
+    QTest::newRow("tags in lower case") << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1234")}
+                                        << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400").toLower().replace("k1ab", "K1AB")
+                                        << "matched" << a;
+}
+
+void TestLotwReport::matchingRule()
+{
+    QFETCH(QList<QByteArray>, qsos);
+    QFETCH(QByteArray, report);
+    QFETCH(QByteArray, confirmed);
+    QsoDigest digest;
+    for (const QByteArray& qso : qsos)
+        digest.add(qso.toStdString());
+    const std::vector<LotwRecord> records = ReadLotwRecords(report.toStdString());
+    QCOMPARE(records.size(), std::size_t(1));
+    const LotwMatch match = MatchLotwReport(records, digest);
+    QTEST(QString::fromLatin1(Name(match.outcomes[0])), "outcome");
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+        const std::string_view qso = digest.qso(i);
+        QCOMPARE(match.confirms(qso), !confirmed.isEmpty() && LedgerLogId(qso) == confirmed.toStdString());
+    }
+}
+
+// A report as LoTW writes it (CR LF, upper-case tags, seconds, mode groups)
+// made from a few QSOs of a real download.
+void TestLotwReport::reportOfLotwShape()
+{
+    const QString data = QFINDTESTDATA("data/lotwreport_iu4pra.adi");
+    QVERIFY(!data.isEmpty());
+    QsoDigest digest;
+    QVERIFY(ReadQsoDigest(QFile::encodeName(QFINDTESTDATA("data/iu4pra_excerpt.adi")).toStdString(), digest).ok());
+    QCOMPARE(digest.size(), std::size_t(7));
+    const std::vector<LotwRecord> records = ReadLotwRecords(ReadAll(data).toStdString());
+    QCOMPARE(records.size(), std::size_t(7));
+    const LotwMatch match = MatchLotwReport(records, digest);
+    QCOMPARE(QString::fromStdString(LotwCountsText(match)),
+             QStringLiteral("LoTW report: 6 confirmations, 2 matched, 2 already confirmed by the download, "
+                            "2 without a QSO in the file, 0 ambiguous"));
+    // The unmatched records, written for a logger, read back as the report has them.
+    const std::string adif = LotwUnmatchedAdif(records, match);
+    const std::vector<LotwRecord> again = ReadLotwRecords(adif);
+    QCOMPARE(again.size(), std::size_t(2));
+    QCOMPARE(QString::fromStdString(again[0].call + ' ' + again[0].time + ' ' + again[1].call + ' ' + again[1].time),
+             QStringLiteral("G0BON 112200 IY1EY 130000"));
+    QVERIFY(again[0].confirmed && again[0].modeGroup == "PHONE");
+}
+
+void TestLotwReport::utcInstants_data()
+{
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<QByteArray>("time");
+    QTest::addColumn<qlonglong>("instant"); // -1: none
+    QTest::newRow("the epoch") << QByteArray("19700101") << QByteArray("0000") << 0LL;
+    QTest::newRow("with seconds") << QByteArray("20240301") << QByteArray("000301") << 1709251381LL;
+    QTest::newRow("a leap day") << QByteArray("20240229") << QByteArray("2358") << 1709251080LL;
+    QTest::newRow("no such month") << QByteArray("20241301") << QByteArray("0000") << -1LL;
+    QTest::newRow("a time of three digits") << QByteArray("20240301") << QByteArray("123") << -1LL;
+    QTest::newRow("letters") << QByteArray("2024O301") << QByteArray("1200") << -1LL;
+}
+
+void TestLotwReport::utcInstants()
+{
+    QFETCH(QByteArray, date);
+    QFETCH(QByteArray, time);
+    std::int64_t instant = -1;
+    if (!UtcInstant(date.toStdString(), time.toStdString(), instant))
+        instant = -1;
+    QTEST(qlonglong(instant), "instant");
+}
+
+MORVEL_TEST_UNIT(TestLotwReport)
+#include "tst_lotwreport.moc"

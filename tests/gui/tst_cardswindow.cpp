@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The cards window: a bundle of cards entered from the keyboard alone, the
+// route, undo, and a call without a QSO.
+
+#include "adifreader.h"
+#include "cardswindow/cardswindow.h"
+#include "form1fixture.h"
+#include "testunits.h"
+#include "workfolder.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace morvel;
+using namespace morvel::test;
+
+namespace {
+
+// Q1AA: three QSOs, one of them received by the download, one sent by it;
+// Q2BB/P once, written Q2BB_P by the card's service; Q1AAB another station.
+QList<QByteArray> Log()
+{
+    return {
+        QrzRecord("1000001", "Q1AA", "20240101", "1200", Field("mode", "CW") + Field("rst_sent", "599") + "\n"),
+        QrzRecord("1000002", "q1aa", "20240301", "0800", Field("mode", "FT8") + Field("qsl_rcvd", "Y") + "\n"),
+        QrzRecord("1000003", "Q1AA/P", "20240201", "2359",
+                  Field("mode", "SSB") + Field("qsl_sent", "Y") + Field("qslsdate", "20240310") + "\n"),
+        QrzRecord("1000004", "Q2BB/P", "20240105", "1000", Field("mode", "CW") + "\n"),
+        QrzRecord("1000005", "Q1AAB", "20240105", "1000", Field("mode", "CW") + "\n"),
+    };
+}
+
+struct Fixture : Form1Fixture {
+    Fixture()
+    {
+        QVERIFY(WriteAll(QStringLiteral("log.adi"), QrzFile(Log())));
+        form.show();
+        chooseFile(QStringLiteral("log.adi"));
+        click("BtCards");
+        QVERIFY(window() && QTest::qWaitForWindowExposed(window()));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+    QWidget* window() const { return form.findChild<QWidget*>(QStringLiteral("CardsWindow")); }
+    template <typename T>
+    T* in(const char* name) const
+    {
+        return child<T>(window(), name);
+    }
+    QTableView* table() const { return in<QTableView>("TvCardQsos"); }
+    // The rows as "date UTC state", ticked rows marked [x], untickable [-].
+    QStringList rows() const
+    {
+        QStringList shown;
+        const QAbstractItemModel* model = table()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex date = model->index(row, 0);
+            const QVariant check = date.data(Qt::CheckStateRole);
+            const QString box = !check.isValid() ? QStringLiteral("[-]") : check.toInt() == Qt::Checked ? QStringLiteral("[x]") : QStringLiteral("[ ]");
+            shown << box + ' ' + date.data().toString() + ' ' + model->index(row, 1).data().toString() + ' '
+                    + model->index(row, 5).data().toString();
+        }
+        return shown;
+    }
+    void type(const QString& call)
+    {
+        QLineEdit* edit = in<QLineEdit>("EdCardCall");
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, call);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    QString counts() const { return in<QLabel>("LbCardCounts")->text(); }
+    QString note() const { return in<QLabel>("LbCardNote")->text(); }
+};
+
+// The received ledger's records as "log id via".
+QStringList Ledger()
+{
+    QStringList records;
+    for (const AdifFields& fields : ReadAdifText(ReadAll(QString::fromLatin1(kReceivedLedgerFile))).records)
+        records << QString::fromLatin1(ValueOf(fields, "app_qrzlog_logid") + ' ' + ValueOf(fields, "qsl_rcvd_via"));
+    return records;
+}
+
+} // namespace
+
+class TestCardsWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void bundleFromTheKeyboard();
+    void undoTakesBackTheLastMarking();
+    void callWithoutQso();
+
+private:
+    std::unique_ptr<WorkFolder> work_;
+};
+
+void TestCardsWindow::init()
+{
+    // The former folder goes first, so that the new one stays the working folder.
+    work_.reset();
+    work_ = std::make_unique<WorkFolder>();
+    QVERIFY(work_->isValid());
+}
+
+// Call, Enter, Space, Down, Space, Ctrl+Enter; then the next card at once.
+void TestCardsWindow::bundleFromTheKeyboard()
+{
+    Fixture f;
+    QCOMPARE(f.counts(), QStringLiteral("marked in this window: 0 QSOs \u00b7 replies due in the file: 1"));
+    f.type(QStringLiteral("q1aa"));
+    QCOMPARE(f.focused(), f.table());
+    QCOMPARE(f.table()->currentIndex().row(), 0);
+    QCOMPARE(f.rows(), QStringList({"[-] 2024-03-01 0800 received, reply due", "[ ] 2024-02-01 2359 sent 2024-03-10",
+                                    "[ ] 2024-01-01 1200 no card yet"}));
+    // Space on a received QSO does nothing; it ticks the others.
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QTest::keyClick(f.table(), Qt::Key_Down);
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QTest::keyClick(f.table(), Qt::Key_Down);
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QCOMPARE(f.rows().mid(1), QStringList({"[x] 2024-02-01 2359 sent 2024-03-10", "[x] 2024-01-01 1200 no card yet"}));
+    QTest::keyClick(f.table(), Qt::Key_Return, Qt::ControlModifier);
+
+    QCOMPARE(Ledger(), QStringList({"1000003 B", "1000001 B"}));
+    QCOMPARE(f.rows(), QStringList({"[-] 2024-03-01 0800 received, reply due",
+                                    "[-] 2024-02-01 2359 sent 2024-03-10, received " + QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate) + " (bureau)",
+                                    "[-] 2024-01-01 1200 received " + QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate) + " (bureau), reply due"}));
+    QLineEdit* edit = f.in<QLineEdit>("EdCardCall");
+    QCOMPARE(f.focused(), edit);
+    QCOMPARE(edit->selectedText(), QStringLiteral("q1aa"));
+    QCOMPARE(f.counts(), QStringLiteral("marked in this window: 2 QSOs \u00b7 replies due in the file: 2"));
+
+    // The next card, direct, typed over the selected text; "_" is "/".
+    f.in<QRadioButton>("RbCardDirect")->setChecked(true);
+    f.type(QStringLiteral("Q2BB_P"));
+    QCOMPARE(f.rows(), QStringList({"[ ] 2024-01-05 1000 no card yet"}));
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QTest::keyClick(f.table(), Qt::Key_Enter, Qt::ControlModifier);
+    QCOMPARE(Ledger(), QStringList({"1000003 B", "1000001 B", "1000004 D"}));
+    QCOMPARE(f.focused(), edit);
+    QCOMPARE(f.counts(), QStringLiteral("marked in this window: 3 QSOs \u00b7 replies due in the file: 3"));
+}
+
+void TestCardsWindow::undoTakesBackTheLastMarking()
+{
+    Fixture f;
+    QVERIFY(!f.in<QPushButton>("BtCardUndo")->isEnabled());
+    f.type(QStringLiteral("Q1AA"));
+    QTest::keyClick(f.table(), Qt::Key_Down);
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QTest::keyClick(f.table(), Qt::Key_Return, Qt::ControlModifier);
+    f.type(QStringLiteral("Q2BB"));
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QTest::keyClick(f.table(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(Ledger(), QStringList({"1000003 B", "1000004 B"}));
+
+    QTest::mouseClick(f.in<QPushButton>("BtCardUndo"), Qt::LeftButton);
+    QCOMPARE(Ledger(), QStringList({"1000003 B"}));
+    QVERIFY(!f.in<QPushButton>("BtCardUndo")->isEnabled());
+    QCOMPARE(f.rows(), QStringList({"[ ] 2024-01-05 1000 no card yet"}));
+    QCOMPARE(f.counts(), QStringLiteral("marked in this window: 1 QSO \u00b7 replies due in the file: 1"));
+    QVERIFY(QFile::exists(QString::fromLatin1(kReceivedLedgerFile) + ".bak"));
+}
+
+// No dialog: a line in the window, and the field ready for the next card.
+void TestCardsWindow::callWithoutQso()
+{
+    Fixture f;
+    f.type(QStringLiteral("Q9ZZ"));
+    QCOMPARE(f.note(), QStringLiteral("No QSO with Q9ZZ in the file."));
+    QVERIFY(f.rows().isEmpty());
+    QLineEdit* edit = f.in<QLineEdit>("EdCardCall");
+    QCOMPARE(f.focused(), edit);
+    QCOMPARE(edit->selectedText(), QStringLiteral("Q9ZZ"));
+    QVERIFY(f.dialogs.errors.isEmpty() && f.dialogs.messages.isEmpty());
+    QVERIFY(!QFile::exists(QString::fromLatin1(kReceivedLedgerFile)));
+}
+
+MORVEL_TEST_UNIT(TestCardsWindow)
+#include "tst_cardswindow.moc"
