@@ -15,7 +15,8 @@ QString NoFileChosenText()
 }
 
 Logbook::Logbook(std::string qslFolder, QObject* parent)
-    : QObject(parent), qslFolder_(std::move(qslFolder)), sent_(PathInFolder(qslFolder_, kQslLedgerFile))
+    : QObject(parent), qslFolder_(std::move(qslFolder)), sent_(PathInFolder(qslFolder_, kQslLedgerFile)),
+      addresses_(PathInFolder(qslFolder_, kAddressBookFile))
 {
 }
 
@@ -85,6 +86,15 @@ QString Logbook::qslFolderProblem() const
 void Logbook::ledgerHasChanged()
 {
     emit ledgerChanged();
+}
+
+} // namespace morvel
+
+namespace morvel {
+
+void Logbook::addressesHaveChanged()
+{
+    emit addressesChanged();
 }
 
 } // namespace morvel

@@ -6,9 +6,11 @@
 //
 // It holds the chosen file, the main list (the log list that the read fills),
 // the DXCC matrix of the chosen file with the view that the DXCC window
-// chose, and the QSL ledger of the cards that went out, each file read
-// again only when it has changed.
+// chose, the QSL ledger of the cards that went out, and the address book of
+// the stations' postal addresses, each file read again only when it has
+// changed.
 
+#include "addressbook.h"
 #include "dxccmatrix.h"
 #include "loglist.h"
 #include "qslledger.h"
@@ -65,12 +67,17 @@ public:
     // when it has changed. Whoever appends to it calls ledgerHasChanged().
     QslLedgerFile& sentLedger() { return sent_; }
     void ledgerHasChanged();
+    // The address book (QSLaddresses.adi) as last read; refresh() reads it
+    // again when it has changed. Whoever saves it calls addressesHaveChanged().
+    AddressBookFile& addressBook() { return addresses_; }
+    void addressesHaveChanged();
 
 signals:
     void fileChanged();
     void listChanged();
     void dxccViewChanged();
     void ledgerChanged();
+    void addressesChanged();
 
 private:
     std::string fileName_;
@@ -79,6 +86,7 @@ private:
     DxccView dxccView_;
     std::string qslFolder_;
     QslLedgerFile sent_;
+    AddressBookFile addresses_;
 };
 
 } // namespace morvel
