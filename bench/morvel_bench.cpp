@@ -9,7 +9,7 @@
 //                                      reads FILE through the window
 //   morvel_bench browse FILE           selection, call search, same-station list
 //   morvel_bench write FILE DIR        both writers, with their memory
-//   morvel_bench labels FILE OUT.pdf [address] [outlines] [perLabel=N]
+//   morvel_bench labels FILE OUT.pdf [address] [outlines] [perLabel=N] [book=QSLaddresses.adi]
 //                                      label sheets of the listed QSOs as PDF
 //   morvel_bench dxcc FILE             the DXCC × band matrix against the
 //                                      plain line pass, median of 3 each
@@ -434,11 +434,19 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     const QString path = QFileInfo(file).absoluteFilePath(), pdf = QFileInfo(out).absoluteFilePath();
     QTemporaryDir home;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    // "book=FILE": the address book the address labels take; without one
+    // they print what the log has.
+    QString bookFile;
+    for (const QString& option : extra) {
+        if (option.startsWith(QLatin1String("book=")))
+            bookFile = QFileInfo(option.mid(5)).absoluteFilePath();
+    }
     QDir::setCurrent(home.path());
     {
         QFile defaults(home.filePath(QStringLiteral("QSLdefaults.txt")));
         defaults.open(QIODevice::WriteOnly);
     }
+    const bool book = !bookFile.isEmpty() && QFile::copy(bookFile, home.filePath(QStringLiteral("QSLaddresses.adi")));
     test::FakeDialogs dialogs;
     Logbook logbook;
     TForm1 form(logbook);
@@ -448,8 +456,10 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     Report("listed entries", static_cast<double>(logbook.list().size()), "");
     qsl.findChild<QPushButton*>(QStringLiteral("BtLabels"))->click();
     auto* dialog = qsl.findChild<LabelDialog*>();
-    if (extra.contains(QStringLiteral("address")))
+    if (extra.contains(QStringLiteral("address"))) {
         dialog->findChild<QRadioButton*>(QStringLiteral("RbAddressLabels"))->setChecked(true);
+        dialog->findChild<QCheckBox*>(QStringLiteral("CbNoStreet"))->setChecked(!book);
+    }
     if (extra.contains(QStringLiteral("outlines")))
         dialog->findChild<QCheckBox*>(QStringLiteral("CbOutline"))->setChecked(true);
     // "perLabel=6": QSOs on one QSO label.
@@ -640,7 +650,7 @@ int main(int argc, char* argv[])
     }
     std::fprintf(stderr,
                  "usage: morvel_bench generate DIR COUNT | station DIR | read FILE [quiet|every|baseline]"
-                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] [perLabel=N] | ledger DIR"
+                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] [perLabel=N] [book=FILE] | ledger DIR"
                  " | dxcc FILE | dxccwindow FILE\n");
     return 2;
 }

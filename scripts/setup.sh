@@ -12,8 +12,9 @@ if [ "${1:-}" = --program ]; then
   shift
 fi
 
-# fonts-dejavu-core: the labels' face (a plain zero, Cyrillic).
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core)
+# fonts-dejavu-core: the labels' face (a plain zero, Cyrillic);
+# qtkeychain-qt6-dev: the callbook password in the desktop's keyring.
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core qtkeychain-qt6-dev)
 # The install test checks the desktop entry and the metainfo with these, and
 # makes the Debian package with dpkg-shlibdeps.
 # poppler-utils: the label tests read their PDF back; xvfb and xdotool drive

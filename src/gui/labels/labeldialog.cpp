@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels/labeldialog.h"
 
+#include "labels/addressactions.h"
+#include "labels/addresslookup.h"
 #include "labels/labelpainter.h"
 #include "labels/sentmarks.h"
 #include "logbook.h"
@@ -18,6 +20,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -105,8 +108,10 @@ LabelDialog::LabelDialog(Logbook& logbook, QWidget* parent) : QDialog(parent), l
     connect(&logbook_, &Logbook::listChanged, this, &LabelDialog::logbookChanged);
     connect(&logbook_, &Logbook::ledgerChanged, this, &LabelDialog::logbookChanged);
     connect(&logbook_, &Logbook::dxccViewChanged, this, &LabelDialog::logbookChanged);
+    connect(&logbook_, &Logbook::addressesChanged, this, &LabelDialog::logbookChanged);
     // The dialog comes up with its line of counts, and so at its size.
     readLedger(false);
+    readAddresses(false);
     showSelection();
     adjustSize();
 }
@@ -135,6 +140,12 @@ void LabelDialog::buildControls()
     CbSlashedZero->setText(QStringLiteral("slashed zero in calls"));
     CbSlashedZero->setToolTip(QStringLiteral("Prints a zero in a call as \u00D8, as many cards do, so that it is no O"));
     form->addRow(QString(), CbSlashedZero);
+    CbNoStreet = Named<QCheckBox>(this, "CbNoStreet");
+    CbNoStreet->setText(QStringLiteral("also stations without a street address"));
+    CbNoStreet->setToolTip(QStringLiteral("Address labels leave out a station whose street address the address book "
+                                          "does not hold (nor its manager's), since no post office delivers such an "
+                                          "envelope; ticked, they print what the log has"));
+    form->addRow(QString(), CbNoStreet);
 
     CbSheet = Named<QComboBox>(this, "CbSheet");
     for (const LabelSheet& sheet : LabelSheetPresets()) {
@@ -199,6 +210,23 @@ void LabelDialog::buildControls()
                                         "file that the main window names, as the DXCC window counts (all modes, LoTW "
                                         "and paper until that window is opened)"));
     form->addRow(QString(), CbNeeded);
+    CbCallbook = Named<QComboBox>(this, "CbCallbook");
+    for (const CallbookService& service : CallbookServices())
+        CbCallbook->addItem(service.title);
+    EdCallbookUser = Named<QLineEdit>(this, "EdCallbookUser");
+    EdCallbookUser->setPlaceholderText(QStringLiteral("user"));
+    EdCallbookUser->setToolTip(QStringLiteral("Your user name at the callbook; the password is asked for once and "
+                                              "kept in the desktop's keyring"));
+    BtForgetAddresses = Named<QPushButton>(this, "BtForgetAddresses");
+    BtForgetAddresses->setText(QStringLiteral("forget addresses\u2026"));
+    BtForgetAddresses->setToolTip(QStringLiteral("Empties the address book and its backup"));
+    auto* callbook = new QWidget;
+    auto* callbookRow = new QHBoxLayout(callbook);
+    callbookRow->setContentsMargins(0, 0, 0, 0);
+    callbookRow->addWidget(CbCallbook);
+    callbookRow->addWidget(EdCallbookUser, 1);
+    callbookRow->addWidget(BtForgetAddresses);
+    form->addRow(QStringLiteral("callbook:"), callbook);
     // The line of counts wraps onto three lines and is shortened beyond
     // them rather than widen the dialog, so that the buttons stay where
     // they are.
@@ -208,11 +236,25 @@ void LabelDialog::buildControls()
     BtLeftOut->setText(QStringLiteral("stations left out\u2026"));
     BtLeftOut->setCheckable(true);
     BtLeftOut->setToolTip(QStringLiteral("Lists the stations left out with their qsl_via text"));
+    BtLookup = Named<QPushButton>(this, "BtLookup");
+    BtLookup->setText(QStringLiteral("look up\u2026"));
+    BtLookup->setToolTip(QStringLiteral("Asks the callbook for the postal addresses of the stations on the address "
+                                        "labels (and of their managers) that the address book lacks or has held "
+                                        "for a year; addresses typed by hand are never asked again"));
+    BtAddressImport = Named<QPushButton>(this, "BtAddressImport");
+    BtAddressImport->setText(QStringLiteral("import addresses\u2026"));
+    BtAddressImport->setToolTip(QStringLiteral("Takes the postal addresses (ADDRESS fields) of another logger's ADIF "
+                                               "export into the address book"));
     auto* counts = new QWidget;
     auto* countsRow = new QHBoxLayout(counts);
     countsRow->setContentsMargins(0, 0, 0, 0);
     countsRow->addWidget(LbCounts, 1);
-    countsRow->addWidget(BtLeftOut, 0, Qt::AlignTop);
+    auto* countButtons = new QVBoxLayout;
+    countButtons->addWidget(BtLeftOut);
+    countButtons->addWidget(BtLookup);
+    countButtons->addWidget(BtAddressImport);
+    countButtons->addStretch();
+    countsRow->addLayout(countButtons);
     form->addRow(QString(), counts);
     MemoLeftOut = Named<QPlainTextEdit>(this, "MemoLeftOut");
     MemoLeftOut->setReadOnly(true);
@@ -266,6 +308,12 @@ void LabelDialog::connectHandlers()
     connect(CbSkipSent, &QCheckBox::toggled, this, [this] { RuleChange(); });
     connect(CbNeeded, &QCheckBox::toggled, this, [this] { RunGuarded(this, [this] { RuleChange(); }); });
     connect(BtLeftOut, &QPushButton::toggled, this, [this] { BtLeftOutClick(); });
+    connect(CbNoStreet, &QCheckBox::toggled, this, [this] { RuleChange(); });
+    connect(BtLookup, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtLookupClick));
+    connect(BtAddressImport, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtAddressImportClick));
+    connect(BtForgetAddresses, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtForgetAddressesClick));
+    connect(CbCallbook, &QComboBox::currentIndexChanged, this, [this] { CallbookChange(); });
+    connect(EdCallbookUser, &QLineEdit::editingFinished, this, [this] { CallbookChange(); });
     for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
     connect(CbOutline, &QCheckBox::toggled, this, save);
@@ -314,6 +362,7 @@ LabelOptions LabelDialog::options() const
     options.skipSent = CbSkipSent->isChecked();
     options.addressCall = CbAddressCall->isChecked();
     options.slashedZero = CbSlashedZero->isChecked();
+    options.addresses = &logbook_.addressBook().book();
     return options;
 }
 
@@ -360,6 +409,7 @@ void LabelDialog::KindChange()
     SbPerLabel->setEnabled(RbQsoLabels->isChecked());
     CbRoute->setEnabled(RbQsoLabels->isChecked());
     CbAddressCall->setEnabled(!RbQsoLabels->isChecked());
+    CbNoStreet->setEnabled(!RbQsoLabels->isChecked());
     saveSettings();
     showSelection();
 }
@@ -381,6 +431,7 @@ bool LabelDialog::event(QEvent* event)
     // The ledger may have changed meanwhile, by a second Morvel.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
         readLedger(false);
+        readAddresses(false);
         showSelection();
     }
     return QDialog::event(event);
@@ -407,6 +458,14 @@ bool LabelDialog::leaveOutReasons(const LabelOptions& options, std::vector<Leave
     return true;
 }
 
+// The reason of address labels without a postal address comes last, so that
+// a QSO left out for another reason counts there.
+static void AddAddressReason(std::vector<LeaveOutReason>& reasons, const LabelOptions& options, bool noStreet)
+{
+    if (options.kind == LabelKind::Address && !noStreet && options.addresses)
+        reasons.push_back(NoPostalAddressReason(*options.addresses));
+}
+
 void LabelDialog::showSelection()
 {
     if (loading_)
@@ -416,12 +475,17 @@ void LabelDialog::showSelection()
     std::vector<LeaveOutReason> reasons;
     QString problem;
     const bool complete = leaveOutReasons(options, reasons, problem);
+    AddAddressReason(reasons, options, CbNoStreet->isChecked());
     const LabelSelection selection = SelectForLabels(entries, reasons, options.kind);
     QString counts = ShownText(SelectionCounts(selection, reasons));
+    if (options.kind == LabelKind::Address && CbNoStreet->isChecked() && !selection.kept.empty())
+        counts += QStringLiteral(", %1").arg(NoStreetCount(entries, selection, logbook_.addressBook().book()));
     if (!complete)
         counts += QStringLiteral("; \"needed only\": %1").arg(problem);
     if (!markedNote_.isEmpty())
         counts += QStringLiteral("; ") + markedNote_;
+    if (!addressNote_.isEmpty())
+        counts += QStringLiteral("; ") + addressNote_;
     LbCounts->setFullText(counts);
     // How many the ledger holds, whether or not they are left out.
     const QslLedgerFile& ledger = logbook_.sentLedger();
@@ -455,6 +519,13 @@ void LabelDialog::loadSettings()
     SbPerLabel->setEnabled(!address);
     CbRoute->setEnabled(!address);
     CbAddressCall->setEnabled(address);
+    CbNoStreet->setEnabled(address);
+    // Not kept, like the switches for cards sent and refused: every run
+    // starts with envelopes that the post can deliver.
+    CbNoStreet->setChecked(false);
+    const CallbookSettings callbookSettings = LoadCallbookSettings();
+    CbCallbook->setCurrentIndex(CallbookIndex(callbookSettings.service));
+    EdCallbookUser->setText(callbookSettings.user);
     const int sheet = CbSheet->findText(settings->value(QStringLiteral("sheet")).toString());
     CbSheet->setCurrentIndex(std::max(0, sheet));
     showSheet(this->sheet());
@@ -509,6 +580,69 @@ void LabelDialog::readLedger(bool reportAlways)
         ReportUnreadableLedger(this, ledger.path(), read);
 }
 
+void LabelDialog::readAddresses(bool reportAlways)
+{
+    AddressBookFile& book = logbook_.addressBook();
+    const ReadResult before = book.result();
+    const ReadResult& read = book.refresh();
+    if (read.unreadable() && (reportAlways || read.stage != before.stage || read.reason != before.reason))
+        ReportUnreadableAddressBook(this, book.path(), read);
+}
+
+void LabelDialog::CallbookChange()
+{
+    if (loading_)
+        return;
+    CallbookSettings settings = LoadCallbookSettings();
+    settings.service = CallbookServices()[static_cast<std::size_t>(std::max(0, CbCallbook->currentIndex()))].key;
+    settings.user = EdCallbookUser->text().trimmed();
+    SaveCallbookSettings(settings);
+}
+
+void LabelDialog::BtLookupClick()
+{
+    CallbookChange();
+    readAddresses(true);
+    if (logbook_.addressBook().result().unreadable())
+        return;
+    // The stations that the address labels would print if every one had a
+    // street address, whatever the labels' kind.
+    LabelOptions options = this->options();
+    options.kind = LabelKind::Address;
+    std::vector<LeaveOutReason> reasons;
+    QString problem;
+    if (!leaveOutReasons(options, reasons, problem)) {
+        Dialogs::instance().errorReport(this, problem);
+        return;
+    }
+    const std::vector<std::string_view> entries = logbook_.entries();
+    const LabelSelection selection = SelectForLabels(entries, reasons, LabelKind::Address);
+    const std::vector<std::string_view> kept = KeptEntries(entries, selection);
+    if (kept.empty()) {
+        Dialogs::instance().message(this, QStringLiteral("No station is on the address labels: there is nothing to "
+                                                         "look up."));
+        return;
+    }
+    addressNote_ = LookUpAddresses(this, logbook_, kept, LoadCallbookSettings());
+    showSelection();
+}
+
+void LabelDialog::BtAddressImportClick()
+{
+    const QString note = ImportAddressFile(this, logbook_);
+    if (!note.isEmpty())
+        addressNote_ = note;
+    showSelection();
+}
+
+void LabelDialog::BtForgetAddressesClick()
+{
+    const QString note = ForgetAddresses(this, logbook_);
+    if (!note.isEmpty())
+        addressNote_ = note;
+    showSelection();
+}
+
 void LabelDialog::offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options)
 {
     // A ledger that cannot be read, as reported before the labels, is left alone.
@@ -536,6 +670,8 @@ bool LabelDialog::layOut(LabelOptions& options, LabelRun& run, std::vector<std::
     markedNote_.clear();
     readLedger(true);
     options = this->options();
+    if (options.kind == LabelKind::Address)
+        readAddresses(true);
     const std::string problem = LabelSheetProblem(options.sheet);
     if (!problem.empty()) {
         Dialogs::instance().message(this, QString::fromStdString(problem));
@@ -552,6 +688,7 @@ bool LabelDialog::layOut(LabelOptions& options, LabelRun& run, std::vector<std::
         Dialogs::instance().errorReport(this, unread);
         return false;
     }
+    AddAddressReason(reasons, options, CbNoStreet->isChecked());
     const LabelSelection selection = SelectForLabels(entries, reasons, options.kind);
     showSelection();
     if (selection.kept.empty()) {

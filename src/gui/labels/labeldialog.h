@@ -17,6 +17,12 @@
 // after a PDF is written or a print job sent the dialog asks whether to mark
 // the QSOs on the labels as sent. "needed only" reads the logbook's DXCC
 // matrix with the view the DXCC window chose.
+//
+// Address labels take the logbook's address book (QSLaddresses.adi): a
+// station without a street address there is left out unless CbNoStreet is
+// ticked. The book is filled by a look-up in a callbook (addresslookup.h),
+// an import from another logger's ADIF file, or the QSL window's address
+// editor, and emptied by BtForgetAddresses (addressactions.h).
 
 #include "dialogs.h"
 #include "labels.h"
@@ -33,6 +39,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -73,6 +80,10 @@ private:
     void BtLeftOutClick();
     void BtPdfClick();
     void BtPrintClick();
+    void BtLookupClick();
+    void BtAddressImportClick();
+    void BtForgetAddressesClick();
+    void CallbookChange();
 
     // The labels for the list as it is now, and the QSOs on them; false, with
     // a message, when there is nothing to print or the sheet cannot take labels.
@@ -81,6 +92,8 @@ private:
     // file that is there but cannot be read is reported when a read finds it
     // so, and every time when asked (before labels go out).
     void readLedger(bool reportAlways);
+    // The same for the address book.
+    void readAddresses(bool reportAlways);
     // After labels went out: asks whether to mark their QSOs as sent.
     void offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options);
     // The reasons the controls ask for, "slot confirmed" last; false, with
@@ -98,6 +111,8 @@ private:
     FileDialogOptions pdfDialog_;
     // "149 records added to QSLsent.adi", after a marking.
     QString markedNote_;
+    // What the last look-up, import or forgetting did.
+    QString addressNote_;
     bool loading_ = false;
 
     QRadioButton* RbQsoLabels = nullptr;
@@ -125,6 +140,12 @@ private:
     QCheckBox* CbAddressCall = nullptr;
     QCheckBox* CbSlashedZero = nullptr;
     QCheckBox* CbNeeded = nullptr;
+    QCheckBox* CbNoStreet = nullptr;
+    QComboBox* CbCallbook = nullptr;
+    QLineEdit* EdCallbookUser = nullptr;
+    QPushButton* BtLookup = nullptr;
+    QPushButton* BtAddressImport = nullptr;
+    QPushButton* BtForgetAddresses = nullptr;
     ElidedLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;
     QPlainTextEdit* MemoLeftOut = nullptr;
