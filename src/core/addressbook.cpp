@@ -160,6 +160,17 @@ constexpr CountryOrder kTownOrders[] = {
 
 } // namespace
 
+std::string StationKey(std::string_view call)
+{
+    std::string key = OneLine(call);
+    for (;;) {
+        std::string stem = OneLine(CallStem(key));
+        if (stem == key)
+            return key;
+        key = std::move(stem);
+    }
+}
+
 bool HasStreet(const AddressEntry& entry)
 {
     const Envelope envelope = EnvelopeOf(entry);
@@ -181,7 +192,7 @@ bool AddressBook::addRecords(std::string_view bytes)
     AdifReader reader(bytes);
     AdifRecord record;
     while (reader.next(record)) {
-        const std::string call = CallStem(Trimmed(record.value("call")));
+        const std::string call = StationKey(record.value("call"));
         if (call.empty())
             continue;
         AddressEntry entry;
@@ -206,13 +217,13 @@ void AddressBook::clear()
 
 const AddressEntry* AddressBook::find(std::string_view call) const
 {
-    const auto found = index_.find(CallStem(call));
+    const auto found = index_.find(StationKey(call));
     return found == index_.end() ? nullptr : &entries_[found->second];
 }
 
 void AddressBook::put(AddressEntry entry)
 {
-    entry.call = CallStem(entry.call);
+    entry.call = StationKey(entry.call);
     const auto [at, added] = index_.emplace(entry.call, entries_.size());
     if (added)
         entries_.push_back(std::move(entry));
@@ -330,7 +341,7 @@ AddressImport ImportAddresses(std::string_view bytes, std::string_view date)
     while (reader.next(record)) {
         ++import.records;
         const std::vector<std::string> lines = AddressLines(either("address_intl", "address"));
-        const std::string call = CallStem(Trimmed(record.value("call")));
+        const std::string call = StationKey(record.value("call"));
         if (lines.empty() || call.empty())
             continue;
         ++import.withAddress;

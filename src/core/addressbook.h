@@ -40,8 +40,13 @@ inline constexpr std::string_view kSourceImport = "import";
 // Typed by the user: never replaced by a look-up or an import.
 inline constexpr std::string_view kSourceEdited = "edited";
 
+// The station a call names, as the book keys it: the call on one line (line
+// breaks as blanks, no blanks at the ends), then CallStem and trimmed again
+// until nothing changes, so that a key is its own key.
+std::string StationKey(std::string_view call);
+
 struct AddressEntry {
-    std::string call;                // the station, as CallStem gives it
+    std::string call;                // the station, as StationKey gives it
     std::vector<std::string> lines;  // the postal address, one line each, no empty one
     std::string name;
     std::string country;
@@ -64,9 +69,10 @@ public:
     bool addRecords(std::string_view bytes);
     void clear();
 
-    // The entry of a station (any call of it: CallStem), or nullptr.
+    // The entry of a station (any call of it: StationKey), or nullptr.
     const AddressEntry* find(std::string_view call) const;
-    // Adds the entry, or replaces the station's entry.
+    // Adds the entry, or replaces the station's entry; its call becomes the
+    // station's key.
     void put(AddressEntry entry);
     std::size_t size() const { return entries_.size(); }
     const std::vector<AddressEntry>& entries() const { return entries_; }
