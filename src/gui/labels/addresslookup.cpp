@@ -119,6 +119,7 @@ QString LookUpAddresses(QWidget* parent, Logbook& logbook, const std::vector<std
     int found = 0, withoutStreet = 0, notFound = 0, failed = 0;
     Reasons failures;
     bool cancelled = false;
+    bool changed = false;
     QString saveProblem;
     std::size_t done = 0;
     for (; done < queue.size(); ++done) {
@@ -158,7 +159,7 @@ QString LookUpAddresses(QWidget* parent, Logbook& logbook, const std::vector<std
             if (!saved.ok())
                 saveProblem = SaveErrorText(file.path(), saved);
             else
-                logbook.addressesHaveChanged();
+                changed = true;
             if (!manager.empty()) {
                 enqueue(manager);
                 progress.setMaximum(static_cast<int>(queue.size()));
@@ -171,6 +172,9 @@ QString LookUpAddresses(QWidget* parent, Logbook& logbook, const std::vector<std
         progress.setValue(static_cast<int>(done + 1));
     }
     progress.close();
+    // The windows follow once, at the end.
+    if (changed)
+        logbook.addressesHaveChanged();
     if (!saveProblem.isEmpty())
         Dialogs::instance().errorReport(parent, saveProblem + QStringLiteral("\nThe look-up stopped."));
 
