@@ -59,13 +59,41 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace morvel;
 
 namespace {
 
+// Whether the figures that follow were taken on a busy machine.
+bool busy = false;
+
 void Report(const std::string& name, double value, const char* unit)
 {
-    std::printf("%-40s %12.2f %s\n", name.c_str(), value, unit);
+    std::printf("%-40s %12.2f %s%s\n", name.c_str(), value, unit, busy ? " busy" : "");
+    std::fflush(stdout);
+}
+
+double LoadAverage()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    double load = 0;
+    loadavg >> load;
+    return load;
+}
+
+// Before a measurement: waits up to a minute for the load average of the
+// last minute to fall below 1.5 and prints it. Figures taken at a higher load
+// say little on two cores and are marked "busy".
+void AwaitIdle()
+{
+    double load = LoadAverage();
+    for (int waited = 0; load >= 1.5 && waited < 60; waited += 5) {
+        ::sleep(5);
+        load = LoadAverage();
+    }
+    busy = load >= 1.5;
+    std::printf("%-40s %12.2f%s\n", "load average (1 minute)", load, busy ? " busy" : "");
     std::fflush(stdout);
 }
 
@@ -214,17 +242,63 @@ int GenerateStation(const std::string& dir)
     return 0;
 }
 
+// The simplest honest read of the same bytes: the file in blocks of 1 MB,
+// split into lines at LF, CR LF and a lone CR, the lines of a record joined in
+// one buffer used again from record to record, "<eor>" found in any letter
+// case, records counted; nothing allocated per line.
 double PlainPassMs(const std::string& path)
 {
     QElapsedTimer clock;
     clock.start();
-    LineSource source;
-    source.open(path);
-    std::size_t bytes = 0;
-    while (!source.atEnd())
-        bytes += source.readLine().size();
-    if (bytes == 0)
-        std::printf("empty file\n");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        std::printf("error: cannot open %s\n", path.c_str());
+        return 0;
+    }
+    std::vector<char> block(std::size_t(1) << 20);
+    std::string record;
+    record.reserve(std::size_t(1) << 16);
+    std::size_t records = 0;
+    bool afterCr = false;
+    auto endOfLine = [&](std::size_t from) {
+        for (std::size_t at = record.find('<', from); at != std::string::npos; at = record.find('<', at + 1)) {
+            if (at + 4 < record.size() && (record[at + 1] | 0x20) == 'e' && (record[at + 2] | 0x20) == 'o'
+                && (record[at + 3] | 0x20) == 'r' && record[at + 4] == '>') {
+                ++records;
+                record.clear();
+                return;
+            }
+        }
+    };
+    std::size_t lineStart = 0;
+    for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0;) {
+        const char* p = block.data();
+        const char* const end = p + got;
+        if (afterCr && *p == '\n')
+            ++p;
+        afterCr = false;
+        while (p < end) {
+            const char* q = p;
+            while (q < end && *q != '\n' && *q != '\r')
+                ++q;
+            record.append(p, static_cast<std::size_t>(q - p));
+            if (q == end)
+                break;
+            endOfLine(lineStart > 4 ? lineStart - 4 : 0);
+            lineStart = record.size();
+            p = q + 1;
+            if (*q == '\r') {
+                if (p == end)
+                    afterCr = true;
+                else if (*p == '\n')
+                    ++p;
+            }
+        }
+    }
+    endOfLine(lineStart > 4 ? lineStart - 4 : 0);
+    std::fclose(file);
+    if (records == 0)
+        std::printf("no record\n");
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -313,6 +387,7 @@ int Read(const QString& path, const std::string& extra)
         return 0;
     }
     const double fileBytes = static_cast<double>(QFile(path).size());
+    AwaitIdle();
     Report("file size", fileBytes / (1 << 20), "MB");
     double cpu = CpuMs();
     const double plainMs = PlainPassMs(file);
@@ -345,6 +420,7 @@ int Read(const QString& path, const std::string& extra)
 template <typename Step>
 void Time(const std::string& name, int times, Step step)
 {
+    AwaitIdle();
     double total = 0, slowest = 0;
     for (int i = 0; i < times; ++i) {
         QElapsedTimer clock;
@@ -490,6 +566,7 @@ struct Medians {
 template <typename Step>
 Medians Median3(const std::string& name, Step step)
 {
+    AwaitIdle();
     std::vector<double> ms, cpu;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer clock;

@@ -25,13 +25,39 @@ $bench generate "$work" 10000
 $bench generate "$work" 100000
 $bench generate "$work" 1000000
 $bench station "$work"
+# Runs a measurement five times and prints the median of each figure. Each
+# run waits for a load below 1.5 first; a figure taken at a higher load in any
+# run is marked "busy", and the highest load met is printed.
+median5() {
+  local runs=$work/runs.txt
+  for run in 1 2 3 4 5; do "$@"; done >"$runs"
+  awk '{
+      busy = 0
+      if ($NF == "busy") { busy = 1; NF-- }
+      if ($NF ~ /^-?[0-9.]+$/) { value = $NF; unit = ""; NF-- } else { unit = $NF; value = $(NF - 1); NF -= 2 }
+      name = $0
+      if (!(name in count)) { order[++names] = name; units[name] = unit }
+      values[name, ++count[name]] = value
+      if (busy) busyName[name] = 1
+    }
+    END {
+      for (i = 1; i <= names; i++) {
+        name = order[i]; n = count[name]
+        for (a = 1; a <= n; a++) sorted[a] = values[name, a]
+        for (a = 1; a <= n; a++) for (b = a + 1; b <= n; b++) if (sorted[b] + 0 < sorted[a] + 0) { t = sorted[a]; sorted[a] = sorted[b]; sorted[b] = t }
+        if (name ~ /^load average/) printf "%-40s %12.2f highest of %d\n", name, sorted[n], n
+        else printf "%-40s %12.2f %s median of %d%s\n", name, sorted[int((n + 1) / 2)], units[name], n, (name in busyName) ? " busy" : ""
+      }
+    }' "$runs"
+}
+
 # The files just written would otherwise go to disk during the first reads
 # and slow them down.
 sync
 for size in 100k 1000k; do
   for order in ascending descending shuffled contrived; do
     echo "== read $size, $order"
-    $bench read "$work/log${size}_$order.adi"
+    median5 $bench read "$work/log${size}_$order.adi"
   done
 done
 echo "== the read as first written down, 10,000 records, shuffled"

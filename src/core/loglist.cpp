@@ -90,7 +90,9 @@ struct LogList::Stem {
 };
 
 // Bytes in large blocks of ordinary pages that never move, handed out front
-// to back.
+// to back. The blocks of the usual size are kept when the list is cleared and
+// used again by the next read, whose bytes then land in memory that the
+// system has already given.
 class LogList::Arena {
 public:
     char* allocate(std::size_t n)
@@ -105,22 +107,79 @@ public:
             left_ = kBlock;
         }
         char* at = free_;
-        free_ += n;
-        left_ -= n;
+        take(n);
         return at;
     }
 
+    // Room for n bytes at the free end, whose first kept bytes move along
+    // when the room has to move to a new block. take() hands them out.
+    char* room(std::size_t n, std::size_t kept)
+    {
+        if (n > left_) {
+            const std::size_t size = std::max(kBlock, 2 * n);
+            char* block = newBlock(size);
+            if (kept > 0)
+                std::memcpy(block, free_, kept);
+            free_ = block;
+            left_ = size;
+        }
+        return free_;
+    }
+    char* freeEnd() const { return free_; }
+    void take(std::size_t n)
+    {
+        free_ += n;
+        left_ -= n;
+    }
+
+    void clear()
+    {
+        for (Block& block : blocks_) {
+            if (block.size == kBlock)
+                spare_.push_back(std::move(block.bytes));
+        }
+        blocks_.clear();
+        free_ = nullptr;
+        left_ = 0;
+    }
+
 private:
+    struct Block {
+        std::unique_ptr<char, LargeBlockDeleter> bytes;
+        std::size_t size;
+    };
+
     char* newBlock(std::size_t n)
     {
-        blocks_.emplace_back(static_cast<char*>(AllocatePlainBlock(n)));
-        return blocks_.back().get();
+        if (n == kBlock && !spare_.empty()) {
+            blocks_.push_back({std::move(spare_.back()), n});
+            spare_.pop_back();
+        } else {
+            blocks_.push_back({std::unique_ptr<char, LargeBlockDeleter>(static_cast<char*>(AllocatePlainBlock(n))), n});
+        }
+        return blocks_.back().bytes.get();
     }
 
     static constexpr std::size_t kBlock = std::size_t(16) << 20;
-    std::vector<std::unique_ptr<char, LargeBlockDeleter>> blocks_;
+    std::vector<Block> blocks_;
+    std::vector<std::unique_ptr<char, LargeBlockDeleter>> spare_;
     char* free_ = nullptr;
     std::size_t left_ = 0;
+};
+
+// The room after the last entry that a record is read into, with the place
+// of its display prefix kept in front of it.
+class LogList::ReadSpace final : public RecordSpace {
+public:
+    explicit ReadSpace(Arena& arena) : arena_(arena) {}
+    char* room(std::size_t n, std::size_t kept) override
+    {
+        // The prefix's place holds nothing yet: only the record's bytes move.
+        return arena_.room(kPrefixLength + n, kept == 0 ? 0 : kPrefixLength + kept) + kPrefixLength;
+    }
+
+private:
+    Arena& arena_;
 };
 
 // Numbered items found by the hash of a text that only the caller can read:
@@ -295,7 +354,10 @@ std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, b
     return RecordSummary(record).displayPrefix(recordNo, notAppended);
 }
 
-LogList::LogList() : arena_(new Arena), ids_(new HashIndex), stemIndex_(new HashIndex) {}
+LogList::LogList()
+    : arena_(new Arena), readSpace_(new ReadSpace(*arena_)), ids_(new HashIndex), stemIndex_(new HashIndex)
+{
+}
 
 LogList::~LogList() = default;
 
@@ -359,20 +421,45 @@ std::uint32_t LogList::stemNumber(std::string_view stem)
     return n;
 }
 
+RecordSpace& LogList::readSpace()
+{
+    return *readSpace_;
+}
+
 void LogList::insert(std::string_view prefix, std::string_view record, std::int32_t k)
 {
     const std::size_t length = prefix.size() + record.size();
     char* data = arena_->allocate(length);
     std::memcpy(data, prefix.data(), prefix.size());
     std::memcpy(data + prefix.size(), record.data(), record.size());
+    place(data, length, prefix.size(), k);
+}
+
+void LogList::insertRead(std::string_view prefix, std::string_view record, std::int32_t k)
+{
+    char* data = arena_->freeEnd();
+    if (prefix.size() != kPrefixLength || data == nullptr || record.data() != data + kPrefixLength) {
+        // Not the record last read into the list's room: copied like any other.
+        insert(prefix, std::string(record), k);
+        return;
+    }
+    std::memcpy(data, prefix.data(), prefix.size());
+    const std::size_t length = prefix.size() + record.size();
+    place(data, length, prefix.size(), k);
+    arena_->take(length);
+}
+
+void LogList::place(const char* data, std::size_t length, std::size_t prefixLength, std::int32_t k)
+{
     const std::string_view text(data, length);
     // The entry's key, from its whole text, can differ from the record's only
     // when a date or time tag starts in the display prefix. An entry whose
     // whole text gives no key is refused before anything is listed.
     const std::int32_t own =
-        AnyStartsWithin(text, prefix.size(), {kDateTag, kTimeTag}) ? QsoTimeKey(text, kDateTag, kTimeTag) : k;
+        AnyStartsWithin(text, prefixLength, {kDateTag, kTimeTag}) ? QsoTimeKey(text, kDateTag, kTimeTag) : k;
 
-    if (entryCount_ % kEntryChunk == 0)
+    // The tables of entries are kept when the list is cleared.
+    if (entryCount_ % kEntryChunk == 0 && (entryCount_ >> kEntryChunkBits) == entryChunks_.size())
         entryChunks_.emplace_back(static_cast<Entry*>(AllocateLargeBlock(kEntryChunk * sizeof(Entry))));
     const std::uint32_t n = entryCount_++;
     const EntryId id{n};
@@ -392,8 +479,7 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
 
 void LogList::clear()
 {
-    arena_.reset(new Arena);
-    entryChunks_.clear();
+    arena_->clear();
     entryCount_ = 0;
     order_.clear();
     recordBytes_ = 0;

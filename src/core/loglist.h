@@ -15,6 +15,7 @@
 
 #include "entryorder.h"
 #include "largeblocks.h"
+#include "recordreader.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,14 @@ public:
     // entry's key cannot be taken.
     void insert(std::string_view prefix, std::string_view record, std::int32_t k);
 
+    // Reading straight into the list: a record read into readSpace() lands
+    // after the last entry, with the place of its display prefix kept in
+    // front of it, and insertRead() then lists it as insert() does without
+    // copying its bytes again. A record that is not listed leaves its room to
+    // the next one, so that a filtered read keeps only what it lists.
+    RecordSpace& readSpace();
+    void insertRead(std::string_view prefix, std::string_view record, std::int32_t k);
+
     void clear();
 
     // Sum over the entries of record length + 2, in kilobytes (rounded down).
@@ -108,9 +117,13 @@ private:
     struct Group;
     struct Stem;
     class Arena;
+    class ReadSpace;
     class HashIndex;
 
     const Entry& entry(EntryId id) const;
+    // Lists the entry of length bytes at data, whose display prefix is the
+    // first prefixLength of them.
+    void place(const char* data, std::size_t length, std::size_t prefixLength, std::int32_t k);
     // The number of a stem, added when it is new.
     std::uint32_t stemNumber(std::string_view stem);
     std::uint32_t findStem(std::string_view stem) const;
@@ -122,6 +135,7 @@ private:
     std::size_t membersBefore(const std::vector<EntryId>& members, std::size_t index) const;
 
     std::unique_ptr<Arena> arena_;
+    std::unique_ptr<ReadSpace> readSpace_;
     std::vector<std::unique_ptr<Entry[], LargeBlockDeleter>> entryChunks_;
     std::uint32_t entryCount_ = 0;
     EntryOrder order_;

@@ -31,8 +31,9 @@ ReadOutcome ReadIntoList(const std::string& path, const FilterSettings& filter, 
     ReadStep step;
     try {
         do {
-            // The record stays in the reader's memory until the next one is read.
-            const std::string_view record = source.readRecord();
+            // The record lands in the list's own memory, where it stays if it
+            // is listed; otherwise the next record takes its place.
+            const std::string_view record = source.readRecord(list.readSpace());
             step.recordNo = ++outcome.recordNo;
             step.recordPlaced = false;
             step.progressPoint = false;
@@ -46,7 +47,7 @@ ReadOutcome ReadIntoList(const std::string& path, const FilterSettings& filter, 
             if (list.logIdIsNew(record) && PassesFilter(record, filter)) {
                 const RecordSummary summary(record);
                 const std::int32_t key = summary.key();
-                list.insert(summary.displayPrefix(step.recordNo, list.notSimplyAppended(key)), record, key);
+                list.insertRead(summary.displayPrefix(step.recordNo, list.notSimplyAppended(key)), record, key);
                 step.placed = ++outcome.placed;
                 step.recordPlaced = true;
                 step.placedCall = summary.call();

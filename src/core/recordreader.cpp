@@ -12,7 +12,8 @@ namespace morvel {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
+// The file is read in blocks of this size.
+constexpr std::size_t kBufferSize = std::size_t(1) << 20;
 // The line copy below reads and writes whole blocks of this many bytes, up to
 // one block beyond the bytes it keeps.
 constexpr std::size_t kBlock = 16;
@@ -194,42 +195,55 @@ void LineSource::appendLine(std::string& line)
     });
 }
 
-void LineSource::reserveRecord(std::size_t n, std::size_t size)
+char* LineSource::Scratch::room(std::size_t n, std::size_t kept)
 {
-    if (n <= recordCapacity_)
-        return;
-    const std::size_t capacity = std::max(n, 2 * recordCapacity_);
-    std::unique_ptr<char[]> grown(new char[capacity]);
-    if (size > 0)
-        std::memcpy(grown.get(), record_.get(), size);
-    record_ = std::move(grown);
-    recordCapacity_ = capacity;
+    if (n > capacity_) {
+        const std::size_t capacity = std::max(n, 2 * capacity_);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (kept > 0)
+            std::memcpy(grown.get(), bytes_.get(), kept);
+        bytes_ = std::move(grown);
+        capacity_ = capacity;
+    }
+    return bytes_.get();
+}
+
+void LineSource::Scratch::trim()
+{
+    if (capacity_ > kKeptRecordCapacity) {
+        bytes_.reset();
+        capacity_ = 0;
+    }
 }
 
 std::string_view LineSource::readRecord()
 {
-    // A huge record should not keep its memory after it is gone.
-    if (recordCapacity_ > kKeptRecordCapacity) {
-        record_.reset();
-        recordCapacity_ = 0;
-    }
+    scratch_.trim();
+    return readRecord(scratch_);
+}
+
+std::string_view LineSource::readRecord(RecordSpace& space)
+{
     // The lines are copied straight from the file's buffer to their place in
     // the record text, and only the new bytes are looked at for a marker.
+    char* data = nullptr;
     std::size_t size = 0;
     EndMarkers markers;
     for (;;) {
         takeLine([&](const char* from, const char* end) {
-            reserveRecord(size + static_cast<std::size_t>(end - from) + kBlock, size);
-            const std::size_t n = CopyToLineEnd(from, end, record_.get() + size);
+            data = space.room(size + static_cast<std::size_t>(end - from) + kBlock, size);
+            const std::size_t n = CopyToLineEnd(from, end, data + size);
             size += n;
             return n;
         });
-        if (markers.endRecord({record_.get(), size}))
+        if (data == nullptr)
+            data = space.room(kBlock, 0);
+        if (markers.endRecord({data, size}))
             break;
         if (atEnd())
             break;
     }
-    return {record_.get(), size};
+    return {data, size};
 }
 
 void ReadRecord(LineSource& source, std::string& text)

@@ -16,6 +16,18 @@
 
 namespace morvel {
 
+// Memory that a record text is read into, so that the caller can have the
+// bytes land where it keeps them.
+class RecordSpace {
+public:
+    // Room for n bytes of the record text now being read, of which the first
+    // kept are the ones given so far (moved along if the room moves).
+    virtual char* room(std::size_t n, std::size_t kept) = 0;
+
+protected:
+    ~RecordSpace() = default;
+};
+
 class LineSource {
 public:
     LineSource();
@@ -37,6 +49,9 @@ public:
     // The next record text (see ReadRecord), in memory of the source that
     // stays valid until the next call, open() or the source's end.
     std::string_view readRecord();
+    // The same, read into the caller's space: the text stays valid as long
+    // as the space keeps it.
+    std::string_view readRecord(RecordSpace& space);
     // True when no byte is left to read, a Ctrl-Z was met, or reading failed.
     bool atEnd();
     // How opening and reading went so far.
@@ -49,8 +64,18 @@ private:
     // and returns their number.
     template <typename Take>
     void takeLine(Take take);
-    // Room for n bytes of the record text, of which the first size are kept.
-    void reserveRecord(std::size_t n, std::size_t size);
+
+    // The source's own record text memory, used again from record to record.
+    class Scratch final : public RecordSpace {
+    public:
+        char* room(std::size_t n, std::size_t kept) override;
+        // A huge record should not keep its memory after it is gone.
+        void trim();
+
+    private:
+        std::unique_ptr<char[]> bytes_;
+        std::size_t capacity_ = 0;
+    };
 
     platform::InputFile file_;
     std::unique_ptr<char[]> buffer_;
@@ -59,8 +84,7 @@ private:
     bool finished_ = false;
     ReadResult result_;
     // The record text that readRecord() joins its lines in.
-    std::unique_ptr<char[]> record_;
-    std::size_t recordCapacity_ = 0;
+    Scratch scratch_;
 };
 
 // Returns the next record text. The caller tests source.atEnd() afterwards.

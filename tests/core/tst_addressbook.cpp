@@ -6,6 +6,7 @@
 #include "addressbook.h"
 #include "adifreader.h"
 #include "testhelpers.h"
+#include "testunits.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -307,5 +308,5 @@ void TestAddressBook::townOrder()
     QCOMPARE(Joined(PostalLines(address)), lines);
 }
 
-QTEST_APPLESS_MAIN(TestAddressBook)
+MORVEL_TEST_UNIT(TestAddressBook)
 #include "tst_addressbook.moc"

@@ -6,6 +6,7 @@
 #include "fields.h"
 #include "recordreader.h"
 #include "testhelpers.h"
+#include "testunits.h"
 
 #include <QTest>
 
@@ -216,5 +217,5 @@ void TestAdifRecords::realFiles()
     QCOMPARE(r, records.size());
 }
 
-QTEST_APPLESS_MAIN(TestAdifRecords)
+MORVEL_TEST_UNIT(TestAdifRecords)
 #include "tst_adifrecords.moc"

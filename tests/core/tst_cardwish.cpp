@@ -3,6 +3,7 @@
 // of real logbook downloads; calls in them are made up.
 
 #include "cardwish.h"
+#include "testunits.h"
 
 #include <QTest>
 
@@ -121,5 +122,5 @@ void TestCardWish::wish()
     QCOMPARE(CardWishOf(qslVia.toStdString()), wish);
 }
 
-QTEST_APPLESS_MAIN(TestCardWish)
+MORVEL_TEST_UNIT(TestCardWish)
 #include "tst_cardwish.moc"

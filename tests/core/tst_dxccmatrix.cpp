@@ -6,6 +6,7 @@
 #include "recordreader.h"
 #include "plain.h"
 #include "qsos.h"
+#include "testunits.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -547,5 +548,5 @@ void TestDxccMatrix::unconfirmedSlotsOfRealDownloads()
     QCOMPARE(needed, inUnconfirmedSlots);
 }
 
-QTEST_APPLESS_MAIN(TestDxccMatrix)
+MORVEL_TEST_UNIT(TestDxccMatrix)
 #include "tst_dxccmatrix.moc"

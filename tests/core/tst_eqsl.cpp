@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eqsl.h"
 #include "qsos.h"
+#include "testunits.h"
 
 #include <QTest>
 
@@ -442,5 +443,5 @@ void TestEqsl::textLines()
         QCOMPARE(Bytes(JoinTextLines(split)), bytes);
 }
 
-QTEST_APPLESS_MAIN(TestEqsl)
+MORVEL_TEST_UNIT(TestEqsl)
 #include "tst_eqsl.moc"

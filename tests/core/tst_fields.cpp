@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields.h"
 #include "testhelpers.h"
+#include "testunits.h"
 #include "utf8.h"
 
 #include <QTest>
@@ -292,5 +293,5 @@ void TestFields::statusText()
     QCOMPARE(DateKey(""), -1);
 }
 
-QTEST_APPLESS_MAIN(TestFields)
+MORVEL_TEST_UNIT(TestFields)
 #include "tst_fields.moc"

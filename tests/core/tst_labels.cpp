@@ -4,6 +4,7 @@
 #include "leaveout.h"
 #include "loglist.h"
 #include "qsos.h"
+#include "testunits.h"
 
 #include <QTest>
 
@@ -695,5 +696,5 @@ void TestLabels::sentVia()
     QTEST(SentVia(options), "via");
 }
 
-QTEST_APPLESS_MAIN(TestLabels)
+MORVEL_TEST_UNIT(TestLabels)
 #include "tst_labels.moc"

@@ -2,11 +2,15 @@
 #include "entryorder.h"
 #include "fields.h"
 #include "loglist.h"
+#include "logread.h"
+#include "recordfilter.h"
 #include "samecall.h"
 #include "plain.h"
 #include "qsos.h"
+#include "testunits.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace morvel;
@@ -59,6 +63,69 @@ void CompareOrder(const EntryOrder& order, const std::vector<std::uint32_t>& exp
     }
 }
 
+// A download whose records and line ends fall anywhere against the read's
+// buffer and the list's memory blocks. Out of order now and then, some log ids
+// twice; comments of hugeBytes split over four lines in a few records.
+std::string Download(int records, std::size_t hugeBytes, int badDateAt)
+{
+    QRandomGenerator random(99);
+    const char* ends[] = {"\n", "\r\n", "\r"};
+    std::string file = "QRZLogbook download\r\n<adif_ver:5>3.0.4\r\n<eoh>\r\n";
+    for (int n = 0; n < records; ++n) {
+        const char* end = ends[random.bounded(3)];
+        const int id = n % 7 == 6 ? n - 3 : n;
+        const int day = n == badDateAt ? 0 : 1 + (n % 11 == 10 ? n / 400 : n / 200);
+        std::string comment(random.bounded(n % 97 == 0 ? 60000 : 600), 'c');
+        std::string record = "<call:5>Q" + std::to_string(10000 + n % 900).substr(1) + end;
+        if (hugeBytes > 0 && n % 1500 == 750) {
+            comment.assign(hugeBytes, 'h');
+            for (std::size_t line = 1; line < 4; ++line)
+                comment[line * hugeBytes / 4] = '\n';
+        }
+        char date[9];
+        std::snprintf(date, sizeof date, "2024%02d%02d", 1 + day / 28 % 12, 1 + day % 28);
+        if (n == badDateAt)
+            std::snprintf(date, sizeof date, "2024x1%02d", 1);
+        record += std::string("<qso_date:8>") + date + end + "<time_on:4>" + std::to_string(1000 + n % 60) + end;
+        record += "<app_qrzlog_logid:8>" + std::to_string(10000000 + id) + end;
+        record += "<comment:" + std::to_string(comment.size()) + ">" + comment + end + "<eor>" + end + end;
+        file += record;
+    }
+    return file;
+}
+
+// The entries that the plain algorithm lists from the same bytes (records
+// with a log id of six characters or more, the first of each id), up to the
+// first record whose key cannot be taken.
+std::vector<std::string> PlainRead(const std::string& bytes)
+{
+    PlainList plain;
+    std::int64_t recordNo = 0;
+    for (const std::string& record : plain::RecordTexts(bytes)) {
+        ++recordNo;
+        if (!plain.logIdIsNew(record) || plain::FieldValue(record, "<app_qrzlog_logid:").size() < 6)
+            continue;
+        try {
+            const std::int32_t k = plain::QsoTimeKey(record, "<qso_date:", "<time_on:");
+            plain.insert(plain::DisplayPrefix(record, recordNo, plain.notAppended(k)) + record, k);
+        } catch (const plain::NumberError&) {
+            break;
+        }
+    }
+    std::vector<std::string> texts;
+    for (const auto& entry : plain.entries())
+        texts.push_back(entry.text);
+    return texts;
+}
+
+std::vector<std::string> Texts(const LogList& list)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        texts.emplace_back(list.textAt(i));
+    return texts;
+}
+
 } // namespace
 
 class TestLogList : public QObject {
@@ -80,6 +147,8 @@ private slots:
     void orderAtScale();
     void orderByOwnKeys_data();
     void orderByOwnKeys();
+    void readStraightIntoList_data();
+    void readStraightIntoList();
 };
 
 void TestLogList::placement_data()
@@ -488,5 +557,44 @@ void TestLogList::orderByOwnKeys()
     QVERIFY(!order.sortedByKey());
 }
 
-QTEST_APPLESS_MAIN(TestLogList)
+MORVEL_TEST_UNIT(TestLogList)
+// The read puts each record's bytes straight into the list's memory, where a
+// record that is turned away leaves its room to the next. Whatever the sizes,
+// the list holds what the plain algorithm lists, also when read again into the
+// cleared list, whose memory is used again, and after the file is gone.
+void TestLogList::readStraightIntoList_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("hugeBytes");
+    QTest::addColumn<int>("badDateAt");
+    QTest::newRow("records across the buffer's edges") << 6000 << 0 << -1;
+    QTest::newRow("records larger than a memory block") << 1600 << (17 << 20) << -1;
+    QTest::newRow("a conversion error ends the read") << 3000 << 0 << 2100;
+}
+
+void TestLogList::readStraightIntoList()
+{
+    QFETCH(int, records);
+    QFETCH(int, hugeBytes);
+    QFETCH(int, badDateAt);
+    const std::string bytes = Download(records, static_cast<std::size_t>(hugeBytes), badDateAt);
+    const std::vector<std::string> expected = PlainRead(bytes);
+    auto file = std::make_unique<QTemporaryFile>();
+    QVERIFY(file->open());
+    file->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file->close();
+    const std::string path = QFile::encodeName(file->fileName()).toStdString();
+
+    LogList list;
+    for (int read = 0; read < 2; ++read) {
+        list.clear();
+        const ReadOutcome outcome = ReadIntoList(path, FilterSettings{}, list);
+        QCOMPARE(outcome.stop, badDateAt < 0 ? ReadOutcome::Stop::End : ReadOutcome::Stop::Conversion);
+        QCOMPARE(Texts(list).size(), expected.size());
+        QVERIFY(Texts(list) == expected);
+    }
+    file.reset();
+    QVERIFY(Texts(list) == expected);
+}
+
 #include "tst_loglist.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qslcard.h"
 #include "qsos.h"
+#include "testunits.h"
 
 #include <QTest>
 
@@ -162,5 +163,5 @@ void TestQslCard::logEntryGivesTheSameTextAsTheRecord()
     QCOMPARE(MailAddress(entry), MailAddress(record));
 }
 
-QTEST_APPLESS_MAIN(TestQslCard)
+MORVEL_TEST_UNIT(TestQslCard)
 #include "tst_qslcard.moc"

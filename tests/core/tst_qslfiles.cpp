@@ -4,6 +4,7 @@
 
 #include "qslfiles.h"
 #include "testhelpers.h"
+#include "testunits.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -274,5 +275,5 @@ void TestQslFiles::appendToUnwritableFolder()
     QVERIFY(!QFileInfo::exists(folder_ + "/gone"));
 }
 
-QTEST_GUILESS_MAIN(TestQslFiles)
+MORVEL_TEST_UNIT(TestQslFiles)
 #include "tst_qslfiles.moc"

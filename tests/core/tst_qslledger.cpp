@@ -9,6 +9,7 @@
 #include "qslledger.h"
 #include "recordreader.h"
 #include "testhelpers.h"
+#include "testunits.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -707,5 +708,5 @@ void TestQslLedger::sentMarkText()
     QCOMPARE(SentMarkText(marked ? &mark : nullptr), text.toStdString());
 }
 
-QTEST_APPLESS_MAIN(TestQslLedger)
+MORVEL_TEST_UNIT(TestQslLedger)
 #include "tst_qslledger.moc"

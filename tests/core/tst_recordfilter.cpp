@@ -2,6 +2,7 @@
 #include "fields.h"
 #include "recordfilter.h"
 #include "qsos.h"
+#include "testunits.h"
 
 #include <QTest>
 
@@ -124,5 +125,5 @@ void TestRecordFilter::badDateBoundIsAConversionError()
     }
 }
 
-QTEST_APPLESS_MAIN(TestRecordFilter)
+MORVEL_TEST_UNIT(TestRecordFilter)
 #include "tst_recordfilter.moc"

@@ -2,6 +2,7 @@
 #include "plain.h"
 #include "recordreader.h"
 #include "testhelpers.h"
+#include "testunits.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,5 +199,5 @@ void TestRecordReader::recordsAcrossReadChunks()
         QCOMPARE(texts[i], expected[i]);
 }
 
-QTEST_APPLESS_MAIN(TestRecordReader)
+MORVEL_TEST_UNIT(TestRecordReader)
 #include "tst_recordreader.moc"

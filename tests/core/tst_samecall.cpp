@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "samecall.h"
 #include "testhelpers.h"
+#include "testunits.h"
 
 #include <QTest>
 
@@ -42,5 +43,5 @@ void TestSameCall::sameCall()
     QCOMPARE(SameCall(b.toStdString(), a.toStdString()), same);
 }
 
-QTEST_APPLESS_MAIN(TestSameCall)
+MORVEL_TEST_UNIT(TestSameCall)
 #include "tst_samecall.moc"

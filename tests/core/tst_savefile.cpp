@@ -5,6 +5,7 @@
 #include "faults.h"
 #include "savefile.h"
 #include "testhelpers.h"
+#include "testunits.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -406,5 +407,5 @@ void TestSaveFile::contentThatFailsLeavesNothing()
     QCOMPARE(Names(dir_->path()), QStringList{"log.adi"});
 }
 
-QTEST_APPLESS_MAIN(TestSaveFile)
+MORVEL_TEST_UNIT(TestSaveFile)
 #include "tst_savefile.moc"

@@ -12,6 +12,7 @@
 #include "qslledger.h"
 #include "qslwindow/addressdialog.h"
 #include "qslwindow/tform2.h"
+#include "testunits.h"
 #include "widgets/memo.h"
 #include "workfolder.h"
 
@@ -323,5 +324,5 @@ void TestAddressLabels::pageOfAddressLabels()
     QVERIFY(child<QLabel>(dialog, "LbCounts")->toolTip().contains(QStringLiteral("no postal address: 1")));
 }
 
-QTEST_MAIN(TestAddressLabels)
+MORVEL_TEST_UNIT(TestAddressLabels)
 #include "tst_addresslabels.moc"

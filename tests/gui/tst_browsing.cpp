@@ -2,6 +2,7 @@
 // Detail panel, same-station list, call search and clearing, through the real main window.
 
 #include "form1fixture.h"
+#include "testunits.h"
 #include "widgets/listbox.h"
 
 #include <QAbstractButton>
@@ -402,5 +403,5 @@ void TestBrowsing::rightDoubleClickIsNoDoubleClick()
     QCOMPARE(f.text("EDcall"), QStringLiteral("Q2B"));
 }
 
-QTEST_MAIN(TestBrowsing)
+MORVEL_TEST_UNIT(TestBrowsing)
 #include "tst_browsing.moc"

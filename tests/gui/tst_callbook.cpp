@@ -14,6 +14,7 @@
 #include "qslledger.h"
 #include "qslwindow/tform2.h"
 #include "settings.h"
+#include "testunits.h"
 #include "workfolder.h"
 
 #include <QComboBox>
@@ -469,5 +470,5 @@ void TestCallbook::dialogLooksUpAndSaysWhat()
     QCOMPARE(dialogs_->unexpected, 0);
 }
 
-QTEST_MAIN(TestCallbook)
+MORVEL_TEST_UNIT(TestCallbook)
 #include "tst_callbook.moc"

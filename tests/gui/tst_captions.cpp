@@ -7,6 +7,7 @@
 // placeholder, and the address memo shows its five lines.
 
 #include "dxccwindow/dxccwindow.h"
+#include "testunits.h"
 #include "widgets/elidedlabel.h"
 #include "fakedialogs.h"
 #include "workfolder.h"
@@ -559,5 +560,5 @@ void TestCaptions::addressMemoShowsFiveLines()
     QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
 }
 
-QTEST_MAIN(TestCaptions)
+MORVEL_TEST_UNIT(TestCaptions)
 #include "tst_captions.moc"

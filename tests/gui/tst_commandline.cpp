@@ -4,6 +4,7 @@
 
 #include "commandline.h"
 #include "form1fixture.h"
+#include "testunits.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -301,5 +302,5 @@ void TestCommandLine::filesFolder()
     }
 }
 
-QTEST_MAIN(TestCommandLine)
+MORVEL_TEST_UNIT(TestCommandLine)
 #include "tst_commandline.moc"

@@ -2,6 +2,7 @@
 // The "DXCC and bands" window, opened with "dxcc" from the real main window.
 
 #include "dxccwindow/dxccmodel.h"
+#include "testunits.h"
 #include "workfolder.h"
 #include "dxccwindow/dxccwindow.h"
 #include "form1fixture.h"
@@ -672,5 +673,5 @@ void TestDxccWindow::paperNotReceivedAgainstUnconfirmedSlots()
     QCOMPARE(child<QLabel>(d.form.dxccWindow(), "LbDxccList")->text(), window);
 }
 
-QTEST_MAIN(TestDxccWindow)
+MORVEL_TEST_UNIT(TestDxccWindow)
 #include "tst_dxccwindow.moc"

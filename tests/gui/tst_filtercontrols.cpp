@@ -2,6 +2,7 @@
 // The filter controls arm the read; their settings reach the record filter.
 
 #include "form1fixture.h"
+#include "testunits.h"
 
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -125,5 +126,5 @@ void TestFilterControls::settingsReachTheFilter()
         QCOMPARE(f.text(control.constData()), typed.toUpper());
 }
 
-QTEST_MAIN(TestFilterControls)
+MORVEL_TEST_UNIT(TestFilterControls)
 #include "tst_filtercontrols.moc"

@@ -3,6 +3,7 @@
 // read back with poppler's tools.
 
 #include "faults.h"
+#include "testunits.h"
 #include "workfolder.h"
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
@@ -1019,5 +1020,5 @@ void TestLabelDialog::mainWindowHandsOverItsList()
     QCOMPARE(main.dialogs.errors, QStringList());
 }
 
-QTEST_MAIN(TestLabelDialog)
+MORVEL_TEST_UNIT(TestLabelDialog)
 #include "tst_labeldialog.moc"

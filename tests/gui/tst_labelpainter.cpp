@@ -7,6 +7,7 @@
 #include "labels/labelpainter.h"
 #include "recordreader.h"
 #include "qsos.h"
+#include "testunits.h"
 
 #include <QBuffer>
 #include <QPdfWriter>
@@ -244,5 +245,5 @@ void TestLabelPainter::realLabelsAreWhole()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-QTEST_MAIN(TestLabelPainter)
+MORVEL_TEST_UNIT(TestLabelPainter)
 #include "tst_labelpainter.moc"

@@ -3,6 +3,7 @@
 // kept as its line holds it.
 
 #include "testhelpers.h"
+#include "testunits.h"
 #include "widgets/memo.h"
 
 #include <QTest>
@@ -87,5 +88,5 @@ void TestMemo::editedSeparatorLineShowsWhatItHolds()
     QCOMPARE(memo.lines(), (Lines{"a\xE2\x80\xA8" "b!", "c"}));
 }
 
-QTEST_MAIN(TestMemo)
+MORVEL_TEST_UNIT(TestMemo)
 #include "tst_memo.moc"

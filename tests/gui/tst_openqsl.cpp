@@ -2,6 +2,7 @@
 // Handing a QSO from the main window to the QSL window: "adr" and a right click.
 
 #include "form1fixture.h"
+#include "testunits.h"
 #include "workfolder.h"
 #include "widgets/listbox.h"
 #include "settle.h"
@@ -176,5 +177,5 @@ void TestOpenQsl::bothWindowsSettle()
     QCOMPARE(w.main.text("Edqso_date"), QStringLiteral("20200103"));
 }
 
-QTEST_MAIN(TestOpenQsl)
+MORVEL_TEST_UNIT(TestOpenQsl)
 #include "tst_openqsl.moc"

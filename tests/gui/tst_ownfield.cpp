@@ -4,6 +4,7 @@
 // <app_lotw_owncall: before the worked station's <call:.
 
 #include "form1fixture.h"
+#include "testunits.h"
 #include "workfolder.h"
 #include "labels/labeldialog.h"
 #include "qslwindow/tform2.h"
@@ -117,5 +118,5 @@ void TestOwnField::worksOnTheWorkedStationsCall()
     QVERIFY(!labels.contains(QStringLiteral("To Radio ") + QString::fromLatin1(owner)));
 }
 
-QTEST_MAIN(TestOwnField)
+MORVEL_TEST_UNIT(TestOwnField)
 #include "tst_ownfield.moc"

@@ -3,6 +3,7 @@
 #include "faults.h"
 #include "qslfixture.h"
 #include "qslledger.h"
+#include "testunits.h"
 #include "widgets/listbox.h"
 #include "workfolder.h"
 
@@ -1073,5 +1074,5 @@ void TestQslWindow::storedLineStaysSelected()
     QCOMPARE(Lines(memoC).size(), 3);
 }
 
-QTEST_MAIN(TestQslWindow)
+MORVEL_TEST_UNIT(TestQslWindow)
 #include "tst_qslwindow.moc"

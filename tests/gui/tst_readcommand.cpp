@@ -2,6 +2,7 @@
 // The read command through the real main window.
 
 #include "form1fixture.h"
+#include "testunits.h"
 #include "widgets/listbox.h"
 
 #include <QLabel>
@@ -511,5 +512,5 @@ void TestReadCommand::realDownloads()
     }
 }
 
-QTEST_MAIN(TestReadCommand)
+MORVEL_TEST_UNIT(TestReadCommand)
 #include "tst_readcommand.moc"

@@ -2,6 +2,7 @@
 // Where the file dialogs start, within one run and after a restart.
 
 #include "form1fixture.h"
+#include "testunits.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -96,5 +97,5 @@ void TestStartFolders::foldersFollowTheUser()
     QCOMPARE(f->dialogs.unexpected, 0);
 }
 
-QTEST_MAIN(TestStartFolders)
+MORVEL_TEST_UNIT(TestStartFolders)
 #include "tst_startfolders.moc"

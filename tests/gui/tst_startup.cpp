@@ -2,6 +2,7 @@
 // The main window as it comes up: controls, captions, states, layout rules and the file choice.
 
 #include "form1fixture.h"
+#include "testunits.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -158,5 +159,5 @@ void TestStartup::digitsOnlyEdits()
     QTEST(f.text(edit.constData()), "shown");
 }
 
-QTEST_MAIN(TestStartup)
+MORVEL_TEST_UNIT(TestStartup)
 #include "tst_startup.moc"

@@ -3,6 +3,7 @@
 
 #include "faults.h"
 #include "form1fixture.h"
+#include "testunits.h"
 
 #include <QCheckBox>
 #include <QMap>
@@ -61,6 +62,7 @@ class TestWriters : public QObject {
 private slots:
     void adifWriteAndBackup();
     void adifRoundTrip();
+    void fileGoneAfterTheRead();
     void nothingToDoOrCancelled();
     void messageShowsTheNameAsItIs();
     void saveIntoAFolderNotNamedInUtf8();
@@ -129,6 +131,32 @@ void TestWriters::adifRoundTrip()
     QCOMPARE(again.entries().size(), before.size());
     for (int i = 0; i < before.size(); ++i)
         QCOMPARE(again.entries()[i].mid(55), before[i].mid(55));
+}
+
+// The list holds its own copy of the bytes it read: the input file replaced
+// or removed on disk changes neither what the window shows nor what it writes.
+void TestWriters::fileGoneAfterTheRead()
+{
+    Form1Fixture f;
+    const QList<QByteArray> records = {Rec(2, "Q1B", "20200102", "JO02"), Rec(1, "Q1A", "20200101"), Rec(3, "Q1B", "20200103")};
+    const QString input = write(records);
+    f.readFile(input);
+    const QList<QByteArray> listed = f.entries();
+    WriteAll(input, QrzFile({Rec(9, "Q9Z", "20210101")}));
+    f.clickRow(1);
+    const WindowState first = WindowState::of(f);
+    QVERIFY(QFile::remove(input));
+    f.clickRow(0);
+    f.clickRow(1);
+    QCOMPARE(first.lines2.size(), 2);
+    QCOMPARE(WindowState::of(f).selectedRecord, first.selectedRecord);
+    QCOMPARE(WindowState::of(f).lines2, first.lines2);
+    QCOMPARE(f.entries(), listed);
+    const QString out = dir_.filePath(QStringLiteral("out.adi"));
+    f.dialogs.saveNames.push_back(out);
+    f.click("BtFwrite");
+    QCOMPARE(ReadAll(out), Joined(records[1]) + "\r\n" + Joined(records[0]) + "\r\n" + Joined(records[2]) + "\r\n");
+    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 void TestWriters::nothingToDoOrCancelled()
@@ -404,5 +432,5 @@ void TestWriters::fullDiskStopsTheProducer()
     QCOMPARE(FilesIn(folder), QStringList());
 }
 
-QTEST_MAIN(TestWriters)
+MORVEL_TEST_UNIT(TestWriters)
 #include "tst_writers.moc"
