@@ -89,6 +89,14 @@ const std::array<SheetField, 8> kSheetFields{{
     {"pitchX", &LabelSheet::pitchX}, {"pitchY", &LabelSheet::pitchY},
 }};
 
+// The reason of address labels without a postal address comes last, so that
+// a QSO left out for another reason counts there.
+void AddAddressReason(std::vector<LeaveOutReason>& reasons, const LabelOptions& options, bool noStreet)
+{
+    if (options.kind == LabelKind::Address && !noStreet && options.addresses)
+        reasons.push_back(NoPostalAddressReason(*options.addresses));
+}
+
 } // namespace
 
 LabelDialog::LabelDialog(Logbook& logbook, QWidget* parent) : QDialog(parent), logbook_(logbook)
@@ -456,14 +464,6 @@ bool LabelDialog::leaveOutReasons(const LabelOptions& options, std::vector<Leave
     }
     reasons.push_back(SlotConfirmedReason(std::move(matrix), logbook_.dxccView()));
     return true;
-}
-
-// The reason of address labels without a postal address comes last, so that
-// a QSO left out for another reason counts there.
-static void AddAddressReason(std::vector<LeaveOutReason>& reasons, const LabelOptions& options, bool noStreet)
-{
-    if (options.kind == LabelKind::Address && !noStreet && options.addresses)
-        reasons.push_back(NoPostalAddressReason(*options.addresses));
 }
 
 void LabelDialog::showSelection()
