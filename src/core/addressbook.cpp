@@ -439,6 +439,7 @@ const ReadResult& AddressBookFile::refresh()
     if (!read_ || stamp != stamp_) {
         stamp_ = stamp;
         read_ = true;
+        ++reads_;
         result_ = ReadAddressBook(path_, book_);
     }
     return result_;

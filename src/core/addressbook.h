@@ -185,6 +185,8 @@ public:
     const ReadResult& result() const { return result_; }
     const AddressBook& book() const { return book_; }
     const std::string& path() const { return path_; }
+    // How many times the file was read.
+    int reads() const { return reads_; }
 
     // Writes the book as changed (refresh() first: a book that could not be
     // read is not written over; that counts as a Read failure).
@@ -199,6 +201,7 @@ private:
     platform::FileStamp stamp_;
     bool read_ = false;
     ReadResult result_;
+    int reads_ = 0;
 };
 
 } // namespace morvel

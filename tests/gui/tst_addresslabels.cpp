@@ -249,6 +249,9 @@ void TestAddressLabels::unreadableBookIsReportedAndKept()
     QVERIFY(WriteAll(QStringLiteral("QSLaddresses.adi"), cut));
     TForm2 form(*logbook_);
     List(*logbook_, {Logged("K1ABC")});
+    // The QSL window's tooltip reads the book first and names the problem.
+    form.FillQslWindow(Logged("K1ABC").toStdString());
+    QVERIFY(child<Memo>(&form, "MemoA")->toolTip().contains(QStringLiteral("QSLaddresses.adi")));
     LabelDialog* dialog = openDialog(form);
     QCOMPARE(dialogs_->errors.size(), 1);
     QVERIFY(dialogs_->errors[0].contains(QStringLiteral("QSLaddresses.adi")));

@@ -583,10 +583,11 @@ void LabelDialog::readLedger(bool reportAlways)
 void LabelDialog::readAddresses(bool reportAlways)
 {
     AddressBookFile& book = logbook_.addressBook();
-    const ReadResult before = book.result();
+    const int reads = book.reads();
     const ReadResult& read = book.refresh();
-    if (read.unreadable() && (reportAlways || read.stage != before.stage || read.reason != before.reason))
+    if (read.unreadable() && (reportAlways || book.reads() != reads || !addressesChecked_))
         ReportUnreadableAddressBook(this, book.path(), read);
+    addressesChecked_ = true;
 }
 
 void LabelDialog::CallbookChange()

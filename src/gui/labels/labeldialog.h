@@ -92,7 +92,8 @@ private:
     // file that is there but cannot be read is reported when a read finds it
     // so, and every time when asked (before labels go out).
     void readLedger(bool reportAlways);
-    // The same for the address book.
+    // The same for the address book, which is reported also the first time
+    // the dialog looks at it.
     void readAddresses(bool reportAlways);
     // After labels went out: asks whether to mark their QSOs as sent.
     void offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options);
@@ -113,6 +114,9 @@ private:
     QString markedNote_;
     // What the last look-up, import or forgetting did.
     QString addressNote_;
+    // Whether the dialog has looked at the address book once: a book that
+    // cannot be read is reported then, even when another window read it first.
+    bool addressesChecked_ = false;
     bool loading_ = false;
 
     QRadioButton* RbQsoLabels = nullptr;
