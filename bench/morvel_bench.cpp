@@ -9,7 +9,7 @@
 //                                      reads FILE through the window
 //   morvel_bench browse FILE           selection, call search, same-station list
 //   morvel_bench write FILE DIR        both writers, with their memory
-//   morvel_bench labels FILE OUT.pdf [address] [outlines] [perLabel=N] [route] [cty=PATH]
+//   morvel_bench labels FILE OUT.pdf [address] [outlines] [perLabel=N] [route] [cty=PATH] [book=FILE]
 //                                      label sheets of the listed QSOs as PDF;
 //                                      route: sorted by QSL route in the bundles
 //                                      of the country file (cty= or the usual places)
@@ -520,11 +520,19 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     const QString path = QFileInfo(file).absoluteFilePath(), pdf = QFileInfo(out).absoluteFilePath();
     QTemporaryDir home;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    // "book=FILE": the address book the address labels take; without one
+    // they print what the log has.
+    QString bookFile;
+    for (const QString& option : extra) {
+        if (option.startsWith(QLatin1String("book=")))
+            bookFile = QFileInfo(option.mid(5)).absoluteFilePath();
+    }
     QDir::setCurrent(home.path());
     {
         QFile defaults(home.filePath(QStringLiteral("QSLdefaults.txt")));
         defaults.open(QIODevice::WriteOnly);
     }
+    const bool book = !bookFile.isEmpty() && QFile::copy(bookFile, home.filePath(QStringLiteral("QSLaddresses.adi")));
     test::FakeDialogs dialogs;
     Logbook logbook;
     logbook.setCountryFilePlaces(CountryFilePlaces());
@@ -539,8 +547,10 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     Report("listed entries", static_cast<double>(logbook.list().size()), "");
     qsl.findChild<QPushButton*>(QStringLiteral("BtLabels"))->click();
     auto* dialog = qsl.findChild<LabelDialog*>();
-    if (extra.contains(QStringLiteral("address")))
+    if (extra.contains(QStringLiteral("address"))) {
         dialog->findChild<QRadioButton*>(QStringLiteral("RbAddressLabels"))->setChecked(true);
+        dialog->findChild<QCheckBox*>(QStringLiteral("CbNoStreet"))->setChecked(!book);
+    }
     if (extra.contains(QStringLiteral("outlines")))
         dialog->findChild<QCheckBox*>(QStringLiteral("CbOutline"))->setChecked(true);
     if (extra.contains(QStringLiteral("route")))
@@ -885,7 +895,7 @@ int main(int argc, char* argv[])
     }
     std::fprintf(stderr,
                  "usage: morvel_bench generate DIR COUNT | station DIR | read FILE [quiet|every|baseline]"
-                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] [perLabel=N] [route] [cty=PATH] | ledger DIR | countries [CTY.csv]"
+                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] [perLabel=N] [route] [cty=PATH] [book=FILE] | ledger DIR | countries [CTY.csv]"
                  " | dxcc FILE | dxccwindow FILE | cards FILE DIR\n");
     return 2;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the README's picture of the label sheets, docs/labels.png, from the
-# made-up QSOs in docs/label-sample.adi (no real person's data): a page of QSO
-# labels and a page of address labels side by side, each cut to the two left
-# columns and three top rows of Avery L7160.
+# made-up QSOs in docs/label-sample.adi and the made-up address book
+# docs/label-addresses.adi (no real person's data): a page of QSO labels and
+# a page of address labels side by side, cut to the three top rows of Avery
+# L7160, the QSO labels to the two left columns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MORVEL_CMAKE_ARGS="-DMORVEL_BUILD_BENCH=ON" scripts/setup.sh
@@ -11,10 +12,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for kind in qso address; do
   extra=()
-  [ "$kind" = address ] && extra=(address)
+  [ "$kind" = address ] && extra=(address book=docs/label-addresses.adi)
   QT_QPA_PLATFORM=offscreen build/bench/morvel_bench labels docs/label-sample.adi "$work/$kind.pdf" "${extra[@]}" outlines
-  # 100 dpi, from 10 mm below the paper's top edge.
-  pdftoppm -r 100 -f 1 -l 1 -x 0 -y 40 -W 552 -H 490 -singlefile "$work/$kind.pdf" "$work/$kind"
+  # 100 dpi, from 10 mm below the paper's top edge; the address labels
+  # whole across, so that the managers' labels show.
+  width=552
+  [ "$kind" = address ] && width=827
+  pdftoppm -r 100 -f 1 -l 1 -x 0 -y 40 -W $width -H 490 -singlefile "$work/$kind.pdf" "$work/$kind"
 done
 # The two pages beside each other with a grey gap, written as PNG with the
 # standard library only.

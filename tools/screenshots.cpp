@@ -142,6 +142,11 @@ public:
         print(text);
         return false;
     }
+    QString askPassword(QWidget*, const QString&, const QString& text) override
+    {
+        print(text);
+        return {};
+    }
     void errorReport(QWidget*, const QString& text) override
     {
         print(text);

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels.h"
 
-#include "qsodigest.h"
-
+#include "addressbook.h"
 #include "ascii.h"
 #include "countryfile.h"
 #include "csv.h"
 #include "fields.h"
 #include "qslcard.h"
+#include "qsodigest.h"
 #include "samecall.h"
 #include "wording.h"
 
@@ -236,7 +236,8 @@ std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel, bool sl
     return labels;
 }
 
-std::vector<Label> AddressLabels(const std::vector<Qso>& qsos, bool addressCall, bool slashedZero)
+std::vector<Label> AddressLabels(const std::vector<Qso>& qsos, bool addressCall, bool slashedZero,
+                                 const AddressBook* book)
 {
     std::vector<Label> labels;
     std::unordered_set<std::string_view> stations;
@@ -245,7 +246,10 @@ std::vector<Label> AddressLabels(const std::vector<Qso>& qsos, bool addressCall,
             continue;
         Label label;
         label.entries.push_back(qso.index);
-        label.lines = SheetAddressLines(qso.entry, qso.manager, addressCall, slashedZero);
+        if (book)
+            label.lines = BookAddressLines(qso.entry, *book, addressCall, slashedZero);
+        if (label.lines.empty())
+            label.lines = SheetAddressLines(qso.entry, qso.manager, addressCall, slashedZero);
         labels.push_back(std::move(label));
     }
     return labels;
@@ -339,7 +343,7 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
     LabelRun run;
     run.labels = options.kind == LabelKind::Qso
         ? QsoLabels(qsos, std::max(1, options.perLabel), options.slashedZero, options.received)
-        : AddressLabels(qsos, options.addressCall, options.slashedZero);
+        : AddressLabels(qsos, options.addressCall, options.slashedZero, options.addresses);
     if (bundled) {
         std::vector<std::size_t> bundleOf(entries.size());
         for (const Qso& qso : qsos)
@@ -404,6 +408,46 @@ std::vector<std::string> SheetAddressLines(std::string_view entry, const std::st
     if (!manager.empty())
         add("via " + CallAsPrinted(manager, slashedZero));
     return lines;
+}
+
+std::string StationManager(std::string_view entry, const AddressBook& book)
+{
+    const std::string_view call = FieldView(entry, "<call:");
+    std::string manager = QslManager(FieldView(entry, "<qsl_via:"), call);
+    if (manager.empty()) {
+        if (const AddressEntry* station = book.find(call))
+            manager = QslManager(station->qslVia, call);
+    }
+    return manager;
+}
+
+std::vector<std::string> BookAddressLines(std::string_view entry, const AddressBook& book, bool addressCall,
+                                          bool slashedZero)
+{
+    const std::string_view call = Trimmed(FieldView(entry, "<call:"));
+    const std::string manager = StationManager(entry, book);
+    const AddressEntry* managed = manager.empty() ? nullptr : book.find(manager);
+    if (managed) {
+        std::vector<std::string> lines = EnvelopeLines(*managed);
+        lines.insert(lines.begin(), "QSL for " + CallAsPrinted(call, slashedZero));
+        return lines;
+    }
+    const AddressEntry* station = book.find(call);
+    if (!station)
+        return {};
+    std::vector<std::string> lines = EnvelopeLines(*station);
+    if (addressCall && !call.empty())
+        lines.insert(lines.begin() + (lines.empty() ? 0 : 1), CallAsPrinted(call, slashedZero));
+    if (!manager.empty())
+        lines.push_back("via " + CallAsPrinted(manager, slashedZero));
+    return lines;
+}
+
+bool HasPostalAddress(std::string_view entry, const AddressBook& book)
+{
+    const std::string manager = StationManager(entry, book);
+    const AddressEntry* envelope = book.find(manager.empty() ? FieldView(entry, "<call:") : std::string_view(manager));
+    return envelope && HasStreet(*envelope);
 }
 
 std::string WithSlashedZero(std::string_view call)

@@ -18,6 +18,7 @@ namespace morvel {
 
 class CountryFile;
 class QslLedger;
+class AddressBook;
 
 struct LabelSheet {
     std::string product;   // "Avery L7160"; empty for a sheet of the user's own
@@ -75,6 +76,9 @@ struct LabelOptions {
     // The ledger of the cards received, beside the download's qsl_rcvd: a
     // QSO either names gets "TNX QSL". None: the download alone tells.
     const QslLedger* received = nullptr;
+    // The postal addresses that address labels take where the book has
+    // one; must outlive the run.
+    const AddressBook* addresses = nullptr;
 };
 
 struct RectMm {
@@ -145,6 +149,21 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
 // and the place of doubled and trailing commas; an empty value gives no line.
 std::vector<std::string> SheetAddressLines(std::string_view entry, const std::string& manager, bool addressCall,
                                            bool slashedZero = false);
+
+// An address label from the address book: the envelope goes to the
+// station's manager, under a line "QSL for CALL", where the station names
+// one (its qsl_via, else the book's) and the book has the manager's
+// address; else to the station where the book has its address. Empty where
+// the book has neither: SheetAddressLines then makes the label.
+std::vector<std::string> BookAddressLines(std::string_view entry, const AddressBook& book, bool addressCall,
+                                          bool slashedZero = false);
+
+// Whether the envelope of an address label can be posted: the book has a
+// street address for the station, or for its manager where it names one.
+bool HasPostalAddress(std::string_view entry, const AddressBook& book);
+
+// The manager of a QSO's station: its qsl_via, else the book's (QslManager).
+std::string StationManager(std::string_view entry, const AddressBook& book);
 
 // A call with each zero as Ø.
 std::string WithSlashedZero(std::string_view call);

@@ -51,6 +51,11 @@ LeaveOutReason AlreadySentReason(const QslLedger& sent)
     return {"already sent", [&sent](std::string_view entry) { return sent.markOf(entry) != nullptr; }};
 }
 
+LeaveOutReason NoPostalAddressReason(const AddressBook& book)
+{
+    return {"no postal address", [&book](std::string_view entry) { return !HasPostalAddress(entry, book); }};
+}
+
 char SentVia(const LabelOptions& options)
 {
     return options.kind == LabelKind::Qso && options.route == CardRoute::Bureau ? kViaBureau : kViaDirect;

@@ -7,6 +7,7 @@
 // are one per station: a station keeps its label, with all its QSOs, while
 // any of its QSOs is kept.
 
+#include "addressbook.h"
 #include "dxccmatrix.h"
 #include "labels.h"
 #include "qslledger.h"
@@ -42,6 +43,11 @@ LeaveOutReason StationWishReason(LabelKind kind, CardRoute route);
 
 // QSOs the QSL ledger holds, matched by log id: their card went out already.
 LeaveOutReason AlreadySentReason(const QslLedger& sent);
+
+// QSOs whose envelope cannot be posted: the address book holds no street
+// address for the station, nor for its manager where it names one
+// (HasPostalAddress). The book must outlive the reason.
+LeaveOutReason NoPostalAddressReason(const AddressBook& book);
 
 // The qsl_sent_via letter of the cards the labels are for: the route of QSO
 // labels; address labels are for direct envelopes.

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -52,6 +54,13 @@ public:
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes;
+    }
+
+    QString askPassword(QWidget* parent, const QString& title, const QString& text) override
+    {
+        bool ok = false;
+        const QString password = QInputDialog::getText(parent, title, text, QLineEdit::Password, QString(), &ok);
+        return ok ? password : QString();
     }
 
     void errorReport(QWidget* parent, const QString& text) override

@@ -35,6 +35,8 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     // Buttons "&No" (the default) and "&Yes"; true only for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Asks for a password, shown as dots; empty when the user cancelled.
+    virtual QString askPassword(QWidget* parent, const QString& title, const QString& text) = 0;
     // The report of an error that ended a command.
     virtual void errorReport(QWidget* parent, const QString& text) = 0;
     // The system's print dialog, with a preview of what paint draws on the

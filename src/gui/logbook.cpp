@@ -28,7 +28,8 @@ std::vector<std::string> CountryFilePlaces()
 
 Logbook::Logbook(std::string qslFolder, QObject* parent)
     : QObject(parent), qslFolder_(std::move(qslFolder)), sent_(PathInFolder(qslFolder_, kQslLedgerFile)),
-      received_(PathInFolder(qslFolder_, kReceivedLedgerFile), LedgerKind::Received)
+      received_(PathInFolder(qslFolder_, kReceivedLedgerFile), LedgerKind::Received),
+      addresses_(PathInFolder(qslFolder_, kAddressBookFile))
 {
 }
 
@@ -242,6 +243,15 @@ void Logbook::ledgerHasChanged()
 void Logbook::receivedLedgerHasChanged()
 {
     emit receivedLedgerChanged();
+}
+
+} // namespace morvel
+
+namespace morvel {
+
+void Logbook::addressesHaveChanged()
+{
+    emit addressesChanged();
 }
 
 } // namespace morvel

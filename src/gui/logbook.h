@@ -6,10 +6,12 @@
 //
 // It holds the chosen file, the main list (the log list that the read fills),
 // the DXCC matrix of the chosen file with the view that the DXCC window
-// chose, and the QSL ledger of the cards that went out, each file read
-// again only when it has changed; and the country file (cty.csv), read once
-// when first needed.
+// chose, the QSL ledgers of the cards that went out and came in, the LoTW
+// report and the address book of the stations' postal addresses, each file
+// read again only when it has changed; and the country file (cty.csv), read
+// once when first needed.
 
+#include "addressbook.h"
 #include "countryfile.h"
 #include "dxccmatrix.h"
 #include "lotwreport.h"
@@ -111,6 +113,10 @@ public:
     // receivedLedgerHasChanged().
     QslLedgerFile& receivedLedger() { return received_; }
     void receivedLedgerHasChanged();
+    // The address book (QSLaddresses.adi) as last read; refresh() reads it
+    // again when it has changed. Whoever saves it calls addressesHaveChanged().
+    AddressBookFile& addressBook() { return addresses_; }
+    void addressesHaveChanged();
 
 signals:
     void fileChanged();
@@ -119,6 +125,7 @@ signals:
     void ledgerChanged();
     void receivedLedgerChanged();
     void lotwReportChanged();
+    void addressesChanged();
 
 private:
     std::string fileName_;
@@ -149,6 +156,7 @@ private:
     std::string countryPath_;
     QString countryProblem_;
     QslLedgerFile received_;
+    AddressBookFile addresses_;
 };
 
 } // namespace morvel

@@ -524,6 +524,8 @@ void TestLabelDialog::managerAndCyrillicName()
     QVERIFY(qsoLabels.text(1, Cell("Avery L7160", 1)).startsWith(QLatin1String("To Radio Q2BBB|")));
 
     child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    // The labels as the log has them: no address book here.
+    child<QCheckBox>(s.dialog, "CbNoStreet")->setChecked(true);
     child<QCheckBox>(s.dialog, "CbAddressCall")->setChecked(true);
     const Pdf addressLabels{s.savePdf("address.pdf")};
     QVERIFY(!addressLabels.path.isEmpty());
@@ -602,6 +604,8 @@ void TestLabelDialog::longTextStaysInItsLabel()
     QCOMPARE(WordsOutsideLabels(qso, 1, "Zweckform 3475 / 3490"), QStringList());
 
     child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    // The labels as the log has them: no address book here.
+    child<QCheckBox>(s.dialog, "CbNoStreet")->setChecked(true);
     const Pdf address{s.savePdf("address.pdf")};
     QVERIFY(!address.path.isEmpty());
     const QString text = address.text(1, label);
@@ -686,8 +690,11 @@ void TestLabelDialog::stationsThatRefuseCards()
     // Address labels go direct whatever the route.
     Choose(s.dialog, "CbRoute", QStringLiteral("via the bureau"));
     child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    // The labels as the log has them: no address book here.
+    child<QCheckBox>(s.dialog, "CbNoStreet")->setChecked(true);
     QVERIFY(!child<QComboBox>(s.dialog, "CbRoute")->isEnabled());
-    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels"));
+    QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 1 left out (the station's wish: 1), 3 on labels, 2 labels "
+                                            "without a street address"));
 
     // Turned off, the rule leaves out nothing.
     child<QRadioButton>(s.dialog, "RbQsoLabels")->setChecked(true);
@@ -813,8 +820,11 @@ void TestLabelDialog::addressLabelsMarkTheirStations()
     s.add(Logged("1000003", "Q1AAA/P"));
     s.open();
     child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
+    // The labels as the log has them: no address book here.
+    child<QCheckBox>(s.dialog, "CbNoStreet")->setChecked(true);
     QCOMPARE(child<QLabel>(s.dialog, "LbCounts")->text(),
-             QStringLiteral("3 QSOs listed, 1 left out (the station's wish: 1), 2 on labels"));
+             QStringLiteral("3 QSOs listed, 1 left out (the station's wish: 1), 2 on labels, 1 label without a street "
+                            "address"));
     s.dialogs.yesNoAnswers.push_back(true);
     QVERIFY(!s.savePdf().isEmpty());
     QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 2 QSOs on these labels as sent?"});

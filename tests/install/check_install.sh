@@ -72,6 +72,10 @@ if command -v dpkg-shlibdeps >/dev/null && command -v cpack >/dev/null; then
   contents=$(dpkg-deb -c "$deb")
   grep -q 'libqt6widgets6' <<<"$depends" || fail "package depends on: $depends"
   grep -q 'hamradio-files' <<<"$depends" || fail "package does not depend on the country file: $depends"
+  # The callbooks and the keyring that keeps their password.
+  for library in libqt6network6 libqt6keychain1; do
+    grep -q "$library" <<<"$depends" || fail "package depends on: $depends (no $library)"
+  done
   grep -q "\./usr/share/applications/$id.desktop$" <<<"$contents" || fail "package lacks the desktop entry"
   grep -q "\./usr/bin/morvel$" <<<"$contents" || fail "package lacks the program"
   for file in doc/morvel/copyright doc/morvel/changelog.gz man/man1/morvel.1.gz; do

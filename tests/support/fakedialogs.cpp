@@ -37,6 +37,12 @@ bool FakeDialogs::askYesNo(QWidget*, const QString& title, const QString& text)
     return TakeNext(yesNoAnswers, unexpected, false);
 }
 
+QString FakeDialogs::askPassword(QWidget*, const QString& title, const QString& text)
+{
+    passwordPrompts << title + QLatin1Char('|') + text;
+    return TakeNext(passwords, unexpected, QString());
+}
+
 bool FakeDialogs::printWithPreview(QWidget*, QPrinter& printer, const std::function<void(QPrinter*)>& paint)
 {
     ++printDialogs;

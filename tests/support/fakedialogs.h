@@ -23,12 +23,15 @@ public:
     // The PDF file that the printer of the next print dialog writes to; an
     // empty name cancels the dialog.
     std::deque<QString> printFiles;
+    // Next passwords; an empty one cancels the prompt.
+    std::deque<QString> passwords;
 
     // What the program showed.
     QList<FileDialogOptions> fileDialogs;
     QStringList messages;
     QStringList errors;
     QStringList questions; // "title|text"
+    QStringList passwordPrompts; // "title|text"
     int printDialogs = 0;
     int unexpected = 0;
 
@@ -36,6 +39,7 @@ public:
     QString saveFileName(QWidget*, const FileDialogOptions& options) override;
     void message(QWidget*, const QString& text) override { messages << text; }
     bool askYesNo(QWidget*, const QString& title, const QString& text) override;
+    QString askPassword(QWidget*, const QString& title, const QString& text) override;
     void errorReport(QWidget*, const QString& text) override { errors << text; }
     bool printWithPreview(QWidget*, QPrinter& printer, const std::function<void(QPrinter*)>& paint) override;
 };

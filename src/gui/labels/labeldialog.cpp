@@ -3,6 +3,8 @@
 
 #include "filemessages.h"
 
+#include "labels/addressactions.h"
+#include "labels/addresslookup.h"
 #include "labels/labelpainter.h"
 #include "labels/sentmarks.h"
 #include "logbook.h"
@@ -20,6 +22,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -88,6 +91,14 @@ const std::array<SheetField, 8> kSheetFields{{
     {"pitchX", &LabelSheet::pitchX}, {"pitchY", &LabelSheet::pitchY},
 }};
 
+// The reason of address labels without a postal address comes last, so that
+// a QSO left out for another reason counts there.
+void AddAddressReason(std::vector<LeaveOutReason>& reasons, const LabelOptions& options, bool noStreet)
+{
+    if (options.kind == LabelKind::Address && !noStreet && options.addresses)
+        reasons.push_back(NoPostalAddressReason(*options.addresses));
+}
+
 } // namespace
 
 LabelDialog::LabelDialog(Logbook& logbook, QWidget* parent) : QDialog(parent), logbook_(logbook)
@@ -110,8 +121,10 @@ LabelDialog::LabelDialog(Logbook& logbook, QWidget* parent) : QDialog(parent), l
     connect(&logbook_, &Logbook::ledgerChanged, this, &LabelDialog::logbookChanged);
     connect(&logbook_, &Logbook::receivedLedgerChanged, this, &LabelDialog::logbookChanged);
     connect(&logbook_, &Logbook::dxccViewChanged, this, &LabelDialog::logbookChanged);
+    connect(&logbook_, &Logbook::addressesChanged, this, &LabelDialog::logbookChanged);
     // The dialog comes up with its line of counts, and so at its size.
     readLedger(false);
+    readAddresses(false);
     showSelection();
     adjustSize();
 }
@@ -140,6 +153,12 @@ void LabelDialog::buildControls()
     CbSlashedZero->setText(QStringLiteral("slashed zero in calls"));
     CbSlashedZero->setToolTip(QStringLiteral("Prints a zero in a call as \u00D8, as many cards do, so that it is no O"));
     form->addRow(QString(), CbSlashedZero);
+    CbNoStreet = Named<QCheckBox>(this, "CbNoStreet");
+    CbNoStreet->setText(QStringLiteral("also stations without a street address"));
+    CbNoStreet->setToolTip(QStringLiteral("Address labels leave out a station whose street address the address book "
+                                          "does not hold (nor its manager's), since no post office delivers such an "
+                                          "envelope; ticked, they print what the log has"));
+    form->addRow(QString(), CbNoStreet);
 
     CbSheet = Named<QComboBox>(this, "CbSheet");
     for (const LabelSheet& sheet : LabelSheetPresets()) {
@@ -217,6 +236,23 @@ void LabelDialog::buildControls()
                                         "file that the main window names, as the DXCC window counts (all modes, LoTW "
                                         "and paper until that window is opened)"));
     form->addRow(QString(), CbNeeded);
+    CbCallbook = Named<QComboBox>(this, "CbCallbook");
+    for (const CallbookService& service : CallbookServices())
+        CbCallbook->addItem(service.title);
+    EdCallbookUser = Named<QLineEdit>(this, "EdCallbookUser");
+    EdCallbookUser->setPlaceholderText(QStringLiteral("user"));
+    EdCallbookUser->setToolTip(QStringLiteral("Your user name at the callbook; the password is asked for once and "
+                                              "kept in the desktop's keyring"));
+    BtForgetAddresses = Named<QPushButton>(this, "BtForgetAddresses");
+    BtForgetAddresses->setText(QStringLiteral("forget addresses\u2026"));
+    BtForgetAddresses->setToolTip(QStringLiteral("Empties the address book and its backup"));
+    auto* callbook = new QWidget;
+    auto* callbookRow = new QHBoxLayout(callbook);
+    callbookRow->setContentsMargins(0, 0, 0, 0);
+    callbookRow->addWidget(CbCallbook);
+    callbookRow->addWidget(EdCallbookUser, 1);
+    callbookRow->addWidget(BtForgetAddresses);
+    form->addRow(QStringLiteral("callbook:"), callbook);
     // The line of counts wraps onto three lines and is shortened beyond
     // them rather than widen the dialog, so that the buttons stay where
     // they are.
@@ -229,6 +265,15 @@ void LabelDialog::buildControls()
     BtBundles = Named<QPushButton>(this, "BtBundles");
     BtBundles->setText(QStringLiteral("bundles\u2026"));
     BtBundles->setToolTip(QStringLiteral("Saves the bundles of the labels, in their order, as CSV: bundle, entity, cards"));
+    BtLookup = Named<QPushButton>(this, "BtLookup");
+    BtLookup->setText(QStringLiteral("look up\u2026"));
+    BtLookup->setToolTip(QStringLiteral("Asks the callbook for the postal addresses of the stations on the address "
+                                        "labels (and of their managers) that the address book lacks or has held "
+                                        "for a year; addresses typed by hand are never asked again"));
+    BtAddressImport = Named<QPushButton>(this, "BtAddressImport");
+    BtAddressImport->setText(QStringLiteral("import addresses\u2026"));
+    BtAddressImport->setToolTip(QStringLiteral("Takes the postal addresses (ADDRESS fields) of another logger's ADIF "
+                                               "export into the address book"));
     auto* counts = new QWidget;
     auto* countsRow = new QHBoxLayout(counts);
     countsRow->setContentsMargins(0, 0, 0, 0);
@@ -236,6 +281,8 @@ void LabelDialog::buildControls()
     auto* countButtons = new QVBoxLayout;
     countButtons->addWidget(BtLeftOut);
     countButtons->addWidget(BtBundles);
+    countButtons->addWidget(BtLookup);
+    countButtons->addWidget(BtAddressImport);
     countButtons->addStretch();
     countsRow->addLayout(countButtons);
     form->addRow(QString(), counts);
@@ -294,6 +341,12 @@ void LabelDialog::connectHandlers()
     connect(CbRepliesOnly, &QCheckBox::toggled, this, [this] { RuleChange(); });
     connect(CbNeeded, &QCheckBox::toggled, this, [this] { RunGuarded(this, [this] { RuleChange(); }); });
     connect(BtLeftOut, &QPushButton::toggled, this, [this] { BtLeftOutClick(); });
+    connect(CbNoStreet, &QCheckBox::toggled, this, [this] { RuleChange(); });
+    connect(BtLookup, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtLookupClick));
+    connect(BtAddressImport, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtAddressImportClick));
+    connect(BtForgetAddresses, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtForgetAddressesClick));
+    connect(CbCallbook, &QComboBox::currentIndexChanged, this, [this] { CallbookChange(); });
+    connect(EdCallbookUser, &QLineEdit::editingFinished, this, [this] { CallbookChange(); });
     for (QDoubleSpinBox* box : {SbOffsetX, SbOffsetY})
         connect(box, &QDoubleSpinBox::valueChanged, this, save);
     connect(CbOutline, &QCheckBox::toggled, this, save);
@@ -348,6 +401,7 @@ LabelOptions LabelDialog::options() const
     if (options.sort == LabelSort::QslRoute)
         options.countries = logbook_.countryFile().get();
     options.bundleLabels = CbBundleLabels->isChecked();
+    options.addresses = &logbook_.addressBook().book();
     return options;
 }
 
@@ -394,6 +448,7 @@ void LabelDialog::KindChange()
     SbPerLabel->setEnabled(RbQsoLabels->isChecked());
     CbRoute->setEnabled(RbQsoLabels->isChecked());
     CbAddressCall->setEnabled(!RbQsoLabels->isChecked());
+    CbNoStreet->setEnabled(!RbQsoLabels->isChecked());
     saveSettings();
     showSelection();
 }
@@ -415,6 +470,7 @@ bool LabelDialog::event(QEvent* event)
     // The ledger may have changed meanwhile, by a second Morvel.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
         readLedger(false);
+        readAddresses(false);
         showSelection();
     }
     return QDialog::event(event);
@@ -450,8 +506,11 @@ void LabelDialog::showSelection()
     std::vector<LeaveOutReason> reasons;
     QString problem;
     const bool complete = leaveOutReasons(options, reasons, problem);
+    AddAddressReason(reasons, options, CbNoStreet->isChecked());
     const LabelSelection selection = SelectForLabels(entries, reasons, options.kind);
     QString counts = ShownText(SelectionCounts(selection, reasons));
+    if (options.kind == LabelKind::Address && CbNoStreet->isChecked() && !selection.kept.empty())
+        counts += QStringLiteral(", %1").arg(NoStreetCount(entries, selection, logbook_.addressBook().book()));
     if (!complete)
         counts += QStringLiteral("; \"needed only\": %1").arg(problem);
     const bool byRoute = options.sort == LabelSort::QslRoute;
@@ -460,6 +519,8 @@ void LabelDialog::showSelection()
                       .arg(logbook_.countryFileProblem());
     if (!markedNote_.isEmpty())
         counts += QStringLiteral("; ") + markedNote_;
+    if (!addressNote_.isEmpty())
+        counts += QStringLiteral("; ") + addressNote_;
     LbCounts->setFullText(counts);
     BtBundles->setEnabled(byRoute);
     CbBundleLabels->setEnabled(byRoute && options.kind == LabelKind::Qso && options.route == CardRoute::Bureau);
@@ -495,6 +556,13 @@ void LabelDialog::loadSettings()
     SbPerLabel->setEnabled(!address);
     CbRoute->setEnabled(!address);
     CbAddressCall->setEnabled(address);
+    CbNoStreet->setEnabled(address);
+    // Not kept, like the switches for cards sent and refused: every run
+    // starts with envelopes that the post can deliver.
+    CbNoStreet->setChecked(false);
+    const CallbookSettings callbookSettings = LoadCallbookSettings();
+    CbCallbook->setCurrentIndex(CallbookIndex(callbookSettings.service));
+    EdCallbookUser->setText(callbookSettings.user);
     const int sheet = CbSheet->findText(settings->value(QStringLiteral("sheet")).toString());
     CbSheet->setCurrentIndex(std::max(0, sheet));
     showSheet(this->sheet());
@@ -557,6 +625,70 @@ void LabelDialog::readLedger(bool reportAlways)
                                                   + QStringLiteral("\nThe file is left as it is: the cards in it count as not received."));
 }
 
+void LabelDialog::readAddresses(bool reportAlways)
+{
+    AddressBookFile& book = logbook_.addressBook();
+    const int reads = book.reads();
+    const ReadResult& read = book.refresh();
+    if (read.unreadable() && (reportAlways || book.reads() != reads || !addressesChecked_))
+        ReportUnreadableAddressBook(this, book.path(), read);
+    addressesChecked_ = true;
+}
+
+void LabelDialog::CallbookChange()
+{
+    if (loading_)
+        return;
+    CallbookSettings settings = LoadCallbookSettings();
+    settings.service = CallbookServices()[static_cast<std::size_t>(std::max(0, CbCallbook->currentIndex()))].key;
+    settings.user = EdCallbookUser->text().trimmed();
+    SaveCallbookSettings(settings);
+}
+
+void LabelDialog::BtLookupClick()
+{
+    CallbookChange();
+    readAddresses(true);
+    if (logbook_.addressBook().result().unreadable())
+        return;
+    // The stations that the address labels would print if every one had a
+    // street address, whatever the labels' kind.
+    LabelOptions options = this->options();
+    options.kind = LabelKind::Address;
+    std::vector<LeaveOutReason> reasons;
+    QString problem;
+    if (!leaveOutReasons(options, reasons, problem)) {
+        Dialogs::instance().errorReport(this, problem);
+        return;
+    }
+    const std::vector<std::string_view> entries = logbook_.entries();
+    const LabelSelection selection = SelectForLabels(entries, reasons, LabelKind::Address);
+    const std::vector<std::string_view> kept = KeptEntries(entries, selection);
+    if (kept.empty()) {
+        Dialogs::instance().message(this, QStringLiteral("No station is on the address labels: there is nothing to "
+                                                         "look up."));
+        return;
+    }
+    addressNote_ = LookUpAddresses(this, logbook_, kept, LoadCallbookSettings());
+    showSelection();
+}
+
+void LabelDialog::BtAddressImportClick()
+{
+    const QString note = ImportAddressFile(this, logbook_);
+    if (!note.isEmpty())
+        addressNote_ = note;
+    showSelection();
+}
+
+void LabelDialog::BtForgetAddressesClick()
+{
+    const QString note = ForgetAddresses(this, logbook_);
+    if (!note.isEmpty())
+        addressNote_ = note;
+    showSelection();
+}
+
 void LabelDialog::offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options)
 {
     // A ledger that cannot be read, as reported before the labels, is left alone.
@@ -584,6 +716,8 @@ bool LabelDialog::layOut(LabelOptions& options, LabelRun& run, std::vector<std::
     markedNote_.clear();
     readLedger(true);
     options = this->options();
+    if (options.kind == LabelKind::Address)
+        readAddresses(true);
     const std::string problem = LabelSheetProblem(options.sheet);
     if (!problem.empty()) {
         Dialogs::instance().message(this, QString::fromStdString(problem));
@@ -600,6 +734,7 @@ bool LabelDialog::layOut(LabelOptions& options, LabelRun& run, std::vector<std::
         Dialogs::instance().errorReport(this, unread);
         return false;
     }
+    AddAddressReason(reasons, options, CbNoStreet->isChecked());
     const LabelSelection selection = SelectForLabels(entries, reasons, options.kind);
     showSelection();
     if (selection.kept.empty()) {

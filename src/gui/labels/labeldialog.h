@@ -19,6 +19,12 @@
 // matrix with the view the DXCC window chose. The sort "QSL route" puts the
 // labels in the bundles of the logbook's country file, which "bundles…"
 // lists as CSV.
+//
+// Address labels take the logbook's address book (QSLaddresses.adi): a
+// station without a street address there is left out unless CbNoStreet is
+// ticked. The book is filled by a look-up in a callbook (addresslookup.h),
+// an import from another logger's ADIF file, or the QSL window's address
+// editor, and emptied by BtForgetAddresses (addressactions.h).
 
 #include "dialogs.h"
 #include "labels.h"
@@ -35,6 +41,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -77,6 +84,10 @@ private:
     void BtBundlesClick();
     void BtPdfClick();
     void BtPrintClick();
+    void BtLookupClick();
+    void BtAddressImportClick();
+    void BtForgetAddressesClick();
+    void CallbookChange();
 
     // The labels for the list as it is now, and the QSOs on them; false, with
     // a message, when there is nothing to print or the sheet cannot take labels.
@@ -85,6 +96,9 @@ private:
     // file that is there but cannot be read is reported when a read finds it
     // so, and every time when asked (before labels go out).
     void readLedger(bool reportAlways);
+    // The same for the address book, which is reported also the first time
+    // the dialog looks at it.
+    void readAddresses(bool reportAlways);
     // After labels went out: asks whether to mark their QSOs as sent.
     void offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options);
     // The reasons the controls ask for, "slot confirmed" last; false, with
@@ -103,6 +117,11 @@ private:
     FileDialogOptions bundlesDialog_;
     // "149 records added to QSLsent.adi", after a marking.
     QString markedNote_;
+    // What the last look-up, import or forgetting did.
+    QString addressNote_;
+    // Whether the dialog has looked at the address book once: a book that
+    // cannot be read is reported then, even when another window read it first.
+    bool addressesChecked_ = false;
     bool loading_ = false;
 
     QRadioButton* RbQsoLabels = nullptr;
@@ -132,6 +151,12 @@ private:
     QCheckBox* CbSlashedZero = nullptr;
     QCheckBox* CbNeeded = nullptr;
     QCheckBox* CbRepliesOnly = nullptr;
+    QCheckBox* CbNoStreet = nullptr;
+    QComboBox* CbCallbook = nullptr;
+    QLineEdit* EdCallbookUser = nullptr;
+    QPushButton* BtLookup = nullptr;
+    QPushButton* BtAddressImport = nullptr;
+    QPushButton* BtForgetAddresses = nullptr;
     ElidedLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;
     QPushButton* BtBundles = nullptr;

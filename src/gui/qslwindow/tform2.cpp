@@ -7,8 +7,10 @@
 
 #include "dialogs.h"
 #include "eqsl.h"
+#include "fields.h"
 #include "filemessages.h"
 #include "labels/labeldialog.h"
+#include "qslwindow/addressdialog.h"
 #include "logbook.h"
 #include "qslwindow/qsllines.h"
 #include "userfolder.h"
@@ -19,10 +21,12 @@
 #include "widgets/showntext.h"
 #include "widgets/windowplace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -129,6 +133,11 @@ void TForm2::buildControls()
     // The label's five lines fill the memo; the document's usual margin of
     // 4 pixels above and below them would leave no room for the fifth.
     MemoA->document()->setDocumentMargin(1);
+    // The memo's own menu, with the station's postal address below it.
+    MemoA->setContextMenuPolicy(Qt::CustomContextMenu);
+    ActAddressEdit = new QAction(QStringLiteral("postal address\u2026"), this);
+    ActAddressEdit->setObjectName(QStringLiteral("ActAddressEdit"));
+    ActAddressEdit->setToolTip(QStringLiteral("The station's postal address in the address book, for envelopes"));
 
     Memo0 = Make<Memo>(this, "Memo0", QRect(352, 24, 200, 72));
     SetColours(Memo0, kNavy, QColor());
@@ -192,6 +201,8 @@ void TForm2::connectHandlers()
     connect(Bt1st, &QPushButton::clicked, this, Guarded(this, &TForm2::Bt1stClick));
     connect(BtQSL, &QPushButton::clicked, this, Guarded(this, &TForm2::BteQSLClick));
     connect(BtLabels, &QPushButton::clicked, this, Guarded(this, &TForm2::BtLabelsClick));
+    connect(ActAddressEdit, &QAction::triggered, this, Guarded(this, &TForm2::ActAddressEditClick));
+    connect(MemoA, &QWidget::customContextMenuRequested, this, &TForm2::MemoAContextMenu);
     // A double click of the left button anywhere in the list counts, as in
     // the list box it stands for; the handler itself looks at the selected line.
     ListBox1->viewport()->installEventFilter(this);
@@ -328,6 +339,28 @@ void TForm2::ListBox1DblClick()
         return;
     MemoC->appendLine(EncodeEqslLine(stored[static_cast<std::size_t>(index)]));
     MemoC->setFocus();
+}
+
+void TForm2::MemoAContextMenu(const QPoint& at)
+{
+    QMenu* menu = MemoA->createStandardContextMenu(at);
+    menu->addSeparator();
+    menu->addAction(ActAddressEdit);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(MemoA->viewport()->mapToGlobal(at));
+}
+
+void TForm2::ActAddressEditClick()
+{
+    if (FieldView(CurrentQso, "<call:").empty()) {
+        Dialogs::instance().message(this, QStringLiteral("No QSO is shown: choose one in the main window and press "
+                                                         "[adr] first."));
+        return;
+    }
+    auto* dialog = new AddressDialog(logbook_, CurrentQso, this);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void TForm2::BtLabelsClick()

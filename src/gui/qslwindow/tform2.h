@@ -8,7 +8,10 @@
 // window closes. FillQslWindow puts a QSO's address label (MemoA, EdMailadr)
 // and card text (MemoB) from the core's card rules; the address label's
 // tooltip tells whether the QSO's card was marked as sent in the logbook's
-// QSL ledger (QSLsent.adi beside the two files).
+// QSL ledger (QSLsent.adi beside the two files) and shows the station's
+// postal address from the logbook's address book (QSLaddresses.adi), which
+// "postal address…" in MemoA's context menu (ActAddressEdit) edits in an
+// AddressDialog.
 // Bt1st and BtQSL compose a
 // line in the core's eQSL unit from the QSO, Memo0, card line 5 and the
 // check boxes; the plain line goes below the card text, the encoded one into
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +79,9 @@ private:
     bool EqslLoginReady();
     void ListBox1DblClick();
     void BtLabelsClick();
+    // Opens the address editor for the station of CurrentQso.
+    void ActAddressEditClick();
+    void MemoAContextMenu(const QPoint& at);
     // The address label's tooltip for CurrentQso: the station's qsl_via text
     // and whether the ledger, as the file holds it now, has its card as sent.
     void showAddressTip();
@@ -96,6 +103,7 @@ private:
     ListBox* ListBox1 = nullptr;
     Memo* MemoC = nullptr;
     QPushButton* BtLabels = nullptr;
+    QAction* ActAddressEdit = nullptr;
     QslLinesModel* lines_ = nullptr;
     LabelDialog* labelDialog_ = nullptr;
 

@@ -53,6 +53,21 @@ void TForm2::showAddressTip()
         else
             tip << ShownText(SentMarkText(ledger.ledger().markOf(CurrentQso)));
     }
+    // The postal address that an envelope would take.
+    const std::string_view call = FieldView(CurrentQso, "<call:");
+    if (!call.empty()) {
+        AddressBookFile& book = logbook_.addressBook();
+        const ReadResult& read = book.refresh();
+        const AddressEntry* entry = read.unreadable() ? nullptr : book.book().find(call);
+        if (read.unreadable())
+            tip << ReadErrorText(book.path(), read);
+        else if (entry) {
+            tip << QStringLiteral("postal address (%1%2):")
+                       .arg(ShownText(entry->source), HasStreet(*entry) ? QString() : QStringLiteral(", no street"));
+            for (const std::string& line : EnvelopeLines(*entry))
+                tip << QStringLiteral("  ") + ShownText(line);
+        }
+    }
     MemoA->setToolTip(tip.join(QLatin1Char('\n')));
 }
 
