@@ -9,17 +9,24 @@
 //                                      reads FILE through the window
 //   morvel_bench browse FILE           selection, call search, same-station list
 //   morvel_bench write FILE DIR        both writers, with their memory
-//   morvel_bench labels FILE OUT.pdf [address] [outlines] [perLabel=N] [book=QSLaddresses.adi]
-//                                      label sheets of the listed QSOs as PDF
+//   morvel_bench labels FILE OUT.pdf [address] [outlines] [perLabel=N] [route] [cty=PATH]
+//                                      [book=QSLaddresses.adi]
+//                                      label sheets of the listed QSOs as PDF;
+//                                      book: the address book of the address labels;
+//                                      route: sorted by QSL route in the bundles
+//                                      of the country file (cty= or the usual places)
 //   morvel_bench dxcc FILE             the DXCC × band matrix against the
 //                                      plain line pass, median of 3 each
 //   morvel_bench dxccwindow FILE       opening the DXCC window, with the file
 //                                      only chosen and with it read
 //   morvel_bench ledger DIR            marks 10,000 QSOs as sent, reads a
 //                                      ledger of 100,000 records
+//   morvel_bench countries [CTY.csv]   loads the country file and resolves
+//                                      1,000,000 calls, median of 5 each
 //
 // Each prints "name value unit" lines.
 
+#include "countryfile.h"
 #include "dxccmatrix.h"
 #include "fakedialogs.h"
 #include "fields.h"
@@ -32,10 +39,12 @@
 #include "savefile.h"
 #include "mainwindow/tform1.h"
 #include "qslledger.h"
+#include "readfile.h"
 #include "qslwindow/tform2.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -525,6 +534,11 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     const bool book = !bookFile.isEmpty() && QFile::copy(bookFile, home.filePath(QStringLiteral("QSLaddresses.adi")));
     test::FakeDialogs dialogs;
     Logbook logbook;
+    logbook.setCountryFilePlaces(CountryFilePlaces());
+    for (const QString& option : extra) {
+        if (option.startsWith(QLatin1String("cty=")))
+            logbook.setCountryFilePlaces({QFileInfo(option.mid(4)).absoluteFilePath().toStdString()});
+    }
     TForm1 form(logbook);
     TForm2 qsl(logbook);
     form.setQslWindow(&qsl);
@@ -538,6 +552,8 @@ int Labels(const QString& file, const QString& out, const QStringList& extra)
     }
     if (extra.contains(QStringLiteral("outlines")))
         dialog->findChild<QCheckBox*>(QStringLiteral("CbOutline"))->setChecked(true);
+    if (extra.contains(QStringLiteral("route")))
+        dialog->findChild<QComboBox*>(QStringLiteral("CbSort"))->setCurrentText(QStringLiteral("QSL route"));
     // "perLabel=6": QSOs on one QSO label.
     for (const QString& option : extra) {
         if (option.startsWith(QLatin1String("perLabel=")))
@@ -697,6 +713,66 @@ int Ledger(const std::string& dir)
 
 } // namespace
 
+// The processor time of step, five times: the median and the slowest.
+template <typename Step>
+void CpuMedian5(const std::string& name, Step step)
+{
+    std::vector<double> cpu;
+    for (int run = 0; run < 5; ++run) {
+        const double start = CpuMs();
+        step();
+        cpu.push_back(CpuMs() - start);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    Report(name + ", processor, median of 5", cpu[2], "ms");
+    Report(name + ", processor, slowest", cpu[4], "ms");
+}
+
+// Loading cty.csv, and resolving a million calls made of its own prefixes and
+// exact calls: plain calls, portable forms before and after the call, /P,
+// call areas after the call, /MM, and prefixes it does not know.
+int Countries(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes).ok() || bytes.empty()) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return 1;
+    }
+    AwaitIdle();
+    CpuMedian5("load the country file", [&] {
+        CountryFile file;
+        ReadCountryFile(path, file);
+    });
+    CountryFile file;
+    ReadCountryFile(path, file);
+    std::vector<std::string> prefixes;
+    for (const CountryEntry& entry : file.entries())
+        prefixes.push_back(entry.prefix);
+    std::mt19937 random(27);
+    std::vector<std::string> calls;
+    calls.reserve(1000000);
+    const char* const forms[] = {"%s%dABC", "%s%dXY/P", "%s/DL%dABC", "G%dABC/%s", "%s%dABC/%d", "%s%dZZ/MM", "Q%dQ%s"};
+    for (int i = 0; i < 1000000; ++i) {
+        const std::string& prefix = prefixes[random() % prefixes.size()];
+        const int digit = static_cast<int>(random() % 10);
+        char call[64];
+        const char* form = forms[random() % std::size(forms)];
+        if (form == forms[3] || form == forms[6])
+            std::snprintf(call, sizeof call, form, digit, prefix.c_str());
+        else
+            std::snprintf(call, sizeof call, form, prefix.c_str(), digit, digit);
+        calls.emplace_back(call);
+    }
+    std::uint64_t placed = 0;
+    AwaitIdle();
+    CpuMedian5("resolve 1,000,000 calls", [&] {
+        for (const std::string& call : calls)
+            placed += file.find(call).dxcc() != 0;
+    });
+    Report("calls placed, of 5,000,000", static_cast<double>(placed), "");
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     const std::string command = argc >= 2 ? argv[1] : "";
@@ -704,6 +780,8 @@ int main(int argc, char* argv[])
         return Generate(argv[2], std::stoi(argv[3]));
     if (command == "station" && argc >= 3)
         return GenerateStation(argv[2]);
+    if (command == "countries")
+        return Countries(argc >= 3 ? argv[2] : kSystemCountryFile);
     if (command == "dxcc" && argc >= 3)
         return Dxcc(QString::fromLocal8Bit(argv[2]));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -727,7 +805,7 @@ int main(int argc, char* argv[])
     }
     std::fprintf(stderr,
                  "usage: morvel_bench generate DIR COUNT | station DIR | read FILE [quiet|every|baseline]"
-                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] [perLabel=N] [book=FILE] | ledger DIR"
+                 " | browse FILE | write FILE DIR | labels FILE OUT.pdf [address] [outlines] [perLabel=N] [route] [cty=PATH] [book=FILE] | ledger DIR | countries [CTY.csv]"
                  " | dxcc FILE | dxccwindow FILE\n");
     return 2;
 }

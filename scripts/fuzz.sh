@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
-targets=(recordreader fields recordfilter loglist eqsl qslcard adifrecords qslledger dxccmatrix cardwish qslfiles addressbook)
+targets=(recordreader fields recordfilter loglist eqsl qslcard adifrecords qslledger dxccmatrix cardwish qslfiles countryfile addressbook)
 
 if [ -z "${MORVEL_FUZZ_BUILT:-}" ]; then
   scripts/setup.sh

@@ -12,9 +12,10 @@ if [ "${1:-}" = --program ]; then
   shift
 fi
 
-# fonts-dejavu-core: the labels' face (a plain zero, Cyrillic);
+# fonts-dejavu-core: the labels' face (a plain zero, Cyrillic); hamradio-files:
+# the country file of the field (cty.csv), which places calls in DXCC entities;
 # qtkeychain-qt6-dev: the callbook password in the desktop's keyring.
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core qtkeychain-qt6-dev)
+packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core hamradio-files qtkeychain-qt6-dev)
 # The install test checks the desktop entry and the metainfo with these, and
 # makes the Debian package with dpkg-shlibdeps.
 # poppler-utils: the label tests read their PDF back; xvfb and xdotool drive

@@ -234,6 +234,8 @@ int main(int argc, char* argv[])
     int status = 0;
     {
         Logbook logbook;
+        // The country file as the program finds it: entity names of the file.
+        logbook.setCountryFilePlaces(CountryFilePlaces());
         TForm1 form1(logbook);
         TForm2 form2(logbook);
         form1.setQslWindow(&form2);

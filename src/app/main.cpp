@@ -84,6 +84,8 @@ int main(int argc, char* argv[])
     // Started from a terminal, the QSL window keeps its files in the working
     // folder; the desktop entry asks for the user's data folder instead.
     morvel::Logbook logbook(request.userFolder ? UserDataFolder() : std::string());
+    // A newer country file in the user's data folder goes before the system's.
+    logbook.setCountryFilePlaces(morvel::CountryFilePlaces());
     morvel::TForm1 form1(logbook);
     // Created right after the main window and kept hidden until a QSO is handed over.
     morvel::TForm2 form2(logbook);

@@ -2,6 +2,8 @@
 #include "dxccmatrix.h"
 
 #include "ascii.h"
+#include "countryfile.h"
+#include "csv.h"
 #include "fields.h"
 #include "recordreader.h"
 
@@ -15,10 +17,11 @@ namespace {
 
 // The tags the matrix reads, the slot's own first: a record's slot needs
 // only those three.
-enum MatrixTag { kDxcc, kBand, kMode, kLogId, kCountry, kLotw, kPaper, kEqsl, kMatrixTags };
+enum MatrixTag { kDxcc, kBand, kMode, kLogId, kCountry, kLotw, kPaper, kEqsl, kCall, kMatrixTags };
 constexpr std::size_t kSlotTags = 3;
 constexpr std::string_view kTags[kMatrixTags] = {
     "<dxcc:", "<band:", "<mode:", "<app_qrzlog_logid:", "<country:", "<lotw_qsl_rcvd:", "<qsl_rcvd:", "<eqsl_qsl_rcvd:",
+    "<call:",
 };
 
 // The values of the first count tags, found in one pass over the record.
@@ -80,23 +83,6 @@ std::size_t ClassSlot(ModeClass modeClass)
     return static_cast<std::size_t>(modeClass) - 1;
 }
 
-// A CSV field: quoted when it holds a comma, a quote or a line end, its
-// quotes doubled.
-void AppendCsvField(std::string& line, std::string_view field)
-{
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-        line += field;
-        return;
-    }
-    line += '"';
-    for (const char c : field) {
-        if (c == '"')
-            line += '"';
-        line += c;
-    }
-    line += '"';
-}
-
 } // namespace
 
 ModeClass ModeClassOf(std::string_view mode)
@@ -136,7 +122,18 @@ std::string CellLetters(const DxccCell& cell)
     return letters.empty() ? std::string("W") : letters;
 }
 
-DxccMatrix::DxccMatrix() = default;
+DxccMatrix::DxccMatrix(std::shared_ptr<const CountryFile> countries) : countries_(std::move(countries)) {}
+
+std::uint32_t DxccMatrix::entityNumberOf(std::string_view dxcc, std::string_view record, bool& fromCall) const
+{
+    fromCall = false;
+    const std::uint32_t number = EntityNumber(dxcc);
+    if (number != 0 || !countries_)
+        return number;
+    const std::uint32_t ofCall = countries_->find(FieldView(record, "<call:")).dxcc();
+    fromCall = ofCall != 0;
+    return ofCall;
+}
 
 bool DxccMatrix::SeenIds::insert(std::string_view id)
 {
@@ -198,7 +195,12 @@ void DxccMatrix::add(std::string_view record)
     if (logId.size() < 6 || !logIds_.insert(logId))
         return;
     ++admitted_;
-    const std::uint32_t number = EntityNumber(values[kDxcc]);
+    std::uint32_t number = EntityNumber(values[kDxcc]);
+    bool fromCall = false;
+    if (number == 0 && countries_) {
+        number = countries_->find(values[kCall]).dxcc();
+        fromCall = number != 0;
+    }
     if (number == 0) {
         ++withoutEntity_;
         return;
@@ -207,6 +209,7 @@ void DxccMatrix::add(std::string_view record)
         ++withoutBand_;
         return;
     }
+    entityFromCall_ += fromCall;
     const auto [found, isNew] = entityIndex_.try_emplace(number, entities_.size());
     if (isNew) {
         entities_.emplace_back();
@@ -231,6 +234,10 @@ void DxccMatrix::add(std::string_view record)
 
 std::string DxccMatrix::entityName(std::size_t entity) const
 {
+    if (countries_) {
+        if (const CountryEntry* known = countries_->entity(entities_[entity].number))
+            return known->name;
+    }
     const auto& spellings = entities_[entity].spellings;
     auto best = spellings.begin();
     for (auto it = spellings.begin(); it != spellings.end(); ++it) {
@@ -268,7 +275,8 @@ DxccCell DxccMatrix::cell(std::size_t entity, std::size_t band, ModeClass modeCl
 bool DxccMatrix::slotOf(std::string_view record, std::size_t& entity, std::size_t& band) const
 {
     const RecordValues values(record, kSlotTags);
-    const auto found = entityIndex_.find(EntityNumber(values[kDxcc]));
+    bool fromCall = false;
+    const auto found = entityIndex_.find(entityNumberOf(values[kDxcc], record, fromCall));
     if (found == entityIndex_.end())
         return false;
     entity = found->second;
@@ -290,7 +298,7 @@ bool DxccMatrix::slotConfirmed(std::string_view record, const DxccView& view) co
     return slotOf(record, entity, band) && (cell(entity, band, view.modeClass).confirmations & view.kinds) != 0;
 }
 
-DxccTable MakeDxccTable(const DxccMatrix& matrix, const DxccView& view)
+DxccTable MakeDxccTable(const DxccMatrix& matrix, const DxccView& view, bool notWorked)
 {
     DxccTable table;
     std::vector<std::size_t> entities(matrix.entityCount());
@@ -337,6 +345,23 @@ DxccTable MakeDxccTable(const DxccMatrix& matrix, const DxccView& view)
         table.totalConfirmed += row.bandsConfirmed > 0;
         table.rows.push_back(std::move(row));
     }
+    if (notWorked && matrix.countries()) {
+        std::unordered_map<std::uint32_t, bool> worked;
+        for (const DxccTable::Row& row : table.rows)
+            worked[row.number] = true;
+        for (const CountryEntry* entity : matrix.countries()->entities()) {
+            if (worked.count(entity->dxcc))
+                continue;
+            DxccTable::Row row;
+            row.entity = std::string::npos;
+            row.number = entity->dxcc;
+            row.name = entity->name;
+            row.cells.assign(columns, DxccCell{});
+            row.worked = false;
+            table.rows.push_back(std::move(row));
+            ++table.entitiesNotWorked;
+        }
+    }
     return table;
 }
 
@@ -373,7 +398,8 @@ ReadResult ReadDxccMatrix(const std::string& path, DxccMatrix& matrix)
     return source.result();
 }
 
-std::shared_ptr<const DxccMatrix> DxccMatrixFile::refresh(const std::string& path)
+std::shared_ptr<const DxccMatrix> DxccMatrixFile::refresh(const std::string& path,
+                                                          std::shared_ptr<const CountryFile> countries)
 {
     if (path.empty()) {
         path_.clear();
@@ -382,12 +408,13 @@ std::shared_ptr<const DxccMatrix> DxccMatrixFile::refresh(const std::string& pat
         return nullptr;
     }
     const platform::FileStamp stamp = platform::StampOf(path);
-    if (path == path_ && stamp == stamp_ && (matrix_ || result_.unreadable()))
+    if (path == path_ && stamp == stamp_ && countries == countries_ && (matrix_ || result_.unreadable()))
         return matrix_;
     path_ = path;
+    countries_ = countries;
     stamp_ = stamp;
     ++reads_;
-    auto matrix = std::make_shared<DxccMatrix>();
+    auto matrix = std::make_shared<DxccMatrix>(std::move(countries));
     result_ = ReadDxccMatrix(path, *matrix);
     if (result_.ok())
         matrix_ = std::move(matrix);

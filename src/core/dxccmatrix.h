@@ -9,6 +9,8 @@
 // outside the list still counts. Values are found with the windows' rules
 // (FieldView, lengths as the file means them). A view picks a mode class and
 // the confirmation kinds that count; the DXCC award counts LoTW and paper.
+// With the country file, a record without an entity number takes the one of
+// its call, and entities are named by the file.
 
 #include "largeblocks.h"
 #include "platform/lockedappend.h"
@@ -22,6 +24,8 @@
 #include <vector>
 
 namespace morvel {
+
+class CountryFile;
 
 // CW; phone (SSB, USB, LSB, AM, FM, DIGITALVOICE and the image modes SSTV,
 // FAX, ATV); every other mode, an empty one too, is digital.
@@ -56,7 +60,10 @@ std::string CellLetters(const DxccCell& cell);
 
 class DxccMatrix {
 public:
-    DxccMatrix();
+    // countries, where given, places records without an entity number by
+    // their <call: and names the entities.
+    explicit DxccMatrix(std::shared_ptr<const CountryFile> countries = nullptr);
+    const CountryFile* countries() const { return countries_.get(); }
 
     // Takes one record text as the reader gives it; the header and records
     // the read command would not admit are passed over.
@@ -67,11 +74,14 @@ public:
     std::int64_t admitted() const { return admitted_; }
     std::int64_t withoutEntity() const { return withoutEntity_; }
     std::int64_t withoutBand() const { return withoutBand_; }
+    // Records counted whose entity was taken from the call.
+    std::int64_t entityFromCall() const { return entityFromCall_; }
 
     std::size_t entityCount() const { return entities_.size(); }
     std::uint32_t entityNumber(std::size_t entity) const { return entities_[entity].number; }
-    // The most frequent spelling of <country: among the entity's records;
-    // of equally frequent ones, the one met first.
+    // The entity's name in the country file; without one (or for a number
+    // it does not know) the most frequent spelling of <country: among the
+    // entity's records, of equally frequent ones the one met first.
     std::string entityName(std::size_t entity) const;
 
     // Bands in the order met; bandOrder() gives the column order.
@@ -99,6 +109,8 @@ private:
 
     std::size_t bandIndex(std::string_view band) const;
     std::size_t addBand(std::string_view band);
+    // The entity number of a record's <dxcc: value, else of its call.
+    std::uint32_t entityNumberOf(std::string_view dxcc, std::string_view record, bool& fromCall) const;
 
     // The log ids met so far, each once: their bytes one after another, found
     // through an open-addressing table by their hash. A million ids cost no
@@ -123,6 +135,7 @@ private:
         LargeVector<std::uint64_t> table_;
     };
 
+    std::shared_ptr<const CountryFile> countries_;
     std::vector<Entity> entities_;
     std::unordered_map<std::uint32_t, std::size_t> entityIndex_;
     std::vector<std::string> bands_;
@@ -130,17 +143,20 @@ private:
     std::int64_t admitted_ = 0;
     std::int64_t withoutEntity_ = 0;
     std::int64_t withoutBand_ = 0;
+    std::int64_t entityFromCall_ = 0;
 };
 
 // What a view shows: a row for each entity worked in it (by entity number),
 // a column for each band worked in it (in band order), and the totals.
 struct DxccTable {
     struct Row {
+        // Index into the matrix's entities; npos for an entity not worked.
         std::size_t entity = 0;
         std::uint32_t number = 0;
         std::string name;
         int bandsConfirmed = 0;
         std::vector<DxccCell> cells; // one per column; only the view's kinds
+        bool worked = true;
     };
     std::vector<std::size_t> bandIndexes;
     std::vector<std::string> bands;
@@ -151,9 +167,12 @@ struct DxccTable {
     int totalConfirmed = 0;  // entities confirmed on any band
     int slotsWorked = 0;
     int slotsConfirmed = 0;
+    int entitiesNotWorked = 0; // rows of entities not worked
 };
 
-DxccTable MakeDxccTable(const DxccMatrix& matrix, const DxccView& view);
+// notWorked adds a row, after the rows worked, for each entity of the
+// matrix's country file that the view has no QSO with, its cells empty.
+DxccTable MakeDxccTable(const DxccMatrix& matrix, const DxccView& view, bool notWorked = false);
 
 // The table as CSV (RFC 4180, CRLF line ends): "dxcc,name," and the bands,
 // then one line per row in the order given: number, name, and each band's
@@ -167,15 +186,17 @@ ReadResult ReadDxccMatrix(const std::string& path, DxccMatrix& matrix);
 // file has changed since the last read.
 class DxccMatrixFile {
 public:
-    // The matrix of the file at path as it is now; none when it cannot be
-    // read (result() says why) or path is empty.
-    std::shared_ptr<const DxccMatrix> refresh(const std::string& path);
+    // The matrix of the file at path as it is now, with the country file;
+    // none when it cannot be read (result() says why) or path is empty.
+    std::shared_ptr<const DxccMatrix> refresh(const std::string& path,
+                                              std::shared_ptr<const CountryFile> countries = nullptr);
     const ReadResult& result() const { return result_; }
     // How many times a file was read.
     int reads() const { return reads_; }
 
 private:
     std::string path_;
+    std::shared_ptr<const CountryFile> countries_;
     platform::FileStamp stamp_;
     std::shared_ptr<const DxccMatrix> matrix_;
     ReadResult result_;

@@ -3,12 +3,16 @@
 
 #include "addressbook.h"
 #include "ascii.h"
+#include "countryfile.h"
+#include "csv.h"
 #include "fields.h"
 #include "qslcard.h"
 #include "samecall.h"
+#include "wording.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace morvel {
@@ -93,16 +97,60 @@ struct Qso {
     std::string stem;    // CallStem of the <call: value: the station
     std::string manager; // empty when there is none
     std::string country; // upper-cased, for the QSL route
+    std::string route;   // the manager, else the call, upper-cased
+    std::size_t bundle = 0; // index into the run's bundles, with a country file
 };
 
 Qso TakeQso(std::size_t index, std::string_view entry)
 {
     const std::string_view call = FieldView(entry, "<call:");
-    return {index, entry, CallStem(call), QslManager(FieldView(entry, "<qsl_via:"), call),
-            UpperAscii(FieldView(entry, "<country:"))};
+    Qso qso{index, entry, CallStem(call), QslManager(FieldView(entry, "<qsl_via:"), call),
+            UpperAscii(FieldView(entry, "<country:")), {}, 0};
+    qso.route = qso.manager.empty() ? UpperAscii(Trimmed(call)) : qso.manager;
+    return qso;
 }
 
-void SortQsos(std::vector<Qso>& qsos, LabelSort sort)
+// The bundle "—" of the calls that the file cannot place.
+constexpr const char* kNoCountryBundle = "\xE2\x80\x94";
+
+// Puts each QSO in the bundle of its route call; bundles in their order.
+std::vector<LabelBundle> TakeBundles(std::vector<Qso>& qsos, const CountryFile& countries)
+{
+    std::vector<LabelBundle> bundles;
+    std::unordered_map<std::string, std::size_t> known;
+    for (Qso& qso : qsos) {
+        LabelBundle bundle = LabelBundleOf(qso.route, countries);
+        const auto [found, isNew] = known.try_emplace(bundle.name, bundles.size());
+        if (isNew)
+            bundles.push_back(std::move(bundle));
+        qso.bundle = found->second;
+    }
+    // The bundles in order, "—" last; the QSOs follow their bundles.
+    std::vector<std::size_t> order(bundles.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const bool noneA = bundles[a].name == kNoCountryBundle, noneB = bundles[b].name == kNoCountryBundle;
+        return noneA != noneB ? noneB : bundles[a].name < bundles[b].name;
+    });
+    std::vector<std::size_t> rank(bundles.size());
+    std::vector<LabelBundle> sorted;
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        rank[order[r]] = r;
+        sorted.push_back(bundles[order[r]]);
+    }
+    for (Qso& qso : qsos)
+        qso.bundle = rank[qso.bundle];
+    return sorted;
+}
+
+// Date and time as the record writes them, for the order within a station.
+std::string WhenOf(std::string_view entry)
+{
+    return std::string(FieldView(entry, "<qso_date:")) + std::string(FieldView(entry, "<time_on:"));
+}
+
+void SortQsos(std::vector<Qso>& qsos, LabelSort sort, bool bundled)
 {
     // Stable, so that the QSOs of one station stay in list order.
     switch (sort) {
@@ -112,6 +160,21 @@ void SortQsos(std::vector<Qso>& qsos, LabelSort sort)
         std::stable_sort(qsos.begin(), qsos.end(), [](const Qso& a, const Qso& b) { return a.stem < b.stem; });
         break;
     case LabelSort::QslRoute:
+        if (bundled) {
+            // Bundle, route call, then date and time; the station comes
+            // before the date so that the stations of one manager do not
+            // interleave and each keeps its labels together.
+            std::stable_sort(qsos.begin(), qsos.end(), [](const Qso& a, const Qso& b) {
+                if (a.bundle != b.bundle)
+                    return a.bundle < b.bundle;
+                if (a.route != b.route)
+                    return a.route < b.route;
+                if (a.stem != b.stem)
+                    return a.stem < b.stem;
+                return WhenOf(a.entry) < WhenOf(b.entry);
+            });
+            break;
+        }
         // Cards to one manager travel together; the station breaks ties, so
         // that the stations of one manager do not interleave.
         std::stable_sort(qsos.begin(), qsos.end(), [](const Qso& a, const Qso& b) {
@@ -159,11 +222,12 @@ Label QsoLabel(const Qso& first, bool slashedZero)
 std::vector<Label> QsoLabels(const std::vector<Qso>& qsos, int perLabel, bool slashedZero)
 {
     std::vector<Label> labels;
-    const std::string* station = nullptr;
+    const Qso* first = nullptr;
     for (const Qso& qso : qsos) {
-        if (labels.empty() || *station != qso.stem || labels.back().rows.size() >= static_cast<std::size_t>(perLabel)) {
+        if (labels.empty() || first->stem != qso.stem || first->bundle != qso.bundle
+            || labels.back().rows.size() >= static_cast<std::size_t>(perLabel)) {
             labels.push_back(QsoLabel(qso, slashedZero));
-            station = &qso.stem;
+            first = &qso;
         }
         labels.back().entries.push_back(qso.index);
         labels.back().rows.push_back(RowOf(qso.entry));
@@ -269,12 +333,44 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
     qsos.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         qsos.push_back(TakeQso(i, entries[i]));
-    SortQsos(qsos, options.sort);
+    const bool bundled = options.sort == LabelSort::QslRoute && options.countries != nullptr;
+    std::vector<LabelBundle> bundles;
+    if (bundled)
+        bundles = TakeBundles(qsos, *options.countries);
+    SortQsos(qsos, options.sort, bundled);
 
     LabelRun run;
     run.labels = options.kind == LabelKind::Qso
         ? QsoLabels(qsos, std::max(1, options.perLabel), options.slashedZero)
         : AddressLabels(qsos, options.addressCall, options.slashedZero, options.addresses);
+    if (bundled) {
+        std::vector<std::size_t> bundleOf(entries.size());
+        for (const Qso& qso : qsos)
+            bundleOf[qso.index] = qso.bundle;
+        const bool separators =
+            options.kind == LabelKind::Qso && options.route == CardRoute::Bureau && options.bundleLabels;
+        std::vector<Label> labels;
+        labels.reserve(run.labels.size() + (separators ? bundles.size() : 0));
+        std::size_t separatorAt = 0;
+        for (Label& label : run.labels) {
+            const LabelBundle& bundle = bundles[bundleOf[label.entries.front()]];
+            if (run.bundles.empty() || run.bundles.back().name != bundle.name) {
+                run.bundles.push_back(bundle);
+                if (separators) {
+                    separatorAt = labels.size();
+                    Label separator;
+                    separator.separator = true;
+                    separator.heading = bundle.name;
+                    labels.push_back(std::move(separator));
+                }
+            }
+            ++run.bundles.back().cards;
+            if (separators)
+                labels[separatorAt].lines = {bundle.entity, Quantity(run.bundles.back().cards, "card", "cards")};
+            labels.push_back(std::move(label));
+        }
+        run.labels = std::move(labels);
+    }
 
     const LabelSheet& sheet = options.sheet;
     const int cells = std::max(1, sheet.cells());
@@ -363,6 +459,34 @@ std::string WithSlashedZero(std::string_view call)
             printed += c;
     }
     return printed;
+}
+
+LabelBundle LabelBundleOf(std::string_view routeCall, const CountryFile& countries)
+{
+    const CallCountry country = countries.find(routeCall);
+    if (!country)
+        return {kNoCountryBundle, "no country", 0};
+    LabelBundle bundle{country.entity->prefix, country.entity->name, 0};
+    // The USA's bureau sorts by call area.
+    constexpr std::uint32_t kUnitedStates = 291;
+    if (country.dxcc() == kUnitedStates) {
+        const std::size_t digit = country.located.find_first_of("0123456789");
+        if (digit != std::string::npos)
+            bundle.name += country.located[digit];
+    }
+    return bundle;
+}
+
+std::string LabelBundlesCsv(const std::vector<LabelBundle>& bundles)
+{
+    std::string csv = "bundle,entity,cards\r\n";
+    for (const LabelBundle& bundle : bundles) {
+        AppendCsvField(csv, bundle.name);
+        csv += ',';
+        AppendCsvField(csv, bundle.entity);
+        csv += ',' + std::to_string(bundle.cards) + "\r\n";
+    }
+    return csv;
 }
 
 bool IsCallsignShaped(std::string_view word)

@@ -17,6 +17,7 @@
 namespace morvel {
 
 class AddressBook;
+class CountryFile;
 
 struct LabelSheet {
     std::string product;   // "Avery L7160"; empty for a sheet of the user's own
@@ -63,6 +64,12 @@ struct LabelOptions {
     bool addressCall = false;
     // A zero in a call printed as Ø, as many cards do, so that it is no O.
     bool slashedZero = false;
+    // Places the route calls of "QSL route" in bundles (see LabelBundleOf);
+    // without it that sort goes by the record's <country: text. It must
+    // outlive the run.
+    const CountryFile* countries = nullptr;
+    // QSO labels via the bureau in bundles: a separator label before each.
+    bool bundleLabels = true;
     // The postal addresses that address labels take where the book has
     // one; must outlive the run.
     const AddressBook* addresses = nullptr;
@@ -97,13 +104,26 @@ struct Label {
     // then one row a QSO.
     std::string heading;
     std::vector<QsoRow> rows;
-    // Address labels: the lines of SheetAddressLines.
+    // Address labels: the lines of SheetAddressLines. A separator label:
+    // heading "K4", then "United States" and "12 cards".
     std::vector<std::string> lines;
+    // A separator label, which begins a bundle and holds no QSO.
+    bool separator = false;
+};
+
+// The cards of one country that go to the bureau together.
+struct LabelBundle {
+    std::string name;   // the main prefix ("DL"; "K4" for the USA's call area 4); "—" for no country
+    std::string entity; // "Fed. Rep. of Germany"; "no country"
+    int cards = 0;      // the bundle's labels, separators not counted
 };
 
 struct LabelRun {
     std::vector<Label> labels;
     int pages = 0;
+    // With a country file and the sort "QSL route": the bundles in the
+    // order of the labels.
+    std::vector<LabelBundle> bundles;
 };
 
 // The rectangle of a cell (from 0) with the offsets, and where text may go in it.
@@ -140,6 +160,17 @@ std::string StationManager(std::string_view entry, const AddressBook& book);
 
 // A call with each zero as Ø.
 std::string WithSlashedZero(std::string_view call);
+
+// The bundle of a route call (the manager's call, else the station's): its
+// DXCC entity's main prefix and name by the country file, the USA split by
+// the call area digit of the part of the call that named the country (a
+// part without a digit stays "K"). A call the file cannot place (an unknown
+// prefix, /MM, /AM) goes to the bundle "—", "no country", which comes last.
+LabelBundle LabelBundleOf(std::string_view routeCall, const CountryFile& countries);
+
+// The bundles as CSV (RFC 4180, CR LF): "bundle,entity,cards", then one line
+// a bundle in the order given.
+std::string LabelBundlesCsv(const std::vector<LabelBundle>& bundles);
 
 // A callsign as the manager rule reads one: 3 to 12 letters, digits and '/',
 // at least one digit and one letter.

@@ -155,7 +155,7 @@ private:
             blocks_.push_back({std::move(spare_.back()), n});
             spare_.pop_back();
         } else {
-            blocks_.push_back({std::unique_ptr<char, LargeBlockDeleter>(static_cast<char*>(AllocatePlainBlock(n))), n});
+            blocks_.push_back({std::unique_ptr<char, LargeBlockDeleter>(static_cast<char*>(AllocateLargeBlock(n))), n});
         }
         return blocks_.back().bytes.get();
     }

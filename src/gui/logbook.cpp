@@ -4,14 +4,24 @@
 #include "filemessages.h"
 #include "userfolder.h"
 
+#include "filenames.h"
+
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace morvel {
 
 QString NoFileChosenText()
 {
     return QStringLiteral("No file is chosen: choose one with [filename].");
+}
+
+std::vector<std::string> CountryFilePlaces()
+{
+    return {FileNameBytes(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                          + QStringLiteral("/Morvel/") + QLatin1String(kCountryFileName)),
+            kSystemCountryFile};
 }
 
 Logbook::Logbook(std::string qslFolder, QObject* parent)
@@ -46,7 +56,57 @@ void Logbook::listHasChanged()
 
 std::shared_ptr<const DxccMatrix> Logbook::dxccMatrix()
 {
-    return dxcc_.refresh(fileName_);
+    return dxcc_.refresh(fileName_, countryFile());
+}
+
+void Logbook::setCountryFilePlaces(std::vector<std::string> places)
+{
+    countryPlaces_ = std::move(places);
+    countryLooked_ = false;
+    countries_.reset();
+    countryPath_.clear();
+    countryProblem_.clear();
+}
+
+std::shared_ptr<const CountryFile> Logbook::countryFile()
+{
+    if (countryLooked_)
+        return countries_;
+    countryLooked_ = true;
+    QStringList looked;
+    for (const std::string& place : countryPlaces_) {
+        auto file = std::make_shared<CountryFile>();
+        const ReadResult read = ReadCountryFile(place, *file);
+        if (read.missing()) {
+            looked << ShownPath(place);
+            continue;
+        }
+        if (!read.ok()) {
+            countryProblem_ = ReadErrorText(place, read);
+        } else if (file->entities().empty()) {
+            countryProblem_ = QStringLiteral("The country file \"%1\" holds no entity.").arg(ShownPath(place));
+            if (file->firstBadLine() != 0)
+                countryProblem_ += QStringLiteral(" Its line %1 is none: %2.")
+                                       .arg(file->firstBadLine())
+                                       .arg(QString::fromStdString(file->firstBadReason()));
+        } else {
+            countries_ = std::move(file);
+            countryPath_ = place;
+        }
+        return countries_;
+    }
+    // Where nothing was to be searched, there is nothing to say.
+    if (!looked.isEmpty())
+        countryProblem_ = QStringLiteral("No country file (cty.csv) is found: Morvel looks for %1; the package "
+                                         "hamradio-files installs one.")
+                              .arg(looked.join(QStringLiteral(" and ")));
+    return countries_;
+}
+
+QString Logbook::countryFileProblem()
+{
+    countryFile();
+    return countryProblem_;
 }
 
 QString Logbook::dxccProblem() const

@@ -6,11 +6,12 @@
 //
 // It holds the chosen file, the main list (the log list that the read fills),
 // the DXCC matrix of the chosen file with the view that the DXCC window
-// chose, the QSL ledger of the cards that went out, and the address book of
+// chose, the QSL ledger of the cards that went out and the address book of
 // the stations' postal addresses, each file read again only when it has
-// changed.
+// changed; and the country file (cty.csv), read once when first needed.
 
 #include "addressbook.h"
+#include "countryfile.h"
 #include "dxccmatrix.h"
 #include "loglist.h"
 #include "qslledger.h"
@@ -27,6 +28,11 @@ namespace morvel {
 
 // The hint for a command that needs a chosen file while none is.
 QString NoFileChosenText();
+
+// Where Morvel looks for the country file, in this order: the user's data
+// folder ($XDG_DATA_HOME/Morvel/cty.csv, where a newer file goes), then the
+// system's (Debian's hamradio-files).
+std::vector<std::string> CountryFilePlaces();
 
 class Logbook : public QObject {
     Q_OBJECT
@@ -58,6 +64,18 @@ public:
     const DxccView& dxccView() const { return dxccView_; }
     void setDxccView(const DxccView& view);
 
+    // The country file from the first of the places that holds one, read
+    // the first time it is asked for; none when no place holds one, when
+    // the first that does cannot be read or holds no entity, and then
+    // countryFileProblem() says why. No places are searched until
+    // setCountryFilePlaces() names them, and without places there is no
+    // problem to tell.
+    std::shared_ptr<const CountryFile> countryFile();
+    QString countryFileProblem();
+    // The file that was read; empty while none is.
+    const std::string& countryFilePath() const { return countryPath_; }
+    void setCountryFilePlaces(std::vector<std::string> places);
+
     // The folder of the QSL window's files, and a file of that folder.
     const std::string& qslFolder() const { return qslFolder_; }
     std::string qslPath(const char* name) const;
@@ -87,6 +105,11 @@ private:
     std::string qslFolder_;
     QslLedgerFile sent_;
     AddressBookFile addresses_;
+    std::vector<std::string> countryPlaces_;
+    bool countryLooked_ = false;
+    std::shared_ptr<const CountryFile> countries_;
+    std::string countryPath_;
+    QString countryProblem_;
 };
 
 } // namespace morvel

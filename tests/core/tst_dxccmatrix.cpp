@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "countryfile.h"
 #include "dxccmatrix.h"
 #include "fields.h"
 #include "leaveout.h"
@@ -175,6 +176,7 @@ private slots:
     void slotOfRecord_data();
     void slotOfRecord();
     void slotConfirmedLeavesOutAfterTheStationsWish();
+    void withCountryFile();
     void readFile();
     void readFileFails();
     void realDownloads_data();
@@ -454,6 +456,54 @@ void TestDxccMatrix::slotConfirmedLeavesOutAfterTheStationsWish()
         QCOMPARE(selection.kept, c.kept);
         QCOMPARE(SelectionCounts(selection, reasons), std::string(c.counts));
     }
+}
+
+// The country file names the entities and places records without a number
+// by their call; the table can list the entities not worked.
+void TestDxccMatrix::withCountryFile()
+{
+    auto countries = std::make_shared<CountryFile>();
+    QVERIFY(ReadCountryFile(MORVEL_TEST_FIXTURES "/countryfile/cty.csv", *countries).ok());
+    const QList<QByteArray> records{
+        Qso("100001", "230", "20m", "CW", Field("call", "DL1ABC"), "Germany "),
+        Qso("100002", QByteArray(), "20m", "CW", Field("call", "K1ABC") + Lotw("Y"), ""),
+        Qso("100003", "0", "40m", "CW", Field("call", "DJ5AV"), ""),
+        Qso("100004", QByteArray(), "20m", "CW", Field("call", "G4ABC/MM"), ""),
+        Qso("100005", QByteArray(), "20m", "CW", Field("call", "QZ1ABC"), ""),
+    };
+    DxccMatrix matrix(countries);
+    for (const QByteArray& record : records)
+        matrix.add(record.toStdString());
+    QCOMPARE(matrix.admitted(), std::int64_t(5));
+    QCOMPARE(matrix.entityFromCall(), std::int64_t(2));
+    QCOMPARE(matrix.withoutEntity(), std::int64_t(2));
+    std::size_t entity = 0, band = 0;
+    QVERIFY(matrix.slotOf(records[1].toStdString(), entity, band));
+    QCOMPARE(matrix.entityNumber(entity), 291u);
+    QVERIFY(matrix.slotConfirmed(records[1].toStdString(), DxccView{}));
+    QVERIFY(!matrix.slotOf(records[3].toStdString(), entity, band));
+
+    const DxccTable worked = MakeDxccTable(matrix, DxccView{});
+    QCOMPARE(worked.rows.size(), std::size_t(2));
+    QCOMPARE(worked.rows[0].name, std::string("Fed. Rep. of Germany"));
+    QCOMPARE(worked.rows[1].name, std::string("United States"));
+    QCOMPARE(worked.entitiesNotWorked, 0);
+
+    const DxccTable all = MakeDxccTable(matrix, DxccView{}, true);
+    QCOMPARE(all.entitiesNotWorked, static_cast<int>(countries->entities().size()) - 2);
+    QCOMPARE(all.rows.size(), countries->entities().size());
+    QCOMPARE(all.totalWorked, 2);
+    const DxccTable::Row& first = all.rows[2];
+    QCOMPARE(first.name, countries->entities().front()->name);
+    QVERIFY(!first.worked);
+    QCOMPARE(first.cells.size(), all.bands.size());
+    QCOMPARE(first.cells[0].qsos, std::int64_t(0));
+    // In a view of other modes nothing is worked.
+    DxccView phone;
+    phone.modeClass = ModeClass::Phone;
+    QCOMPARE(MakeDxccTable(matrix, phone, true).entitiesNotWorked, static_cast<int>(countries->entities().size()));
+    // Without a country file there is nothing more to list.
+    QCOMPARE(MakeDxccTable(MatrixOf(records), DxccView{}, true).entitiesNotWorked, 0);
 }
 
 void TestDxccMatrix::readFile()

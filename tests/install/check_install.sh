@@ -71,6 +71,7 @@ if command -v dpkg-shlibdeps >/dev/null && command -v cpack >/dev/null; then
   depends=$(dpkg-deb -f "$deb" Depends)
   contents=$(dpkg-deb -c "$deb")
   grep -q 'libqt6widgets6' <<<"$depends" || fail "package depends on: $depends"
+  grep -q 'hamradio-files' <<<"$depends" || fail "package does not depend on the country file: $depends"
   # The callbooks and the keyring that keeps their password.
   for library in libqt6network6 libqt6keychain1; do
     grep -q "$library" <<<"$depends" || fail "package depends on: $depends (no $library)"

@@ -7,12 +7,13 @@
 // where the system offers them, which saves most of the page faults while
 // they fill and most of the address translation misses while they are read.
 //
-// The entries' bytes are another matter: they are written once, front to
-// back, and read an entry at a time. Large pages gain little there, and a
-// fresh large page can cost many times its small pages: in a virtual machine
-// whose host backs memory only when it is first touched, a read of a million
-// records spent more time on the first touch of its large pages than on all
-// its own work. Those blocks come in ordinary pages (AllocatePlainBlock).
+// The entries' bytes are written once, front to back, straight from the
+// read's buffer. Fresh memory costs the kernel a page fault a page, and in a
+// virtual machine whose host backs memory only when it is first touched
+// each of those faults is dear: large pages cut their number by 512. Where
+// the system hands out large pages slowly the gain shrinks, which is why the
+// list keeps its blocks for the next read. AllocatePlainBlock gives ordinary
+// pages for what is small or short-lived.
 
 #include <cstddef>
 

@@ -13,6 +13,7 @@ namespace morvel {
 const QColor DxccModel::kConfirmedColour(0x9c, 0xe0, 0x9c);
 const QColor DxccModel::kWorkedColour(0xf6, 0xc2, 0x6b);
 const QColor DxccModel::kNotWorkedColour(0xf0, 0xf0, 0xf0);
+const QColor DxccModel::kNotWorkedText(0x80, 0x80, 0x80);
 
 DxccModel::DxccModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -47,6 +48,9 @@ QVariant DxccModel::data(const QModelIndex& index, int role) const
     const std::size_t r = order_[static_cast<std::size_t>(index.row())];
     const DxccTable::Row& row = table_.rows[r];
     const int column = index.column();
+    // An entity not worked is a grey row.
+    if (!row.worked && role == Qt::ForegroundRole)
+        return kNotWorkedText;
     if (column < kFirstBandColumn) {
         if (role == Qt::DisplayRole) {
             if (column == kNumberColumn)
@@ -99,6 +103,11 @@ QVariant DxccModel::headerData(int section, Qt::Orientation orientation, int rol
         case kNumberColumn:
             return QStringLiteral("dxcc\ntotal");
         case kNameColumn:
+            if (table_.entitiesNotWorked > 0)
+                return QStringLiteral("name\n%1/%2, %3 not worked")
+                    .arg(table_.totalWorked)
+                    .arg(table_.totalConfirmed)
+                    .arg(table_.entitiesNotWorked);
             return QStringLiteral("name\n%1/%2").arg(table_.totalWorked).arg(table_.totalConfirmed);
         default:
             return QStringLiteral("bands\n%1").arg(table_.slotsConfirmed);
@@ -108,10 +117,14 @@ QVariant DxccModel::headerData(int section, Qt::Orientation orientation, int rol
         switch (section) {
         case kNumberColumn:
             return QStringLiteral("DXCC entity number");
-        case kNameColumn:
-            return QStringLiteral("%1 worked, %2 confirmed on some band")
-                .arg(Counted(table_.totalWorked, "entity", "entities"))
-                .arg(table_.totalConfirmed);
+        case kNameColumn: {
+            QString tip = QStringLiteral("%1 worked, %2 confirmed on some band")
+                              .arg(Counted(table_.totalWorked, "entity", "entities"))
+                              .arg(table_.totalConfirmed);
+            if (table_.entitiesNotWorked > 0)
+                tip += QStringLiteral("; %1 of the country file not worked").arg(table_.entitiesNotWorked);
+            return tip;
+        }
         default:
             return QStringLiteral("Bands confirmed; %1 of %2 entity-band slots are confirmed")
                 .arg(table_.slotsConfirmed)

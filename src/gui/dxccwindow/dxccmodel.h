@@ -3,7 +3,8 @@
 // The table of the DXCC window over one view of the core's matrix: a row per
 // entity, the columns "dxcc", "name", "bands" (slots confirmed) and one per
 // band. The header's second line holds the totals: entities worked and
-// confirmed per band and over all bands.
+// confirmed per band and over all bands, and the entities not worked where
+// the table lists them as grey rows.
 
 #include "dxccmatrix.h"
 
@@ -26,6 +27,8 @@ public:
     static const QColor kConfirmedColour;
     static const QColor kWorkedColour;
     static const QColor kNotWorkedColour;
+    // The text of an entity's row that is not worked.
+    static const QColor kNotWorkedText;
 
     explicit DxccModel(QObject* parent = nullptr);
 

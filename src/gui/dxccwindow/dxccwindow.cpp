@@ -105,6 +105,9 @@ void DxccWindow::buildControls()
     CbPaper = KindBox(this, "CbPaper", QStringLiteral("paper"), true, QStringLiteral("A paper QSL card counts (Q)"));
     CbEqsl = KindBox(this, "CbEqsl", QStringLiteral("eQSL"), false,
                      QStringLiteral("An eQSL counts (E); the DXCC award does not count eQSL"));
+    CbAllEntities = KindBox(this, "CbAllEntities", QStringLiteral("show entities not worked"), false,
+                            QStringLiteral("Adds a grey row for each current DXCC entity of the country file with "
+                                           "which the view has no QSO"));
     BtDxccCsv = Named<QPushButton>(this, "BtDxccCsv");
     BtDxccCsv->setText(QStringLiteral("CSV\u2026"));
     BtDxccCsv->setToolTip(QStringLiteral("Saves the table as shown as a CSV file"));
@@ -120,6 +123,8 @@ void DxccWindow::buildControls()
     controls->addWidget(CbLotw);
     controls->addWidget(CbPaper);
     controls->addWidget(CbEqsl);
+    controls->addSpacing(12);
+    controls->addWidget(CbAllEntities);
     controls->addStretch();
     controls->addWidget(BtDxccCsv);
     controls->addWidget(BtDxccPicture);
@@ -151,7 +156,7 @@ void DxccWindow::buildControls()
 void DxccWindow::connectHandlers()
 {
     connect(CbModeClass, &QComboBox::currentIndexChanged, this, Guarded(this, &DxccWindow::ViewChange));
-    for (QCheckBox* box : {CbLotw, CbPaper, CbEqsl})
+    for (QCheckBox* box : {CbLotw, CbPaper, CbEqsl, CbAllEntities})
         connect(box, &QCheckBox::toggled, this, Guarded(this, &DxccWindow::ViewChange));
     connect(TvDxcc->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded(this, [&] { HeaderClick(column); }); });
@@ -182,7 +187,11 @@ bool DxccWindow::showMatrix()
     fileName_ = logbook_.fileName();
     hasMatrix_ = true;
     LbDxccFile->setText(ShownText(fileName_));
-    LbDxccNote->clear();
+    // Said once: later notes take its place.
+    const QString problem = matrix_->countries() ? QString() : logbook_.countryFileProblem();
+    LbDxccNote->setText(problem.isEmpty() ? QString()
+                                          : QStringLiteral("Entities are named by the log's country field. %1").arg(problem));
+    CbAllEntities->setEnabled(matrix_->countries() != nullptr);
     ViewChange();
     // A size kept from an earlier run stands.
     if (first && !testAttribute(Qt::WA_Resized))
@@ -200,7 +209,7 @@ void DxccWindow::fileChanged()
 void DxccWindow::ViewChange()
 {
     logbook_.setDxccView(view());
-    model_->setTable(MakeDxccTable(*matrix_, view()));
+    model_->setTable(MakeDxccTable(*matrix_, view(), CbAllEntities->isChecked()));
     FitColumns(TvDxcc);
     showTotals();
     listCounted_ = false;
@@ -217,6 +226,9 @@ void DxccWindow::showTotals()
                             Counted(table.slotsWorked, "entity-band slot", "entity-band slots"),
                             QString::number(table.slotsConfirmed),
                             QString::number(table.slotsWorked - table.slotsConfirmed));
+    if (matrix_->entityFromCall() > 0)
+        text += QStringLiteral("; %1 whose entity was taken from the call")
+                    .arg(Counted(matrix_->entityFromCall(), "QSO", "QSOs"));
     if (matrix_->withoutEntity() > 0)
         text += QStringLiteral("; %1 without a DXCC entity left out").arg(matrix_->withoutEntity());
     if (matrix_->withoutBand() > 0)

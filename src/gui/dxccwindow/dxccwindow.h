@@ -12,7 +12,10 @@
 // of. The window only reads the main list: it counts the listed QSOs whose
 // slot is confirmed (whole entries, as the label sheets read them, so that
 // both count the same) whenever the list changes, and a double click on a
-// cell asks for the slot's most recent listed QSO to be selected.
+// cell asks for the slot's most recent listed QSO to be selected. With the
+// logbook's country file the entities bear its names, records without an
+// entity number take the one of their call, and "show entities not worked"
+// adds a row for each entity of the file that the view lacks.
 
 #include "dialogs.h"
 #include "dxccmatrix.h"
@@ -86,6 +89,7 @@ private:
     QCheckBox* CbLotw = nullptr;
     QCheckBox* CbPaper = nullptr;
     QCheckBox* CbEqsl = nullptr;
+    QCheckBox* CbAllEntities = nullptr;
     QPushButton* BtDxccCsv = nullptr;
     QPushButton* BtDxccPicture = nullptr;
     QLabel* LbDxccFile = nullptr;

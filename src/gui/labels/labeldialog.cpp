@@ -110,6 +110,8 @@ LabelDialog::LabelDialog(Logbook& logbook, QWidget* parent) : QDialog(parent), l
     custom_.paper.clear();
     pdfDialog_ = {QStringLiteral("Save labels as PDF"), QStringLiteral("labels.pdf"), QStringLiteral("PDF files (*.pdf)"),
                   QStringLiteral("pdf"), QString()};
+    bundlesDialog_ = {QStringLiteral("Save the bundles as CSV"), QStringLiteral("bundles.csv"),
+                      QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"), QString()};
     buildControls();
     loadSettings();
     connectHandlers();
@@ -194,8 +196,15 @@ void LabelDialog::buildControls()
     for (const char* name : kSortNames)
         CbSort->addItem(QString::fromLatin1(name));
     CbSort->setCurrentIndex(static_cast<int>(LabelSort::Call));
-    CbSort->setToolTip(QStringLiteral("QSL route: by country, then by the QSL manager or the station, for bureau batches"));
+    CbSort->setToolTip(QStringLiteral("QSL route: in bundles by the DXCC entity of the QSL manager or the station, in "
+                                      "the order of their main prefixes (the USA by call area), for bureau batches"));
     form->addRow(QStringLiteral("sort:"), CbSort);
+    CbBundleLabels = Named<QCheckBox>(this, "CbBundleLabels");
+    CbBundleLabels->setText(QStringLiteral("a label before each bundle"));
+    CbBundleLabels->setChecked(true);
+    CbBundleLabels->setToolTip(QStringLiteral("QSO labels via the bureau sorted by QSL route: a label with the bundle's "
+                                              "prefix, its entity and its number of cards begins each bundle"));
+    form->addRow(QString(), CbBundleLabels);
     CbRoute = Named<QComboBox>(this, "CbRoute");
     for (const char* name : kRouteNames)
         CbRoute->addItem(QString::fromLatin1(name));
@@ -244,6 +253,9 @@ void LabelDialog::buildControls()
     BtLeftOut->setText(QStringLiteral("stations left out\u2026"));
     BtLeftOut->setCheckable(true);
     BtLeftOut->setToolTip(QStringLiteral("Lists the stations left out with their qsl_via text"));
+    BtBundles = Named<QPushButton>(this, "BtBundles");
+    BtBundles->setText(QStringLiteral("bundles\u2026"));
+    BtBundles->setToolTip(QStringLiteral("Saves the bundles of the labels, in their order, as CSV: bundle, entity, cards"));
     BtLookup = Named<QPushButton>(this, "BtLookup");
     BtLookup->setText(QStringLiteral("look up\u2026"));
     BtLookup->setToolTip(QStringLiteral("Asks the callbook for the postal addresses of the stations on the address "
@@ -259,6 +271,7 @@ void LabelDialog::buildControls()
     countsRow->addWidget(LbCounts, 1);
     auto* countButtons = new QVBoxLayout;
     countButtons->addWidget(BtLeftOut);
+    countButtons->addWidget(BtBundles);
     countButtons->addWidget(BtLookup);
     countButtons->addWidget(BtAddressImport);
     countButtons->addStretch();
@@ -310,7 +323,9 @@ void LabelDialog::connectHandlers()
         connect(box, &QSpinBox::valueChanged, this, [this] { CustomChange(); });
     for (QSpinBox* box : {SbStart, SbPerLabel})
         connect(box, &QSpinBox::valueChanged, this, save);
-    connect(CbSort, &QComboBox::currentIndexChanged, this, save);
+    connect(CbSort, &QComboBox::currentIndexChanged, this, [this] { RuleChange(); });
+    connect(CbBundleLabels, &QCheckBox::toggled, this, save);
+    connect(BtBundles, &QPushButton::clicked, this, Guarded(this, &LabelDialog::BtBundlesClick));
     connect(CbRoute, &QComboBox::currentIndexChanged, this, [this] { RuleChange(); });
     connect(CbSkipRefused, &QCheckBox::toggled, this, [this] { RuleChange(); });
     connect(CbSkipSent, &QCheckBox::toggled, this, [this] { RuleChange(); });
@@ -371,6 +386,10 @@ LabelOptions LabelDialog::options() const
     options.addressCall = CbAddressCall->isChecked();
     options.slashedZero = CbSlashedZero->isChecked();
     options.addresses = &logbook_.addressBook().book();
+    // Read only for the sort that needs it.
+    if (options.sort == LabelSort::QslRoute)
+        options.countries = logbook_.countryFile().get();
+    options.bundleLabels = CbBundleLabels->isChecked();
     return options;
 }
 
@@ -482,11 +501,17 @@ void LabelDialog::showSelection()
         counts += QStringLiteral(", %1").arg(NoStreetCount(entries, selection, logbook_.addressBook().book()));
     if (!complete)
         counts += QStringLiteral("; \"needed only\": %1").arg(problem);
+    const bool byRoute = options.sort == LabelSort::QslRoute;
+    if (byRoute && !options.countries && !logbook_.countryFileProblem().isEmpty())
+        counts += QStringLiteral("; \"QSL route\" sorts by the country field: %1")
+                      .arg(logbook_.countryFileProblem());
     if (!markedNote_.isEmpty())
         counts += QStringLiteral("; ") + markedNote_;
     if (!addressNote_.isEmpty())
         counts += QStringLiteral("; ") + addressNote_;
     LbCounts->setFullText(counts);
+    BtBundles->setEnabled(byRoute);
+    CbBundleLabels->setEnabled(byRoute && options.kind == LabelKind::Qso && options.route == CardRoute::Bureau);
     // How many the ledger holds, whether or not they are left out.
     const QslLedgerFile& ledger = logbook_.sentLedger();
     std::size_t sent = 0;
@@ -543,6 +568,7 @@ void LabelDialog::loadSettings()
     CbAddressCall->setChecked(settings->value(QStringLiteral("addressCall"), false).toBool());
     CbSlashedZero->setChecked(settings->value(QStringLiteral("slashedZero"), false).toBool());
     CbNeeded->setChecked(settings->value(QStringLiteral("neededOnly"), false).toBool());
+    CbBundleLabels->setChecked(settings->value(QStringLiteral("bundleLabels"), true).toBool());
     pdfDialog_.selectFile = settings->value(QStringLiteral("pdfFile"), QStringLiteral("labels.pdf")).toString();
     loading_ = false;
 }
@@ -568,6 +594,7 @@ void LabelDialog::saveSettings() const
     settings->setValue(QStringLiteral("addressCall"), CbAddressCall->isChecked());
     settings->setValue(QStringLiteral("slashedZero"), CbSlashedZero->isChecked());
     settings->setValue(QStringLiteral("neededOnly"), CbNeeded->isChecked());
+    settings->setValue(QStringLiteral("bundleLabels"), CbBundleLabels->isChecked());
     settings->setValue(QStringLiteral("pdfFile"), pdfDialog_.selectFile);
 }
 
@@ -728,6 +755,28 @@ void LabelDialog::BtPdfClick()
                                                Counted(static_cast<std::int64_t>(run.labels.size()), "label", "labels"),
                                                Counted(run.pages, "page", "pages")));
     offerToMark(onLabels, options);
+}
+
+void LabelDialog::BtBundlesClick()
+{
+    if (!logbook_.countryFile()) {
+        Dialogs::instance().message(this, QStringLiteral("Without a country file there are no bundles to list.\n%1")
+                                              .arg(logbook_.countryFileProblem())
+                                              .trimmed());
+        return;
+    }
+    LabelOptions options;
+    LabelRun run;
+    std::vector<std::string> onLabels;
+    if (!layOut(options, run, onLabels))
+        return;
+    const std::string csv = LabelBundlesCsv(run.bundles);
+    const SavedAs saved = SaveAs(this, bundlesDialog_, logbook_.fileName(), csv);
+    if (saved.saved())
+        Dialogs::instance().message(this, QStringLiteral("%1 written:\n%2 with %3.")
+                                              .arg(ShownText(saved.path),
+                                                   Counted(static_cast<std::int64_t>(run.bundles.size()), "bundle", "bundles"),
+                                                   Counted(static_cast<std::int64_t>(onLabels.size()), "QSO", "QSOs")));
 }
 
 void LabelDialog::BtPrintClick()

@@ -16,7 +16,9 @@
 // and before each PDF or print; those QSOs are left out by default, and
 // after a PDF is written or a print job sent the dialog asks whether to mark
 // the QSOs on the labels as sent. "needed only" reads the logbook's DXCC
-// matrix with the view the DXCC window chose.
+// matrix with the view the DXCC window chose. The sort "QSL route" puts the
+// labels in the bundles of the logbook's country file, which "bundles…"
+// lists as CSV.
 //
 // Address labels take the logbook's address book (QSLaddresses.adi): a
 // station without a street address there is left out unless CbNoStreet is
@@ -76,8 +78,10 @@ private:
     void CbSheetChange();
     void CustomChange();
     void KindChange();
+    // A setting that the line of counts or the bundle controls follow.
     void RuleChange();
     void BtLeftOutClick();
+    void BtBundlesClick();
     void BtPdfClick();
     void BtPrintClick();
     void BtLookupClick();
@@ -110,6 +114,7 @@ private:
     Logbook& logbook_;
     LabelSheet custom_;
     FileDialogOptions pdfDialog_;
+    FileDialogOptions bundlesDialog_;
     // "149 records added to QSLsent.adi", after a marking.
     QString markedNote_;
     // What the last look-up, import or forgetting did.
@@ -135,6 +140,7 @@ private:
     QSpinBox* SbStart = nullptr;
     QSpinBox* SbPerLabel = nullptr;
     QComboBox* CbSort = nullptr;
+    QCheckBox* CbBundleLabels = nullptr;
     QDoubleSpinBox* SbOffsetX = nullptr;
     QDoubleSpinBox* SbOffsetY = nullptr;
     QCheckBox* CbOutline = nullptr;
@@ -152,6 +158,7 @@ private:
     QPushButton* BtForgetAddresses = nullptr;
     ElidedLabel* LbCounts = nullptr;
     QPushButton* BtLeftOut = nullptr;
+    QPushButton* BtBundles = nullptr;
     QPlainTextEdit* MemoLeftOut = nullptr;
     QPushButton* BtPdf = nullptr;
     QPushButton* BtPrint = nullptr;

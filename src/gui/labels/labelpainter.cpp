@@ -28,6 +28,9 @@ constexpr double kStepPt = 0.25;
 constexpr double kHeadingScale = 1.2;
 constexpr double kColumnGapEm = 0.45;
 constexpr double kOutlineMm = 0.1;
+// The rule of a separator label, and its distance from the text above.
+constexpr double kRuleMm = 1.2;
+constexpr double kRuleGapMm = 1.0;
 // Text is measured once at this size; without kerning and hinting its width
 // grows in step with the size.
 constexpr double kMeasurePt = 100.0;
@@ -183,7 +186,15 @@ public:
             points -= kStepPt;
             shape = this->shape(lines, tableRows, points, area);
         }
-        return place(label, shape, points);
+        FittedLabel fitted = place(label, shape, points);
+        if (label.separator) {
+            // Below the text, and never out of the label.
+            const double top = fitted.texts.empty() ? label.textRect.y : fitted.texts.back().mm.bottom() + kRuleGapMm;
+            const double lowest = label.textRect.y + label.textRect.height - kRuleMm;
+            fitted.rule = QRectF(label.textRect.x, std::max(label.textRect.y, std::min(top, lowest)),
+                                 label.textRect.width, std::min(kRuleMm, label.textRect.height));
+        }
+        return fitted;
     }
 
 private:
@@ -390,7 +401,13 @@ bool PaintLabels(QPagedPaintDevice& device, const LabelRun& run, const LabelOpti
             painter.setPen(Qt::black);
             // restore() brings back the font of before the label.
             current = {0.0, false};
-            for (const PlacedText& text : fitter.fit(run.labels[next]).texts) {
+            const FittedLabel fitted = fitter.fit(run.labels[next]);
+            if (!fitted.rule.isEmpty()) {
+                const QRectF& rule = fitted.rule;
+                painter.fillRect(QRectF(rule.x() * perMm, rule.y() * perMm, rule.width() * perMm, rule.height() * perMm),
+                                 Qt::black);
+            }
+            for (const PlacedText& text : fitted.texts) {
                 // A label holds two or three sizes; the font changes only between them.
                 const std::pair<double, bool> key{text.points, text.bold};
                 if (key != current) {

@@ -9,7 +9,9 @@
 // does; only what still does not fit is shortened with "…". QSO labels show a
 // header row above their QSO rows, in columns of the same proportions on
 // every label; each takes the largest body, up to 11 pt, at which its own
-// rows fit, and stands in the middle of the label's height.
+// rows fit, and stands in the middle of the label's height. A separator
+// label, which begins a bundle, shows its heading and count like an address
+// label and a heavy rule below them.
 
 #include "labels.h"
 
@@ -44,6 +46,8 @@ struct PlacedText {
 struct FittedLabel {
     double points = 0; // the body size the label took
     std::vector<PlacedText> texts;
+    // The heavy rule of a separator label, below its text; empty for others.
+    QRectF rule;
 };
 
 // The sheet's paper with no margins of its own, so that millimetres count
