@@ -135,10 +135,12 @@ void TestBundleDialog::controlsFollowTheSort()
     QVERIFY(bundles->isEnabled());
     s.get<QComboBox>("CbRoute")->setCurrentText(QStringLiteral("via the bureau"));
     s.get<QRadioButton>("RbAddressLabels")->setChecked(true);
+    // The labels as the log has them: no address book here.
+    s.get<QCheckBox>("CbNoStreet")->setChecked(true);
     QVERIFY(!separators->isEnabled());
     QVERIFY(bundles->isEnabled());
     // With a country file the line of counts has nothing to add.
-    QCOMPARE(s.counts(), QStringLiteral("6 QSOs listed, 0 left out, 6 on labels"));
+    QCOMPARE(s.counts(), QStringLiteral("6 QSOs listed, 0 left out, 6 on labels, 5 labels without a street address"));
 }
 
 void TestBundleDialog::separatorSettingIsKept()
