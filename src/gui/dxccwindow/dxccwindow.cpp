@@ -410,10 +410,6 @@ void DxccWindow::BtDxccUnmatchedClick()
     window->setObjectName(QStringLiteral("LotwUnmatched"));
     window->setWindowTitle(QStringLiteral("LoTW confirmations without a single QSO"));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    connect(window, &QObject::destroyed, this, [this, window] {
-        if (unmatched_ == window)
-            unmatched_ = nullptr;
-    });
     auto* table = Named<QTableWidget>(window, "TvLotwUnmatched");
     table->setColumnCount(6);
     table->setHorizontalHeaderLabels({QStringLiteral("call"), QStringLiteral("date"), QStringLiteral("UTC"),

@@ -21,6 +21,7 @@
 #include "dxccmatrix.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -91,7 +92,8 @@ private:
     FileDialogOptions lotwDialog_;
     FileDialogOptions unmatchedDialog_;
     class QFileSystemWatcher* lotwWatcher_ = nullptr;
-    QWidget* unmatched_ = nullptr;
+    // Cleared by Qt when the window closes (it deletes itself then).
+    QPointer<QWidget> unmatched_;
 
     DxccModel* model_ = nullptr;
     QComboBox* CbModeClass = nullptr;
