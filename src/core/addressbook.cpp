@@ -435,13 +435,8 @@ std::vector<std::string> PostalLines(const AddressParts& parts)
 
 const ReadResult& AddressBookFile::refresh()
 {
-    const platform::FileStamp stamp = platform::StampOf(path_);
-    if (!read_ || stamp != stamp_) {
-        stamp_ = stamp;
-        read_ = true;
-        ++reads_;
+    if (watch_.due(path_))
         result_ = ReadAddressBook(path_, book_);
-    }
     return result_;
 }
 
@@ -453,7 +448,7 @@ SaveResult AddressBookFile::save(const AddressBook& book)
     const SaveResult saved = SaveAddressBook(path_, book);
     if (saved.ok()) {
         book_ = book;
-        stamp_ = platform::StampOf(path_);
+        watch_.stampNow(path_);
         result_ = ReadResult();
     }
     return saved;
@@ -468,7 +463,7 @@ SaveResult AddressBookFile::forget()
         return saved;
     platform::Remove(path_ + ".bak");
     book_.clear();
-    stamp_ = platform::StampOf(path_);
+    watch_.stampNow(path_);
     result_ = ReadResult();
     return saved;
 }

@@ -17,6 +17,7 @@
 
 #include "results.h"
 #include "platform/lockedappend.h"
+#include "readwhenchanged.h"
 
 #include <cstddef>
 #include <string>
@@ -186,7 +187,7 @@ public:
     const AddressBook& book() const { return book_; }
     const std::string& path() const { return path_; }
     // How many times the file was read.
-    int reads() const { return reads_; }
+    int reads() const { return watch_.reads(); }
 
     // Writes the book as changed (refresh() first: a book that could not be
     // read is not written over; that counts as a Read failure).
@@ -198,10 +199,8 @@ public:
 private:
     std::string path_;
     AddressBook book_;
-    platform::FileStamp stamp_;
-    bool read_ = false;
+    ReadWhenChanged watch_;
     ReadResult result_;
-    int reads_ = 0;
 };
 
 } // namespace morvel

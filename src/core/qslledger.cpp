@@ -284,13 +284,8 @@ std::string UtcDateToday()
 
 const ReadResult& QslLedgerFile::refresh()
 {
-    const platform::FileStamp stamp = platform::StampOf(path_);
-    if (!read_ || stamp != stamp_) {
-        stamp_ = stamp;
-        read_ = true;
-        ++reads_;
+    if (watch_.due(path_))
         result_ = ReadQslLedger(path_, ledger_);
-    }
     return result_;
 }
 

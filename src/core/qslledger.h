@@ -16,6 +16,7 @@
 // or a '<': a record stays one line that no reader can take apart wrongly.
 
 #include "platform/lockedappend.h"
+#include "readwhenchanged.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -172,15 +173,13 @@ public:
     const QslLedger& ledger() const { return ledger_; }
     const std::string& path() const { return path_; }
     // How many times the file was read.
-    int reads() const { return reads_; }
+    int reads() const { return watch_.reads(); }
 
 private:
     std::string path_;
     QslLedger ledger_;
-    platform::FileStamp stamp_;
-    bool read_ = false;
+    ReadWhenChanged watch_;
     ReadResult result_;
-    int reads_ = 0;
 };
 
 } // namespace morvel

@@ -294,6 +294,27 @@ CallbookClient::Reply CallbookClient::get(const QUrl& url)
     return reply;
 }
 
+// The fields of a service's answer; false, with why in answer, when the
+// request was cancelled or failed or the answer is not the service's XML.
+bool CallbookClient::FieldsOfReply(const Reply& reply, bool qrz, Fields& fields, CallbookAnswer& answer)
+{
+    if (reply.cancelled) {
+        answer.kind = CallbookAnswer::Kind::Cancelled;
+        return false;
+    }
+    if (!reply.ok) {
+        answer.reason = reply.reason;
+        return false;
+    }
+    const bool xml = CallbookFields(reply.body, fields);
+    const QString root = xml ? fields.back().first : QString();
+    if (!xml || root != (qrz ? QLatin1String("qrzdatabase") : QLatin1String("hamqth"))) {
+        answer.reason = kNotXml;
+        return false;
+    }
+    return true;
+}
+
 bool CallbookClient::logIn(CallbookAnswer& failed)
 {
     const bool qrz = settings_.service == QLatin1String("qrz");
@@ -302,21 +323,9 @@ bool CallbookClient::logIn(CallbookAnswer& failed)
                                              {QStringLiteral("agent"), QStringLiteral("Morvel")}}))
                             : get(withQuery({{QStringLiteral("u"), settings_.user}, {QStringLiteral("p"), password_}}));
     failed = CallbookAnswer();
-    if (reply.cancelled) {
-        failed.kind = CallbookAnswer::Kind::Cancelled;
-        return false;
-    }
-    if (!reply.ok) {
-        failed.reason = reply.reason;
-        return false;
-    }
     Fields fields;
-    const bool xml = CallbookFields(reply.body, fields);
-    const QString root = xml ? fields.back().first : QString();
-    if (!xml || root != (qrz ? QLatin1String("qrzdatabase") : QLatin1String("hamqth"))) {
-        failed.reason = kNotXml;
+    if (!FieldsOfReply(reply, qrz, fields, failed))
         return false;
-    }
     key_ = FieldOf(fields, qrz ? "key" : "session_id");
     if (!key_.isEmpty())
         return true;
@@ -346,21 +355,9 @@ CallbookAnswer CallbookClient::ask(const std::string& call, const std::string& t
                                              {QStringLiteral("callsign"), asked},
                                              {QStringLiteral("prg"), QStringLiteral("Morvel")}}));
     CallbookAnswer answer;
-    if (reply.cancelled) {
-        answer.kind = CallbookAnswer::Kind::Cancelled;
-        return answer;
-    }
-    if (!reply.ok) {
-        answer.reason = reply.reason;
-        return answer;
-    }
     Fields fields;
-    const bool xml = CallbookFields(reply.body, fields);
-    const QString root = xml ? fields.back().first : QString();
-    if (!xml || root != (qrz ? QLatin1String("qrzdatabase") : QLatin1String("hamqth"))) {
-        answer.reason = kNotXml;
+    if (!FieldsOfReply(reply, qrz, fields, answer))
         return answer;
-    }
     if (HasField(fields, qrz ? "callsign" : "search")) {
         answer.kind = CallbookAnswer::Kind::Found;
         answer.entry = qrz ? QrzEntry(fields, call) : HamQthEntry(fields, call);

@@ -100,6 +100,8 @@ private:
         QByteArray body;
     };
     Reply get(const QUrl& url);
+    static bool FieldsOfReply(const Reply& reply, bool qrz, std::vector<std::pair<QString, QString>>& fields,
+                              CallbookAnswer& answer);
     // Logs in: the key, or the failed answer.
     bool logIn(CallbookAnswer& failed);
     // One question with the key held; expired is set when the service says
