@@ -21,12 +21,17 @@
 //                                      ledger of 100,000 records
 //   morvel_bench countries [CTY.csv]   loads the country file and resolves
 //                                      1,000,000 calls, median of 5 each
+//   morvel_bench cards FILE DIR        a LoTW report of one confirmation for
+//                                      every tenth QSO, chosen and matched,
+//                                      against the plain line pass; one card
+//                                      marked beside 100,000 in the ledger
 //
 // Each prints "name value unit" lines.
 
 #include "countryfile.h"
 #include "ascii.h"
 #include "dxccmatrix.h"
+#include "dxccwindow/dxccwindow.h"
 #include "fakedialogs.h"
 #include "fields.h"
 #include "labels/labeldialog.h"
@@ -37,6 +42,7 @@
 #include "recordfilter.h"
 #include "recordreader.h"
 #include "savefile.h"
+#include "settings.h"
 #include "mainwindow/tform1.h"
 #include "qslledger.h"
 #include "readfile.h"
@@ -712,7 +718,8 @@ int Ledger(const std::string& dir)
     return ok && held == all.size() ? 0 : 1;
 }
 
-// The median of five runs of step, on the clock and in processor time.
+// The median of five runs of step, on the clock and in processor time. A
+// step that returns its own times (clock, processor) reports those.
 template <typename Step>
 Medians Median5(const std::string& name, Step step)
 {
@@ -722,9 +729,15 @@ Medians Median5(const std::string& name, Step step)
         QElapsedTimer clock;
         clock.start();
         const double cpuStart = CpuMs();
-        step();
-        ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        cpu.push_back(CpuMs() - cpuStart);
+        if constexpr (std::is_same_v<decltype(step()), std::pair<double, double>>) {
+            const auto [stepMs, stepCpu] = step();
+            ms.push_back(stepMs);
+            cpu.push_back(stepCpu);
+        } else {
+            step();
+            ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            cpu.push_back(CpuMs() - cpuStart);
+        }
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
@@ -733,55 +746,139 @@ Medians Median5(const std::string& name, Step step)
     return {ms[2], cpu[2]};
 }
 
-// The cards received and the LoTW report: a report of one record for every
-// tenth QSO of the file (LoTW's shape: upper-case tags, seconds, mode
-// groups), matched against the whole file (its short QSOs read and the
-// report's records matched), set against the plain line pass; and marking
-// one card with 100,000 records in the received ledger.
+// A LoTW report of one confirmation for every tenth QSO of the digest, in
+// the shape of LoTW's own (upper-case tags, the time with seconds, the band in
+// upper case, mode groups, and the 25 fields LoTW writes in each record); one
+// confirmation in a hundred is for a QSO two hours later, which the file
+// lacks.
+std::string LotwReportFor(const QsoDigest& digest)
+{
+    std::string report = "ARRL Logbook of the World Status Report\r\nGenerated for n0call\r\n\r\n"
+                         "<PROGRAMID:4>LoTW\r\n<APP_LoTW_NUMREC:6>100000\r\n\r\n<eoh>\r\n";
+    const auto field = [&report](const char* name, std::string_view value) {
+        report += '<';
+        report += name;
+        report += ':';
+        report += std::to_string(value.size());
+        report += '>';
+        report += value;
+        report += "\r\n";
+    };
+    for (std::size_t i = 0, n = 0; i < digest.size(); i += 10, ++n) {
+        const std::string_view qso = digest.qso(i);
+        std::string station(FieldView(qso, "<station_callsign:"));
+        if (station.empty())
+            station = "N0CALL";
+        field("APP_LoTW_OWNCALL", station);
+        field("STATION_CALLSIGN", station);
+        field("MY_DXCC", "230");
+        field("MY_COUNTRY", "FEDERAL REPUBLIC OF GERMANY");
+        field("APP_LoTW_MY_DXCC_ENTITY_STATUS", "Current");
+        field("MY_CQ_ZONE", "14");
+        field("MY_ITU_ZONE", "28");
+        field("MY_GRIDSQUARE", "JO62QM");
+        field("CALL", FieldView(qso, "<call:"));
+        field("BAND", UpperAscii(FieldView(qso, "<band:")));
+        field("FREQ", "14.07400");
+        const std::string_view mode = FieldView(qso, "<mode:");
+        field("MODE", mode);
+        const ModeClass modeClass = ModeClassOf(mode);
+        field("APP_LoTW_MODEGROUP", modeClass == ModeClass::Cw ? "CW" : modeClass == ModeClass::Phone ? "PHONE" : "DATA");
+        field("QSO_DATE", FieldView(qso, "<qso_date:"));
+        std::string time(FieldView(qso, "<time_on:").substr(0, 4));
+        if (n % 100 == 99 && time.size() == 4)
+            time[0] = time[0] == '0' ? '2' : '0';
+        field("TIME_ON", time + "17");
+        field("QSL_RCVD", "Y");
+        field("QSLRDATE", "20240102");
+        field("DXCC", FieldView(qso, "<dxcc:"));
+        field("COUNTRY", "SOME COUNTRY OF THE WORLD");
+        field("APP_LoTW_DXCC_ENTITY_STATUS", "Current");
+        field("PFX", "Q2");
+        field("APP_LoTW_2xQSL", "Y");
+        field("CQZ", "14");
+        field("ITUZ", "28");
+        field("GRIDSQUARE", "JO50AB");
+        report += "<eor>\r\n\r\n";
+    }
+    return report;
+}
+
+// The cards received and the LoTW report against the plain line pass:
+// - the file's short QSOs (the digest), which the cards window and the LoTW
+//   report work on, read alone;
+// - the LoTW report chosen, in the core: the file's short QSOs read, the
+//   report's file read, its records read and matched;
+// - the same in the DXCC window, from the click on "LoTW report..." (the
+//   file dialog answered at once) until the window shows the table with the
+//   report's confirmations and the line of its counts: the core's work above,
+//   then the matrix with the report's confirmations and the table made anew.
+//   The window is open on the file before (its matrix read, not timed), with
+//   no report chosen, as when a user chooses the first report;
+// - marking one card with 100,000 records in the received ledger.
 int Cards(const QString& path, const std::string& dir)
 {
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
     const std::string file = QFile::encodeName(path).toStdString();
     QsoDigest digest;
     if (!ReadQsoDigest(file, digest).ok()) {
         std::printf("error: cannot read %s\n", file.c_str());
         return 1;
     }
-    std::string report = "ARRL Logbook of the World Status Report\r\n<eoh>\r\n";
-    const auto field = [&report](const char* name, std::string_view value) {
-        report += std::string("<") + name + ":" + std::to_string(value.size()) + ">" + std::string(value) + "\r\n";
-    };
-    for (std::size_t i = 0; i < digest.size(); i += 10) {
-        const std::string_view qso = digest.qso(i);
-        field("CALL", FieldView(qso, "<call:"));
-        field("BAND", UpperAscii(FieldView(qso, "<band:")));
-        field("MODE", FieldView(qso, "<mode:"));
-        const ModeClass modeClass = ModeClassOf(FieldView(qso, "<mode:"));
-        field("APP_LoTW_MODEGROUP", modeClass == ModeClass::Cw ? "CW" : modeClass == ModeClass::Phone ? "PHONE" : "DATA");
-        field("QSO_DATE", FieldView(qso, "<qso_date:"));
-        field("TIME_ON", std::string(FieldView(qso, "<time_on:").substr(0, 4)) + "17");
-        field("QSL_RCVD", "Y");
-        report += "<eor>\r\n\r\n";
+    const std::string reportFile = dir + "/lotwreport.adi";
+    {
+        const std::string report = LotwReportFor(digest);
+        std::ofstream out(reportFile, std::ios::binary);
+        out << report;
+        if (!out.flush()) {
+            std::printf("error: cannot write %s\n", reportFile.c_str());
+            return 1;
+        }
     }
     Report("file size", static_cast<double>(QFile(path).size()) / (1 << 20), "MB");
     Report("QSOs", static_cast<double>(digest.size()), "");
+    Report("report size", static_cast<double>(QFile(QString::fromStdString(reportFile)).size()) / (1 << 20), "MB");
     const Medians plain = Median5("plain line pass", [&] { PlainPassMs(file); });
     Median5("the file's short QSOs alone", [&] {
         QsoDigest read;
         ReadQsoDigest(file, read);
     });
-    Median5("DXCC matrix, for comparison", [&] {
-        DxccMatrix read;
-        ReadDxccMatrix(file, read);
-    });
     LotwMatch last;
-    const Medians match = Median5("LoTW report matched against the file", [&] {
+    const Medians match = Median5("LoTW report chosen: QSOs and report read, matched", [&] {
         QsoDigest read;
         ReadQsoDigest(file, read);
-        last = MatchLotwReport(ReadLotwRecords(report), read);
+        std::string bytes;
+        ReadWholeFile(reportFile, bytes);
+        last = MatchLotwReport(ReadLotwRecords(bytes), read);
     });
     Report("matching / plain line pass, processor", match.cpuMs / plain.cpuMs, "x");
     Report("matching / plain line pass, clock", match.wallMs / plain.wallMs, "x");
     std::printf("%s\n", LotwCountsText(last).c_str());
+
+    QString shown;
+    const Medians window = Median5("LoTW report chosen in the DXCC window", [&] {
+        AppSettings().remove(QStringLiteral("Dxcc/lotwReport"));
+        Window w;
+        w.form.chooseInputFile(path);
+        w.get<QPushButton>("BtDxcc")->click();
+        QApplication::processEvents();
+        QWidget* dxcc = w.form.dxccWindow();
+        w.dialogs.openNames.push_back(QString::fromStdString(reportFile));
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = CpuMs();
+        dxcc->findChild<QPushButton*>(QStringLiteral("BtDxccLotw"))->click();
+        QApplication::processEvents();
+        const std::pair<double, double> times{static_cast<double>(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu};
+        shown = dxcc->findChild<QLabel*>(QStringLiteral("LbDxccLotw"))->text();
+        return times;
+    });
+    Report("the window / plain line pass, processor", window.cpuMs / plain.cpuMs, "x");
+    Report("the window / plain line pass, clock", window.wallMs / plain.wallMs, "x");
+    std::printf("%s\n", qPrintable(shown));
+    AppSettings().remove(QStringLiteral("Dxcc/lotwReport"));
+    std::remove(reportFile.c_str());
 
     // 100,000 cards received, then one card more at a time.
     const std::string ledger = dir + "/" + kReceivedLedgerFile;
