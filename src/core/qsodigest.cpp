@@ -48,7 +48,7 @@ struct Tags {
             for (std::uint8_t i = 0; i < lastCount[last]; ++i) {
                 const std::size_t t = byLast[last][i];
                 const std::string& wanted = tag[t];
-                if (at[t] != std::string_view::npos || tagEnd < wanted.size())
+                if (at[t] != std::string_view::npos || tagEnd < wanted.size() || colon[-2] != wanted[wanted.size() - 3])
                     continue;
                 if (std::memcmp(colon + 1 - wanted.size(), wanted.data(), wanted.size() - 2) == 0) {
                     at[t] = tagEnd - wanted.size();
@@ -77,6 +77,15 @@ bool Yes(std::string_view value)
     return value == "Y" || value == "V";
 }
 
+// The number of decimal digits of n.
+std::size_t Digits(std::size_t n)
+{
+    std::size_t digits = 1;
+    for (; n >= 10; n /= 10)
+        ++digits;
+    return digits;
+}
+
 // A date and time that orders QSOs: YYYYMMDD then HHMMSS, padded.
 std::string WhenKey(std::string_view qso)
 {
@@ -102,35 +111,65 @@ void QsoDigest::add(std::string_view record)
     std::size_t at[kKeptCount];
     tags.find(record, at);
     std::string_view values[kKeptCount];
-    for (std::size_t t = 0; t < kKeptCount; ++t) {
-        if (at[t] != std::string_view::npos)
-            values[t] = FieldView(record.substr(at[t]), tags.view[t]);
-    }
+    if (at[0] != std::string_view::npos)
+        values[0] = FieldView(record.substr(at[0]), tags.view[0]);
     const std::string_view logId = values[0];
     if (logId.size() < 6 || logId.find_first_of("\r\n<") != std::string_view::npos)
         return;
-    if (2 * (ends_.size() + 1) > ids_.size())
+    if (2 * (spans_.size() + 1) > ids_.size())
         growIds();
+    // The id's slot is fetched while the short text is written.
     const std::uint64_t hash = std::hash<std::string_view>{}(logId);
+    __builtin_prefetch(&ids_[hash >> idsShift_]);
+    for (std::size_t t = 1; t < kKeptCount; ++t) {
+        if (at[t] != std::string_view::npos)
+            values[t] = FieldView(record.substr(at[t]), tags.view[t]);
+    }
+    std::size_t length = 0;
+    for (std::size_t t = 0; t < kKeptCount; ++t) {
+        const std::string_view value = values[t];
+        if (value.empty())
+            continue;
+        if (value.find_first_of("\r\n<") != std::string_view::npos) {
+            values[t] = {};
+            continue;
+        }
+        length += tags.tag[t].size() + Digits(value.size()) + 1 + value.size();
+    }
+    if (blockUsed_ + length > blockSize_) {
+        // Small files take small blocks; large ones end in blocks of 8 MB.
+        blockSize_ = std::min<std::size_t>(std::max<std::size_t>(blockSize_ * 2, 1 << 16), std::size_t(8) << 20);
+        blocks_.emplace_back(static_cast<char*>(AllocateLargeBlock(blockSize_)));
+        blockUsed_ = 0;
+    }
+    char* out = blocks_.back().get() + blockUsed_;
+    for (std::size_t t = 0; t < kKeptCount; ++t) {
+        const std::string_view value = values[t];
+        if (value.empty())
+            continue;
+        const std::string& tag = tags.tag[t];
+        std::memcpy(out, tag.data(), tag.size());
+        out += tag.size();
+        // The length's digits, written backwards from the '>'.
+        char* digit = out + Digits(value.size());
+        out = digit + 1;
+        *digit = '>';
+        std::size_t n = value.size();
+        do {
+            *--digit = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        std::memcpy(out, value.data(), value.size());
+        out += value.size();
+    }
+    // Written, but kept only for an id not seen before.
     const std::size_t slot = slotOf(logId, hash);
     if (ids_[slot] != 0)
         return;
-    ids_[slot] = (hash >> 32 << 32) | (ends_.size() + 1);
-    for (std::size_t t = 0; t < kKeptCount; ++t) {
-        const std::string_view value = values[t];
-        if (value.empty() || value.find_first_of("\r\n<") != std::string_view::npos)
-            continue;
-        // The length's digits, written backwards from the '>'.
-        char length[24];
-        char* digit = length + sizeof length;
-        *--digit = '>';
-        for (std::size_t n = value.size(); digit == length + sizeof length - 1 || n > 0; n /= 10)
-            *--digit = static_cast<char>('0' + n % 10);
-        bytes_ += tags.tag[t];
-        bytes_.append(digit, static_cast<std::size_t>(length + sizeof length - digit));
-        bytes_ += value;
-    }
-    ends_.push_back(bytes_.size());
+    ids_[slot] = (hash >> 32 << 32) | (spans_.size() + 1);
+    spans_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << 40) | (static_cast<std::uint64_t>(blockUsed_) << 16)
+                     | length);
+    blockUsed_ += length;
 }
 
 std::string_view QsoDigest::logId(std::size_t i) const
@@ -141,7 +180,7 @@ std::string_view QsoDigest::logId(std::size_t i) const
 std::size_t QsoDigest::slotOf(std::string_view logId, std::uint64_t hash) const
 {
     const std::size_t mask = ids_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = hash >> idsShift_;; at = (at + 1) & mask) {
         const std::uint64_t slot = ids_[at];
         if (slot == 0 || ((slot >> 32) == (hash >> 32) && this->logId((slot & 0xFFFFFFFFu) - 1) == logId))
             return at;
@@ -150,22 +189,24 @@ std::size_t QsoDigest::slotOf(std::string_view logId, std::uint64_t hash) const
 
 void QsoDigest::growIds()
 {
-    std::vector<std::uint64_t> ids(std::max<std::size_t>(1024, ids_.size() * 2), 0);
-    const std::size_t mask = ids.size() - 1;
-    for (std::size_t i = 0; i < ends_.size(); ++i) {
-        const std::uint64_t hash = std::hash<std::string_view>{}(logId(i));
-        std::size_t at = hash & mask;
+    // A slot's place follows from the upper bits of the hash, which the slot
+    // keeps: the ids move to the larger table in the order they stand.
+    const std::size_t size = std::max<std::size_t>(1024, ids_.size() * 2);
+    int bits = 0;
+    while ((std::size_t(1) << bits) < size)
+        ++bits;
+    LargeVector<std::uint64_t> ids(size, 0);
+    const std::size_t mask = size - 1;
+    for (const std::uint64_t slot : ids_) {
+        if (slot == 0)
+            continue;
+        std::size_t at = static_cast<std::size_t>(slot >> 32 >> (32 - bits));
         while (ids[at] != 0)
             at = (at + 1) & mask;
-        ids[at] = (hash >> 32 << 32) | (i + 1);
+        ids[at] = slot;
     }
     ids_.swap(ids);
-}
-
-std::string_view QsoDigest::qso(std::size_t i) const
-{
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+    idsShift_ = 64 - bits;
 }
 
 std::size_t QsoDigest::byLogId(std::string_view logId) const

@@ -11,6 +11,7 @@
 // left out, as the QSL ledgers leave it out, so that the short text cannot
 // be read wrongly.
 
+#include "largeblocks.h"
 #include "platform/lockedappend.h"
 #include "qslledger.h"
 #include "results.h"
@@ -36,11 +37,15 @@ public:
     // the read command would not admit are passed over.
     void add(std::string_view record);
 
-    std::size_t size() const { return ends_.size(); }
+    std::size_t size() const { return spans_.size(); }
     // The log id of a QSO, which its short text starts with.
     std::string_view logId(std::size_t i) const;
     // The short record text of a QSO, in the order of the file.
-    std::string_view qso(std::size_t i) const;
+    std::string_view qso(std::size_t i) const
+    {
+        const std::uint64_t span = spans_[i];
+        return {blocks_[span >> 40].get() + ((span >> 16) & 0xFFFFFFu), static_cast<std::size_t>(span & 0xFFFFu)};
+    }
     // The QSO of a log id, or size() when the file has none.
     std::size_t byLogId(std::string_view logId) const;
     // The QSOs of the station that a call names (CardStation), newest first.
@@ -51,12 +56,21 @@ private:
     std::size_t slotOf(std::string_view logId, std::uint64_t hash) const;
     void growIds();
 
-    std::string bytes_;
-    std::vector<std::uint64_t> ends_;
+    // The short texts, written front to back into blocks that are never
+    // moved: a million QSOs cost no copying as the memory grows, and the
+    // large blocks few page faults. Each text lies in one block.
+    std::vector<std::unique_ptr<char[], LargeBlockDeleter>> blocks_;
+    std::size_t blockSize_ = 0;
+    std::size_t blockUsed_ = 0;
+    // Where each QSO's text stands: its block (from bit 40), its offset in
+    // the block (bits 16 to 39) and its length (the lowest 16 bits).
+    LargeVector<std::uint64_t> spans_;
     // Open addressing, at most half full: the upper half of the id's hash
     // beside 1 + the QSO's index (0: free), so that a million ids cost no
-    // allocation of their own.
-    std::vector<std::uint64_t> ids_;
+    // allocation of their own. An id's first slot is given by the upper
+    // bits of its hash.
+    LargeVector<std::uint64_t> ids_;
+    int idsShift_ = 64;
     // The QSOs of each station, made at the first station() asked for: the
     // LoTW report never needs it.
     mutable std::unordered_map<std::string, std::vector<std::uint32_t>> stations_;
