@@ -8,7 +8,6 @@
 #include "wording.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace morvel {
 
@@ -33,18 +32,83 @@ std::string CallKey(std::string_view call)
     return key;
 }
 
-// Call and band as one key, written into key, whose memory is used again.
+// Call and band as one key: the call as CallKey has it, a blank, the band
+// in lower case. KeyBytes gives its bytes one by one to take.
+template <typename Take>
+void KeyBytes(std::string_view call, std::string_view band, Take take)
+{
+    for (const char c : Trimmed(call))
+        take(c == '_' ? '/' : UpperAscii(c));
+    take(' ');
+    for (const char c : Trimmed(band))
+        take(LowerAscii(c));
+}
+
+std::uint64_t KeyHash(std::string_view call, std::string_view band)
+{
+    std::uint64_t hash = 14695981039346656037u;
+    KeyBytes(call, band, [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u; });
+    return hash ^ (hash >> 29);
+}
+
 void MatchKey(std::string_view call, std::string_view band, std::string& key)
 {
-    call = Trimmed(call);
-    band = Trimmed(band);
     key.clear();
-    for (const char c : call)
-        key += c == '_' ? '/' : UpperAscii(c);
-    key += ' ';
-    for (const char c : band)
-        key += LowerAscii(c);
+    KeyBytes(call, band, [&key](char c) { key += c; });
 }
+
+// The fields of a QSO's short text that the matching reads. The text is the
+// digest's own writing, each field once as <name:length>value with no '<' in
+// a value, so one walk from tag to tag finds what FieldView would.
+struct QsoFields {
+    std::string_view call, band, date, time, mode, submode, station, lotw;
+
+    // Only call and band, for the many QSOs that no confirmation names.
+    void readKey(std::string_view qso) { read(qso, true); }
+    void readAll(std::string_view qso) { read(qso, false); }
+
+private:
+    void read(std::string_view qso, bool keyOnly)
+    {
+        *this = {};
+        const char* p = qso.data();
+        const char* const end = p + qso.size();
+        while (p < end && *p == '<') {
+            const char* const name = p + 1;
+            const char* colon = name;
+            while (colon < end && *colon != ':')
+                ++colon;
+            std::size_t length = 0;
+            const char* digit = colon + 1;
+            for (; digit < end && *digit >= '0' && *digit <= '9'; ++digit)
+                length = length * 10 + static_cast<std::size_t>(*digit - '0');
+            const char* const value = digit + 1;
+            if (value > end || length > static_cast<std::size_t>(end - value))
+                break;
+            const std::string_view field(name, static_cast<std::size_t>(colon - name));
+            const std::string_view bytes(value, length);
+            if (field == "call")
+                call = bytes;
+            else if (field == "band") {
+                band = bytes;
+                if (keyOnly)
+                    return;
+            } else if (field == "qso_date")
+                date = bytes;
+            else if (field == "time_on")
+                time = bytes;
+            else if (field == "mode")
+                mode = bytes;
+            else if (field == "submode")
+                submode = bytes;
+            else if (field == "station_callsign")
+                station = bytes;
+            else if (field == "lotw_qsl_rcvd")
+                lotw = bytes;
+            p = value + length;
+        }
+    }
+};
 
 bool Digits(std::string_view text)
 {
@@ -151,57 +215,109 @@ LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest
     LotwMatch match;
     match.outcomes.assign(report.size(), LotwOutcome::NoConfirmation);
     match.qsoOf.assign(report.size(), digest.size());
-    // The report's confirmations by call and band; the file is walked once.
-    std::unordered_map<std::string, std::vector<std::size_t>> wanted;
-    std::string key;
+    // The report's confirmations by the hash of their call and band, sorted
+    // so that each hash's records stand together, and a table of open
+    // addressing that holds the upper half of each hash beside 1 + the start
+    // of its run in wanted (0: free). The file is walked once; a QSO that no
+    // confirmation names costs one look into the table, fetched ahead.
+    struct Wanted {
+        std::uint64_t hash;
+        std::int64_t instant;
+        std::uint32_t record;
+    };
+    std::vector<Wanted> wanted;
     for (std::size_t r = 0; r < report.size(); ++r) {
         if (report[r].confirmed) {
             ++match.confirmations;
-            if (report[r].hasInstant) {
-                MatchKey(report[r].call, report[r].band, key);
-                wanted[key].push_back(r);
-            }
+            if (report[r].hasInstant)
+                wanted.push_back({KeyHash(report[r].call, report[r].band), report[r].instant, static_cast<std::uint32_t>(r)});
         }
     }
+    std::sort(wanted.begin(), wanted.end(),
+              [](const Wanted& a, const Wanted& b) { return a.hash != b.hash ? a.hash < b.hash : a.record < b.record; });
+    std::size_t tableSize = 16;
+    while (tableSize < 2 * wanted.size())
+        tableSize *= 2;
+    const std::size_t mask = tableSize - 1;
+    std::vector<std::uint64_t> table(tableSize, 0);
+    for (std::size_t w = 0; w < wanted.size(); ++w) {
+        if (w > 0 && wanted[w].hash == wanted[w - 1].hash)
+            continue;
+        std::size_t at = wanted[w].hash & mask;
+        while (table[at] != 0)
+            at = (at + 1) & mask;
+        table[at] = (wanted[w].hash >> 32 << 32) | (w + 1);
+    }
+    // The keys of the records, made once each when a QSO's hash meets them.
+    std::vector<std::string> keys(report.size());
     struct Best {
         std::int64_t distance = -1;
         std::size_t qso = 0;
         bool tie = false;
     };
     std::vector<Best> best(report.size());
-    if (!wanted.empty()) {
-        for (std::size_t q = 0; q < digest.size(); ++q) {
-            const std::string_view qso = digest.qso(q);
-            MatchKey(FieldView(qso, "<call:"), FieldView(qso, "<band:"), key);
-            const auto found = wanted.find(key);
-            if (found == wanted.end())
-                continue;
-            std::int64_t instant = 0;
-            if (!UtcInstant(FieldView(qso, "<qso_date:"), FieldView(qso, "<time_on:"), instant))
-                continue;
-            const std::string_view mode = FieldView(qso, "<mode:");
-            const std::string_view submode = FieldView(qso, "<submode:");
-            const std::string_view station = Trimmed(FieldView(qso, "<station_callsign:"));
-            for (const std::size_t r : found->second) {
-                const LotwRecord& record = report[r];
-                const std::int64_t distance = std::abs(instant - record.instant);
-                if (distance > kWindowSeconds)
-                    continue;
-                if (!station.empty() && !Trimmed(record.stationCallsign).empty()
-                    && CallKey(station) != CallKey(record.stationCallsign))
-                    continue;
-                const bool sameMode = SameIgnoringCase(Trimmed(record.mode), Trimmed(mode))
-                    || (!submode.empty() && SameIgnoringCase(Trimmed(record.mode), Trimmed(submode)));
-                if (!sameMode && !ModeGroupFits(Trimmed(record.modeGroup), ModeClassOf(mode)))
-                    continue;
-                Best& b = best[r];
-                if (b.distance < 0 || distance < b.distance)
-                    b = {distance, q, false};
-                else if (distance == b.distance)
-                    b.tie = true;
+    std::string key;
+    QsoFields fields;
+    const auto visit = [&](std::size_t q, std::uint64_t hash) {
+        std::size_t run = wanted.size();
+        for (std::size_t at = hash & mask; table[at] != 0; at = (at + 1) & mask) {
+            if ((table[at] >> 32) == (hash >> 32) && wanted[(table[at] & 0xFFFFFFFFu) - 1].hash == hash) {
+                run = (table[at] & 0xFFFFFFFFu) - 1;
+                break;
             }
         }
+        if (run == wanted.size())
+            return;
+        const std::string_view qso = digest.qso(q);
+        fields.readAll(qso);
+        std::int64_t instant = 0;
+        if (!UtcInstant(fields.date, fields.time, instant))
+            return;
+        MatchKey(fields.call, fields.band, key);
+        const std::string_view mode = fields.mode;
+        const std::string_view submode = fields.submode;
+        const std::string_view station = Trimmed(fields.station);
+        for (std::size_t w = run; w < wanted.size() && wanted[w].hash == hash; ++w) {
+            const std::int64_t distance = std::abs(instant - wanted[w].instant);
+            if (distance > kWindowSeconds)
+                continue;
+            const std::size_t r = wanted[w].record;
+            const LotwRecord& record = report[r];
+            if (keys[r].empty())
+                MatchKey(record.call, record.band, keys[r]);
+            if (keys[r] != key)
+                continue;
+            if (!station.empty() && !Trimmed(record.stationCallsign).empty()
+                && CallKey(station) != CallKey(record.stationCallsign))
+                continue;
+            const bool sameMode = SameIgnoringCase(Trimmed(record.mode), Trimmed(mode))
+                || (!submode.empty() && SameIgnoringCase(Trimmed(record.mode), Trimmed(submode)));
+            if (!sameMode && !ModeGroupFits(Trimmed(record.modeGroup), ModeClassOf(mode)))
+                continue;
+            Best& b = best[r];
+            if (b.distance < 0 || distance < b.distance)
+                b = {distance, q, false};
+            else if (distance == b.distance)
+                b.tie = true;
+        }
+    };
+    if (!wanted.empty()) {
+        // The QSOs in batches: their hashes first, each slot fetched, then
+        // each looked at.
+        constexpr std::size_t kBatch = 32;
+        std::uint64_t hashes[kBatch];
+        for (std::size_t from = 0; from < digest.size(); from += kBatch) {
+            const std::size_t count = std::min(kBatch, digest.size() - from);
+            for (std::size_t i = 0; i < count; ++i) {
+                fields.readKey(digest.qso(from + i));
+                hashes[i] = KeyHash(fields.call, fields.band);
+                __builtin_prefetch(&table[hashes[i] & mask]);
+            }
+            for (std::size_t i = 0; i < count; ++i)
+                visit(from + i, hashes[i]);
+        }
     }
+    match.logIds.reserve(wanted.size());
     for (std::size_t r = 0; r < report.size(); ++r) {
         if (!report[r].confirmed)
             continue;
@@ -215,9 +331,10 @@ LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest
             ++match.ambiguous;
         } else {
             const std::string_view qso = digest.qso(b.qso);
+            fields.readAll(qso);
             match.qsoOf[r] = b.qso;
-            match.logIds.emplace(FieldView(qso, "<app_qrzlog_logid:"));
-            if (Yes(FieldView(qso, "<lotw_qsl_rcvd:"))) {
+            match.logIds.emplace(digest.logId(b.qso));
+            if (Yes(fields.lotw)) {
                 outcome = LotwOutcome::AlreadyConfirmed;
                 ++match.alreadyConfirmed;
             } else {
