@@ -839,6 +839,9 @@ int Cards(const QString& path, const std::string& dir)
     Report("file size", static_cast<double>(QFile(path).size()) / (1 << 20), "MB");
     Report("QSOs", static_cast<double>(digest.size()), "");
     Report("report size", static_cast<double>(QFile(QString::fromStdString(reportFile)).size()) / (1 << 20), "MB");
+    // Every figure with the file in the system's cache: a file read from the
+    // disk costs the first pass the kernel's work of filling the cache.
+    PlainPassMs(file);
     const Medians plain = Median5("plain line pass", [&] { PlainPassMs(file); });
     Median5("the file's short QSOs alone", [&] {
         QsoDigest read;

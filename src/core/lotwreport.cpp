@@ -8,6 +8,7 @@
 #include "wording.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace morvel {
 
@@ -150,6 +151,17 @@ bool Yes(std::string_view value)
     return SameIgnoringCase(value, "Y") || SameIgnoringCase(value, "V");
 }
 
+// Whether a name (CR, LF, '<', '>', ':') or a value (CR, LF, '<') holds a
+// byte that would break a record written on one line.
+bool BreaksLine(std::string_view text, bool name)
+{
+    for (const char c : text) {
+        if (c == '\r' || c == '\n' || c == '<' || (name && (c == '>' || c == ':')))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool UtcInstant(std::string_view date, std::string_view time, std::int64_t& instant)
@@ -169,35 +181,80 @@ bool UtcInstant(std::string_view date, std::string_view time, std::int64_t& inst
 
 std::vector<LotwRecord> ReadLotwRecords(std::string_view bytes)
 {
+    // The fields read, each the first of its name in any letter case.
+    enum Wanted { kCall, kBand, kMode, kModeGroup, kStation, kDate, kTime, kRcvd, kWantedCount };
+    static constexpr std::string_view kNames[kWantedCount] = {"call",     "band",    "mode",    "app_lotw_modegroup",
+                                                              "station_callsign", "qso_date", "time_on", "qsl_rcvd"};
     std::vector<LotwRecord> records;
+    // LoTW writes some 500 bytes a record; room for records half that long
+    // saves moving them as the vector grows.
+    records.reserve(bytes.size() / 256);
+    auto lines = std::make_shared<LotwLines>();
+    std::size_t blockSize = 0, blockUsed = 0;
     AdifReader reader(bytes);
     AdifRecord fields;
     while (reader.next(fields)) {
-        LotwRecord record;
-        record.call = fields.value("call");
-        record.band = fields.value("band");
-        record.mode = fields.value("mode");
-        record.modeGroup = fields.value("app_lotw_modegroup");
-        record.stationCallsign = fields.value("station_callsign");
-        record.date = fields.value("qso_date");
-        record.time = fields.value("time_on");
-        record.confirmed = Yes(fields.value("qsl_rcvd"));
+        std::string_view values[kWantedCount];
+        bool found[kWantedCount] = {};
+        std::size_t adifSize = 7;
+        for (const AdifField& field : fields) {
+            for (std::size_t w = 0; w < kWantedCount; ++w) {
+                if (!found[w] && SameIgnoringCase(field.name, kNames[w])) {
+                    found[w] = true;
+                    values[w] = field.value;
+                    break;
+                }
+            }
+            adifSize += field.name.size() + field.value.size() + 24;
+        }
+        records.emplace_back();
+        LotwRecord& record = records.back();
+        record.call = values[kCall];
+        record.band = values[kBand];
+        record.mode = values[kMode];
+        record.modeGroup = values[kModeGroup];
+        record.stationCallsign = values[kStation];
+        record.date = values[kDate];
+        record.time = values[kTime];
+        record.confirmed = Yes(values[kRcvd]);
         record.hasInstant = UtcInstant(record.date, record.time, record.instant);
+        // The lines go one after the other into blocks that grow to 4 MB,
+        // each line whole in one block.
+        if (blockUsed + adifSize > blockSize) {
+            blockSize = std::max(std::min<std::size_t>(std::max<std::size_t>(blockSize * 2, 1 << 16), std::size_t(4) << 20),
+                                 adifSize);
+            lines->blocks.emplace_back(static_cast<char*>(AllocateLargeBlock(blockSize)));
+            blockUsed = 0;
+        }
+        char* const begin = lines->blocks.back().get() + blockUsed;
+        char* out = begin;
+        const auto put = [&out](std::string_view piece) {
+            std::memcpy(out, piece.data(), piece.size());
+            out += piece.size();
+        };
         for (const AdifField& field : fields) {
             // A value that would break the line is left out.
-            if (field.name.find_first_of("\r\n<>:") != std::string_view::npos
-                || field.value.find_first_of("\r\n<") != std::string_view::npos)
+            if (BreaksLine(field.name, true) || BreaksLine(field.value, false))
                 continue;
-            record.adif += '<';
-            record.adif += field.name;
-            record.adif += ':';
-            record.adif += std::to_string(field.value.size());
-            record.adif += '>';
-            record.adif += field.value;
-            record.adif += ' ';
+            *out++ = '<';
+            put(field.name);
+            *out++ = ':';
+            char digits[24];
+            char* digit = digits + sizeof digits;
+            std::size_t n = field.value.size();
+            do {
+                *--digit = static_cast<char>('0' + n % 10);
+                n /= 10;
+            } while (n > 0);
+            put({digit, static_cast<std::size_t>(digits + sizeof digits - digit)});
+            *out++ = '>';
+            put(field.value);
+            *out++ = ' ';
         }
-        record.adif += "<eor>\r\n";
-        records.push_back(std::move(record));
+        put("<eor>\r\n");
+        record.adif = {begin, static_cast<std::size_t>(out - begin)};
+        record.lines = lines;
+        blockUsed += record.adif.size();
     }
     return records;
 }

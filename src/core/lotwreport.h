@@ -18,10 +18,12 @@
 // - of several QSOs that fit, the nearest in time; two equally near leave
 //   the record ambiguous, and it confirms nothing.
 
+#include "largeblocks.h"
 #include "qsodigest.h"
 #include "results.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -29,12 +31,18 @@
 
 namespace morvel {
 
+// The memory that the records of one report are written out again in.
+struct LotwLines {
+    std::vector<std::unique_ptr<char[], LargeBlockDeleter>> blocks;
+};
+
 struct LotwRecord {
     std::string call, band, mode, modeGroup, stationCallsign, date, time;
     bool confirmed = false;   // QSL_RCVD Y
     bool hasInstant = false;  // a date and time that can be read
     std::int64_t instant = 0; // seconds since 1970-01-01 00:00 UTC
-    std::string adif;         // the record written out again, one line with CR LF
+    std::string_view adif;    // the record written out again, one line with CR LF
+    std::shared_ptr<const LotwLines> lines; // what adif lies in, shared by the report's records
 };
 
 // The records of a report's bytes; the header and anything after the last

@@ -73,12 +73,30 @@ std::shared_ptr<const DxccMatrix> Logbook::dxccMatrix()
     if (!digest)
         return base;
     auto matrix = std::make_shared<DxccMatrix>(*base);
-    for (std::size_t i = 0; i < digest->size(); ++i) {
-        const std::string_view qso = digest->qso(i);
-        const unsigned kinds = (received_.ledger().markOf(qso) ? kConfirmPaper : 0u)
-            | (lotw && lotw->confirms(qso) ? kConfirmLotw : 0u);
-        if (kinds)
-            matrix->confirm(qso, kinds);
+    // What confirms each QSO of the file: the received ledger by log id, the
+    // report by the QSOs it matched (found again by log id should the file
+    // have been read anew since).
+    std::vector<unsigned char> kinds(digest->size(), 0);
+    if (received_.ledger().size() > 0) {
+        for (std::size_t i = 0; i < digest->size(); ++i) {
+            if (received_.ledger().markOf(digest->qso(i)))
+                kinds[i] |= kConfirmPaper;
+        }
+    }
+    if (lotw && lotwDigest_ == digest) {
+        for (const std::size_t i : lotw->qsoOf) {
+            if (i < kinds.size())
+                kinds[i] |= kConfirmLotw;
+        }
+    } else if (lotw) {
+        for (std::size_t i = 0; i < digest->size(); ++i) {
+            if (lotw->confirms(digest->qso(i)))
+                kinds[i] |= kConfirmLotw;
+        }
+    }
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i])
+            matrix->confirm(digest->qso(i), kinds[i]);
     }
     confirmed_ = std::move(matrix);
     confirmedBase_ = base;
