@@ -31,6 +31,7 @@
 #include "countryfile.h"
 #include "ascii.h"
 #include "dxccmatrix.h"
+#include "cardswindow/cardswindow.h"
 #include "dxccwindow/dxccwindow.h"
 #include "fakedialogs.h"
 #include "fields.h"
@@ -49,6 +50,7 @@
 #include "qsodigest.h"
 #include "qslwindow/tform2.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,6 +71,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -847,13 +850,25 @@ int Cards(const QString& path, const std::string& dir)
         QsoDigest read;
         ReadQsoDigest(file, read);
     });
+    // What the step made is freed after its time is taken, as the window
+    // keeps it.
     LotwMatch last;
     const Medians match = Median5("LoTW report chosen: QSOs and report read, matched", [&] {
-        QsoDigest read;
-        ReadQsoDigest(file, read);
-        std::string bytes;
-        ReadWholeFile(reportFile, bytes);
-        last = MatchLotwReport(ReadLotwRecords(bytes), read);
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = CpuMs();
+        auto read = std::make_unique<QsoDigest>();
+        ReadQsoDigest(file, *read);
+        std::vector<LotwRecord> records;
+        {
+            std::string bytes;
+            ReadWholeFile(reportFile, bytes);
+            records = ReadLotwRecords(bytes);
+        }
+        LotwMatch matched = MatchLotwReport(records, *read);
+        const std::pair<double, double> times{static_cast<double>(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu};
+        last = std::move(matched);
+        return times;
     });
     Report("matching / plain line pass, processor", match.cpuMs / plain.cpuMs, "x");
     Report("matching / plain line pass, clock", match.wallMs / plain.wallMs, "x");
@@ -895,6 +910,52 @@ int Cards(const QString& path, const std::string& dir)
         const std::vector<std::string_view> card{digest.qso(next++ % digest.size())};
         MarkInLedger(LedgerKind::Received, ledger, card, UtcDateToday(), kViaBureau);
     });
+
+    // The same in the cards window, which finds the ledger in the current
+    // folder: from the click on "received" until the window shows the new
+    // state, the ledger read again and the replies due counted over the file.
+    // Typing the call, Enter and Space come before and are not timed.
+    const QString oldCurrent = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir));
+    {
+        Window w;
+        w.form.chooseInputFile(path);
+        w.get<QPushButton>("BtCards")->click();
+        QApplication::processEvents();
+        QWidget* cards = w.form.cardsWindow();
+        auto* call = cards->findChild<QLineEdit*>(QStringLiteral("EdCardCall"));
+        auto* table = cards->findChild<QAbstractItemView*>(QStringLiteral("TvCardQsos"));
+        auto* received = cards->findChild<QPushButton*>(QStringLiteral("BtCardReceived"));
+        QString note;
+        Median5("mark one card in the cards window, 100k in the ledger", [&] {
+            // A station with a QSO not yet received.
+            for (;;) {
+                const std::string_view qso = digest.qso(next++ % digest.size());
+                call->setText(QString::fromStdString(std::string(FieldView(qso, "<call:"))));
+                QTest::keyClick(call, Qt::Key_Return);
+                QTest::keyClick(table, Qt::Key_Space);
+                const QAbstractItemModel* model = table->model();
+                bool ticked = false;
+                for (int row = 0; row < model->rowCount(); ++row)
+                    ticked = ticked || model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+                if (ticked)
+                    break;
+            }
+            QElapsedTimer clock;
+            clock.start();
+            const double cpu = CpuMs();
+            received->click();
+            QApplication::processEvents();
+            const std::pair<double, double> times{static_cast<double>(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu};
+            note = cards->findChild<QLabel*>(QStringLiteral("LbCardNote"))->text() + QStringLiteral(" | ")
+                + cards->findChild<QLabel*>(QStringLiteral("LbCardCounts"))->text();
+            return times;
+        });
+        std::printf("%s\n", qPrintable(note));
+        if (!w.dialogs.errors.isEmpty())
+            std::printf("error: %s\n", qPrintable(w.dialogs.errors.first()));
+    }
+    QDir::setCurrent(oldCurrent);
     std::remove(ledger.c_str());
     return 0;
 }

@@ -68,6 +68,8 @@ public:
     // The mark of a QSO (record text or log entry), found by its log id.
     const SentMark* markOf(std::string_view qso) const;
     std::size_t size() const { return held_.size(); }
+    // The log id of the i-th record held, each id once.
+    std::string_view logIdAt(std::size_t i) const { return held_[i].logId; }
 
 private:
     struct Held {

@@ -20,6 +20,8 @@ constexpr std::string_view kKept[] = {
     "qsl_sent_via",     "qsl_rcvd", "qslrdate",      "qsl_rcvd_via", "lotw_qsl_rcvd",
 };
 constexpr std::size_t kKeptCount = sizeof kKept / sizeof kKept[0];
+constexpr std::size_t kQslSent = 10, kQslRcvd = 13;
+static_assert(kKept[kQslSent] == "qsl_sent" && kKept[kQslRcvd] == "qsl_rcvd");
 
 struct Tags {
     Tags()
@@ -167,6 +169,7 @@ void QsoDigest::add(std::string_view record)
     if (ids_[slot] != 0)
         return;
     ids_[slot] = (hash >> 32 << 32) | (spans_.size() + 1);
+    states_.push_back(static_cast<std::uint8_t>((Yes(values[kQslRcvd]) ? kReceived : 0) | (Yes(values[kQslSent]) ? kSent : 0)));
     spans_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << 40) | (static_cast<std::uint64_t>(blockUsed_) << 16)
                      | length);
     blockUsed_ += length;
@@ -285,9 +288,18 @@ bool ReplyDue(std::string_view qso, const QslLedger* sent, const QslLedger* rece
 
 std::size_t RepliesDue(const QsoDigest& digest, const QslLedger* sent, const QslLedger* received)
 {
+    // The QSOs whose card was received are those the download says so of,
+    // and those of the received ledger's log ids; each is counted once.
+    const auto notSent = [&](std::size_t i) { return !digest.sentByDownload(i) && !(sent && sent->markOf(digest.qso(i))); };
     std::size_t due = 0;
     for (std::size_t i = 0; i < digest.size(); ++i)
-        due += ReplyDue(digest.qso(i), sent, received);
+        due += digest.receivedByDownload(i) && notSent(i);
+    if (received) {
+        for (std::size_t k = 0; k < received->size(); ++k) {
+            const std::size_t i = digest.byLogId(received->logIdAt(k));
+            due += i < digest.size() && !digest.receivedByDownload(i) && notSent(i);
+        }
+    }
     return due;
 }
 

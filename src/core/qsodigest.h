@@ -46,6 +46,10 @@ public:
         const std::uint64_t span = spans_[i];
         return {blocks_[span >> 40].get() + ((span >> 16) & 0xFFFFFFu), static_cast<std::size_t>(span & 0xFFFFu)};
     }
+    // Whether the download says that a QSO's paper card was received, or
+    // sent (qsl_rcvd, qsl_sent Y or V), as CardReceived and CardSent read it.
+    bool receivedByDownload(std::size_t i) const { return (states_[i] & kReceived) != 0; }
+    bool sentByDownload(std::size_t i) const { return (states_[i] & kSent) != 0; }
     // The QSO of a log id, or size() when the file has none.
     std::size_t byLogId(std::string_view logId) const;
     // The QSOs of the station that a call names (CardStation), newest first.
@@ -65,6 +69,9 @@ private:
     // Where each QSO's text stands: its block (from bit 40), its offset in
     // the block (bits 16 to 39) and its length (the lowest 16 bits).
     LargeVector<std::uint64_t> spans_;
+    // The download's card states of each QSO.
+    enum : std::uint8_t { kReceived = 1, kSent = 2 };
+    LargeVector<std::uint8_t> states_;
     // Open addressing, at most half full: the upper half of the id's hash
     // beside 1 + the QSO's index (0: free), so that a million ids cost no
     // allocation of their own. An id's first slot is given by the upper

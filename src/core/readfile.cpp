@@ -2,6 +2,7 @@
 #include "readfile.h"
 
 #include "platform/files.h"
+#include "platform/lockedappend.h"
 
 namespace morvel {
 
@@ -12,6 +13,11 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
     ReadResult result = file.open(path);
     if (!result.ok())
         return result;
+    // Room for the whole file at once: a large file is not copied again and
+    // again as the bytes grow. The size is only a hint.
+    const platform::FileStamp stamp = platform::StampOf(path);
+    if (stamp.exists && stamp.size < (std::uint64_t(1) << 32))
+        bytes.reserve(static_cast<std::size_t>(stamp.size) + 1);
     char buffer[64 * 1024];
     std::ptrdiff_t got = 0;
     while ((got = file.read(buffer, sizeof buffer, result)) > 0)
