@@ -165,8 +165,22 @@ MarkResult MarkInLedger(LedgerKind kind, const std::string& path, const std::vec
     MarkResult result;
     bool endsInsideRecord = false;
     result.file = platform::LockedAppend(path, [&](std::string_view held) {
-        QslLedger ledger(kind);
-        if (!ledger.addRecords(held)) {
+        // Of the file's records only the log ids asked for matter: the
+        // records are walked, but none is kept.
+        std::unordered_set<std::string_view> asked, inFile;
+        for (const std::string_view qso : qsos) {
+            const std::string_view id = LedgerLogId(qso);
+            if (!id.empty() && FitsOneLine(id))
+                asked.insert(id);
+        }
+        AdifReader reader(held);
+        AdifRecord record;
+        while (reader.next(record)) {
+            const std::string_view id = record.value("app_qrzlog_logid");
+            if (!id.empty() && asked.count(id) > 0)
+                inFile.insert(id);
+        }
+        if (reader.endsInsideRecord()) {
             endsInsideRecord = true;
             return std::string();
         }
@@ -178,7 +192,7 @@ MarkResult MarkInLedger(LedgerKind kind, const std::string& path, const std::vec
                 ++result.withoutId;
             else if (!FitsOneLine(id))
                 ++result.unfitId;
-            else if (ledger.find(id) || !taken.insert(id).second)
+            else if (inFile.count(id) > 0 || !taken.insert(id).second)
                 ++result.held;
             else
                 added += LedgerRecord(qso, date, via, kind);
