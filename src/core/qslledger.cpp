@@ -73,6 +73,7 @@ bool QslLedger::addRecords(std::string_view bytes)
 {
     // A record of the ledger's own takes some 150 bytes.
     makeRoom(held_.size() + bytes.size() / 128 + 1);
+    held_.reserve(held_.size() + bytes.size() / 128 + 1);
     AdifReader reader(bytes);
     AdifRecord record;
     while (reader.next(record)) {
