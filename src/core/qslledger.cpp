@@ -2,6 +2,7 @@
 #include "qslledger.h"
 
 #include "adifrecords.h"
+#include "ascii.h"
 #include "fields.h"
 #include "savefile.h"
 
@@ -297,10 +298,54 @@ std::string UtcDateToday()
     return date;
 }
 
+namespace {
+
+// Whether bytes end with an <eor> (any letter case) and blanks or line ends
+// after it.
+bool EndsWithEndOfRecord(std::string_view bytes)
+{
+    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\t' || bytes.back() == '\r' || bytes.back() == '\n'))
+        bytes.remove_suffix(1);
+    return bytes.size() >= 5 && SameIgnoringCase(bytes.substr(bytes.size() - 5), "<eor>");
+}
+
+bool HoldsEndOfHeader(std::string_view bytes)
+{
+    for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+        if (SameIgnoringCase(bytes.substr(at, 4), "<eoh"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 const ReadResult& QslLedgerFile::refresh()
 {
-    if (watch_.due(path_))
-        result_ = ReadQslLedger(path_, ledger_);
+    if (!watch_.due(path_))
+        return result_;
+    std::string bytes;
+    result_ = platform::ReadLockedFile(path_, bytes);
+    if (!result_.ok()) {
+        ledger_.clear();
+        bytes_.clear();
+        endsAfterRecord_ = false;
+        return result_;
+    }
+    // Records appended after a whole record (and no header among them) are
+    // read as the whole file would read them: only they need reading.
+    const bool appended = endsAfterRecord_ && bytes.size() > bytes_.size()
+        && std::string_view(bytes).substr(0, bytes_.size()) == bytes_
+        && !HoldsEndOfHeader(std::string_view(bytes).substr(bytes_.size()));
+    bool clean = true;
+    if (appended) {
+        clean = ledger_.addRecords(std::string_view(bytes).substr(bytes_.size()));
+    } else {
+        ledger_.clear();
+        clean = ledger_.addRecords(bytes);
+    }
+    endsAfterRecord_ = clean && EndsWithEndOfRecord(bytes);
+    bytes_ = std::move(bytes);
     return result_;
 }
 

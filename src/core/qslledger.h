@@ -182,6 +182,10 @@ private:
     QslLedger ledger_;
     ReadWhenChanged watch_;
     ReadResult result_;
+    // The bytes last read, so that a file that has only grown by records
+    // appended (as marking appends them) is read on from where it ended.
+    std::string bytes_;
+    bool endsAfterRecord_ = false;
 };
 
 } // namespace morvel
