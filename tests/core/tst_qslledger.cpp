@@ -152,6 +152,8 @@ private slots:
     void failedAppendKeepsTheFile();
     void twoWritersAtOnce();
     void readAgainOnlyWhenChanged();
+    void readOnAfterAppendedRecords_data();
+    void readOnAfterAppendedRecords();
     void todayInUtc();
     void sentMarkText_data();
     void sentMarkText();
@@ -671,6 +673,46 @@ void TestQslLedger::readAgainOnlyWhenChanged()
 
     QVERIFY(QDir().rmdir(path()));
     QVERIFY(ledgerFile.refresh().missing());
+}
+
+// A file read, then changed: records appended are read on from where the
+// file ended; any other change reads it as a whole, as if read first.
+void TestQslLedger::readOnAfterAppendedRecords_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("then");
+    QTest::addColumn<QByteArray>("marks"); // of 11, 22 and 33
+
+    const QByteArray one = kHeader + Line("11");
+    QTest::newRow("records appended") << one << one + Line("22") + Line("33")
+                                      << QByteArray("11 20261216 B; 22 20261216 B; 33 20261216 B");
+    QTest::newRow("a record appended twice, the first counts")
+        << one << one + Line("22") + Line("22", "DL2XYZ").replace("20261216", "20270101")
+        << QByteArray("11 20261216 B; 22 20261216 B; 33 -");
+    QTest::newRow("a record cut short, then finished") << one + Line("22").left(30) << one + Line("22")
+                                                       << QByteArray("11 20261216 B; 22 20261216 B; 33 -");
+    QTest::newRow("a tag cut short, then finished") << one + "<app_qrzlog_lo" << one + "<app_qrzlog_logid:2>22 <eor>\r\n"
+                                                    << QByteArray("11 20261216 B; 22  ; 33 -");
+    QTest::newRow("rewritten, longer") << one << kHeader + Line("22") + Line("33")
+                                       << QByteArray("11 -; 22 20261216 B; 33 20261216 B");
+    QTest::newRow("a header's end among the records appended")
+        << one << one + "\r\n" + Line("22") + "<eoh>\r\n" + Line("33")
+        << QByteArray("11 20261216 B; 22 20261216 B; 33 20261216 B");
+}
+
+void TestQslLedger::readOnAfterAppendedRecords()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, then);
+    QslLedgerFile ledgerFile(Native(path()));
+    QVERIFY(WriteAll(path(), first));
+    QVERIFY(ledgerFile.refresh().ok());
+    QVERIFY(WriteAll(path(), then));
+    QVERIFY(ledgerFile.refresh().ok());
+    QTEST(Marks(ledgerFile.ledger(), {"11", "22", "33"}), "marks");
+    QslLedger whole;
+    QVERIFY(ReadQslLedger(Native(path()), whole).ok());
+    QCOMPARE(ledgerFile.ledger().size(), whole.size());
 }
 
 void TestQslLedger::todayInUtc()
