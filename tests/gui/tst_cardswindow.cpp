@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cards window: a bundle of cards entered from the keyboard alone, the
-// route, undo, and a call without a QSO.
+// route, undo, a call without a QSO, and QSOs confirmed by LoTW.
 
 #include "adifreader.h"
 #include "cardswindow/cardswindow.h"
@@ -22,7 +22,8 @@ using namespace morvel::test;
 namespace {
 
 // Q1AA: three QSOs, one of them received by the download, one sent by it;
-// Q2BB/P once, written Q2BB_P by the card's service; Q1AAB another station.
+// Q2BB/P once, written Q2BB_P by the card's service; Q1AAB another station;
+// Q3CC twice, once confirmed by LoTW in the download.
 QList<QByteArray> Log()
 {
     return {
@@ -32,6 +33,8 @@ QList<QByteArray> Log()
                   Field("mode", "SSB") + Field("qsl_sent", "Y") + Field("qslsdate", "20240310") + "\n"),
         QrzRecord("1000004", "Q2BB/P", "20240105", "1000", Field("mode", "CW") + "\n"),
         QrzRecord("1000005", "Q1AAB", "20240105", "1000", Field("mode", "CW") + "\n"),
+        QrzRecord("1000006", "Q3CC", "20240401", "1200", Field("mode", "FT8") + Field("lotw_qsl_rcvd", "Y") + "\n"),
+        QrzRecord("1000007", "Q3CC", "20240402", "1300", Field("mode", "FT8") + "\n"),
     };
 }
 
@@ -98,6 +101,7 @@ private slots:
     void bundleFromTheKeyboard();
     void undoTakesBackTheLastMarking();
     void callWithoutQso();
+    void lotwConfirmationsAreNoPaperCards();
 
 private:
     std::unique_ptr<WorkFolder> work_;
@@ -185,6 +189,43 @@ void TestCardsWindow::callWithoutQso()
     QCOMPARE(edit->selectedText(), QStringLiteral("Q9ZZ"));
     QVERIFY(f.dialogs.errors.isEmpty() && f.dialogs.messages.isEmpty());
     QVERIFY(!QFile::exists(QString::fromLatin1(kReceivedLedgerFile)));
+}
+
+// A QSO confirmed by LoTW, by the download or by the report chosen in the
+// DXCC window, shows so; its paper card is still to come, so it can be
+// ticked, and it calls for no reply.
+void TestCardsWindow::lotwConfirmationsAreNoPaperCards()
+{
+    Fixture f;
+    const QString report = work_->filePath(QStringLiteral("lotwreport.adi"));
+    QVERIFY(WriteAll(report, "ARRL Logbook of the World Status Report\r\n<eoh>\r\n" + Field("CALL", "Q3CC")
+                                 + Field("BAND", "20M") + Field("MODE", "FT8") + Field("APP_LoTW_MODEGROUP", "DATA")
+                                 + Field("QSO_DATE", "20240402") + Field("TIME_ON", "130512") + Field("QSL_RCVD", "Y")
+                                 + "<eor>\r\n"));
+    f.click("BtDxcc");
+    QWidget* dxcc = f.form.findChild<QWidget*>(QStringLiteral("DxccWindow"));
+    QVERIFY(dxcc);
+    f.dialogs.openNames.push_back(report);
+    QTest::mouseClick(child<QPushButton>(dxcc, "BtDxccLotw"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(dxcc, "LbDxccLotw")->text(),
+             QStringLiteral("LoTW report: 1 confirmation, 1 matched, 0 already confirmed by the download, "
+                            "0 without a QSO in the file, 0 ambiguous"));
+
+    f.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window()));
+    f.in<QLineEdit>("EdCardCall")->setFocus();
+    f.type(QStringLiteral("Q3CC"));
+    QCOMPARE(f.rows(), QStringList({"[ ] 2024-04-02 1300 LoTW", "[ ] 2024-04-01 1200 LoTW"}));
+    QCOMPARE(f.counts(), QStringLiteral("marked in this window: 0 QSOs \u00b7 replies due in the file: 1"));
+
+    // A paper card for the one LoTW confirmed by the report: now a reply is due.
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QTest::keyClick(f.table(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(Ledger(), QStringList({"1000007 B"}));
+    QCOMPARE(f.rows().first(), "[-] 2024-04-02 1300 received " + QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate)
+                                   + " (bureau), LoTW, reply due");
+    QCOMPARE(f.counts(), QStringLiteral("marked in this window: 1 QSO \u00b7 replies due in the file: 2"));
+    QVERIFY(f.dialogs.errors.isEmpty());
 }
 
 MORVEL_TEST_UNIT(TestCardsWindow)
