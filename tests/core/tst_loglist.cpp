@@ -13,6 +13,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+namespace tst_loglist {
+
 using namespace morvel;
 
 namespace {
@@ -596,5 +598,7 @@ void TestLogList::readStraightIntoList()
     file.reset();
     QVERIFY(Texts(list) == expected);
 }
+
+} // namespace tst_loglist
 
 #include "tst_loglist.moc"

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTest>
 
+namespace tst_cardswindow {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -188,4 +190,7 @@ void TestCardsWindow::callWithoutQso()
 }
 
 MORVEL_TEST_UNIT(TestCardsWindow)
+
+} // namespace tst_cardswindow
+
 #include "tst_cardswindow.moc"
