@@ -69,7 +69,7 @@ std::string RealTextList(const morvel::LogList& list, bool pages, bool mult, int
     morvel::TextListComposer composer(pages, [&file](std::string_view piece) { file.append(piece); });
     for (std::size_t i = 0; i < list.size(); ++i) {
         composer.pageCheck();
-        const std::string_view entry = list.textAt(i);
+        const std::string entry = list.textAt(i);
         composer.addQsoLine(entry);
         if (!mult)
             continue;

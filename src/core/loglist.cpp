@@ -51,11 +51,19 @@ bool AnyStartsWithin(std::string_view text, std::size_t n, std::initializer_list
 
 } // namespace
 
+// An entry read from a file keeps only its record's bytes: its display
+// prefix follows from the record, its number in the read and its mark, and
+// is made again whenever it is shown. An entry listed with a prefix of the
+// caller's, or whose prefix holds a "<" so that a tag of its whole text may
+// start in it, keeps the prefix in front of the record.
 struct LogList::Entry {
-    const char* data;
+    const char* data;          // the record, or the prefix kept in front of it
     std::size_t length;
     std::int32_t key;          // QsoTimeKey of the whole entry
     std::uint32_t stem;        // stem of the "<call:" value
+    std::uint64_t recordNo : 62;
+    std::uint64_t notAppended : 1;
+    std::uint64_t prefixKept : 1;
 };
 
 // The entries of one station. They are appended as they are placed and put
@@ -167,15 +175,13 @@ private:
     std::size_t left_ = 0;
 };
 
-// The room after the last entry that a record is read into, with the place
-// of its display prefix kept in front of it.
+// The room after the last entry that a record is read into.
 class LogList::ReadSpace final : public RecordSpace {
 public:
     explicit ReadSpace(Arena& arena) : arena_(arena) {}
     char* room(std::size_t n, std::size_t kept) override
     {
-        // The prefix's place holds nothing yet: only the record's bytes move.
-        return arena_.room(kPrefixLength + n, kept == 0 ? 0 : kPrefixLength + kept) + kPrefixLength;
+        return arena_.room(n, kept);
     }
 
 private:
@@ -367,16 +373,35 @@ const LogList::Entry& LogList::entry(EntryId id) const
     return entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
 }
 
-std::string_view LogList::text(EntryId id) const
+std::string LogList::text(EntryId id) const
 {
     const Entry& e = entry(id);
-    return {e.data, e.length};
+    if (e.prefixKept)
+        return std::string(e.data, e.length);
+    std::string whole = displayPrefix(id);
+    whole.append(e.data, e.length);
+    return whole;
+}
+
+std::string LogList::displayPrefix(EntryId id) const
+{
+    const Entry& e = entry(id);
+    if (e.prefixKept)
+        return std::string(e.data, std::min(e.length, kPrefixLength));
+    return BuildDisplayPrefix({e.data, e.length}, static_cast<std::int64_t>(e.recordNo), e.notAppended);
 }
 
 std::string_view LogList::record(EntryId id) const
 {
-    const std::string_view whole = text(id);
-    return whole.substr(std::min(whole.size(), kPrefixLength));
+    const Entry& e = entry(id);
+    const std::string_view stored(e.data, e.length);
+    return e.prefixKept ? stored.substr(std::min(stored.size(), kPrefixLength)) : stored;
+}
+
+std::string_view LogList::fieldText(EntryId id) const
+{
+    const Entry& e = entry(id);
+    return {e.data, e.length};
 }
 
 std::string_view LogList::callStem(EntryId id) const
@@ -396,7 +421,7 @@ bool LogList::logIdIsNew(std::string_view record) const
     const std::string_view id = FieldView(record, kLogIdTag);
     if (id.empty())
         return false;
-    return ids_->find(Hash(id), [&](std::uint32_t n) { return FieldView(text(EntryId{n}), kLogIdTag) == id; })
+    return ids_->find(Hash(id), [&](std::uint32_t n) { return FieldView(fieldText(EntryId{n}), kLogIdTag) == id; })
         == kNone;
 }
 
@@ -432,31 +457,56 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
     char* data = arena_->allocate(length);
     std::memcpy(data, prefix.data(), prefix.size());
     std::memcpy(data + prefix.size(), record.data(), record.size());
-    place(data, length, prefix.size(), k);
+    Entry& e = place(prefix, {data + prefix.size(), record.size()}, k);
+    e.data = data;
+    e.length = length;
+    e.prefixKept = true;
+    // The record of such an entry is what follows the prefix's columns.
+    recordBytes_ += length - std::min(length, kPrefixLength);
+    recordBytes_ -= record.size();
 }
 
-void LogList::insertRead(std::string_view prefix, std::string_view record, std::int32_t k)
+void LogList::insertRead(const RecordSummary& summary, std::int64_t recordNo, std::int32_t k)
 {
-    char* data = arena_->freeEnd();
-    if (prefix.size() != kPrefixLength || data == nullptr || record.data() != data + kPrefixLength) {
-        // Not the record last read into the list's room: copied like any other.
+    const std::string_view record = summary.record();
+    const bool notAppended = notSimplyAppended(k);
+    const std::string prefix = summary.displayPrefix(recordNo, notAppended);
+    if (prefix.find('<') != std::string::npos) {
+        // Kept whole; the record is copied out of the room first, which the
+        // copy of the whole entry takes.
         insert(prefix, std::string(record), k);
         return;
     }
-    std::memcpy(data, prefix.data(), prefix.size());
-    const std::size_t length = prefix.size() + record.size();
-    place(data, length, prefix.size(), k);
-    arena_->take(length);
+    char* data = arena_->freeEnd();
+    if (record.empty() || record.data() != data) {
+        // Not the record last read into the list's room: copied like any
+        // other (an empty one gets an address of its own).
+        data = arena_->allocate(record.size());
+        std::memcpy(data, record.data(), record.size());
+    } else {
+        arena_->take(record.size());
+    }
+    Entry& e = place(prefix, {data, record.size()}, k);
+    e.recordNo = static_cast<std::uint64_t>(recordNo);
+    e.notAppended = notAppended;
 }
 
-void LogList::place(const char* data, std::size_t length, std::size_t prefixLength, std::int32_t k)
+LogList::Entry& LogList::place(std::string_view prefix, std::string_view record, std::int32_t k)
 {
-    const std::string_view text(data, length);
-    // The entry's key, from its whole text, can differ from the record's only
-    // when a date or time tag starts in the display prefix. An entry whose
-    // whole text gives no key is refused before anything is listed.
-    const std::int32_t own =
-        AnyStartsWithin(text, prefixLength, {kDateTag, kTimeTag}) ? QsoTimeKey(text, kDateTag, kTimeTag) : k;
+    // The entry's key, its call and its log id are those of its whole text,
+    // which differ from the record's only when a tag starts in the prefix.
+    std::string joined;
+    std::string_view text = record;
+    if (prefix.find('<') != std::string_view::npos) {
+        joined.reserve(prefix.size() + record.size());
+        joined.append(prefix).append(record);
+        text = joined;
+    }
+    // An entry whose whole text gives no key is refused before anything is
+    // listed.
+    const std::int32_t own = !joined.empty() && AnyStartsWithin(joined, prefix.size(), {kDateTag, kTimeTag})
+                                 ? QsoTimeKey(joined, kDateTag, kTimeTag)
+                                 : k;
 
     // The tables of entries are kept when the list is cleared.
     if (entryCount_ % kEntryChunk == 0 && (entryCount_ >> kEntryChunkBits) == entryChunks_.size())
@@ -464,17 +514,15 @@ void LogList::place(const char* data, std::size_t length, std::size_t prefixLeng
     const std::uint32_t n = entryCount_++;
     const EntryId id{n};
     Entry& e = entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
-    e.data = data;
-    e.length = length;
-    e.key = own;
-    e.stem = stemNumber(CallStem(FieldView(text, "<call:")));
+    e = Entry{record.data(), record.size(), own, stemNumber(CallStem(FieldView(text, "<call:"))), 0, 0, 0};
 
     order_.place(n, own, k);
-    recordBytes_ += length - std::min(length, kPrefixLength) + 2;
+    recordBytes_ += record.size() + 2;
     const std::string_view logId = FieldView(text, kLogIdTag);
     if (!logId.empty())
         ids_->add(Hash(logId), n);
     stems_[e.stem].entries.add(id, own, order_.sortedByKey());
+    return e;
 }
 
 void LogList::clear()

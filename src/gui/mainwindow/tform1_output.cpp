@@ -128,7 +128,7 @@ std::int64_t TForm1::writeTextList(const ByteSink& put)
             ListBox1->setItemIndex(static_cast<int>(i));
             ListBox1->repaint();
         }
-        const std::string_view entry = list.textAt(i);
+        const std::string entry = list.textAt(i);
         composer.addQsoLine(entry);
         if (!sameStation)
             continue;
