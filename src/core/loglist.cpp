@@ -58,13 +58,26 @@ bool AnyStartsWithin(std::string_view text, std::size_t n, std::initializer_list
 // start in it, keeps the prefix in front of the record.
 struct LogList::Entry {
     const char* data;          // the record, or the prefix kept in front of it
-    std::size_t length;
-    std::int32_t key;          // QsoTimeKey of the whole entry
-    std::uint32_t stem;        // stem of the "<call:" value
-    std::uint64_t recordNo : 62;
+    std::uint64_t length : 44;
+    // The record's number as far as the prefix shows it: the number itself
+    // below 100000, else 100000 + its last five digits.
+    std::uint64_t shownNo : 18;
     std::uint64_t notAppended : 1;
     std::uint64_t prefixKept : 1;
+    std::int32_t key;          // QsoTimeKey of the whole entry
+    std::uint32_t stem;        // stem of the "<call:" value
 };
+
+namespace {
+
+constexpr std::int64_t kShownNumbers = 100000;
+
+std::uint64_t ShownNumber(std::int64_t recordNo)
+{
+    return static_cast<std::uint64_t>(recordNo < kShownNumbers ? recordNo : kShownNumbers + recordNo % kShownNumbers);
+}
+
+} // namespace
 
 // The entries of one station. They are appended as they are placed and put
 // in list order only when the group is asked for, so that a read in any
@@ -256,10 +269,10 @@ namespace {
 // The tags whose values the read command shows or orders by. Every one ends
 // in ':', so one pass that looks at the bytes before each ':' finds the first
 // occurrence of all of them.
-enum SummaryTag { kCall, kDate, kBand, kMode, kLotw, kEqslSent, kEqslRcvd, kQslSent, kQslRcvd, kTime, kTagCount };
+enum SummaryTag { kCall, kDate, kBand, kMode, kLotw, kEqslSent, kEqslRcvd, kQslSent, kQslRcvd, kTime, kLogId, kTagCount };
 constexpr std::string_view kSummaryTags[kTagCount] = {
     "<call:", "<qso_date:", "<band:", "<mode:", "<lotw_qsl_rcvd:", "<eqsl_qsl_sent:", "<eqsl_qsl_rcvd:",
-    "<qsl_sent:", "<qsl_rcvd:", "<time_on:",
+    "<qsl_sent:", "<qsl_rcvd:", "<time_on:", kLogIdTag,
 };
 static_assert(kTagCount == RecordSummary::kTags);
 
@@ -315,6 +328,20 @@ std::string_view RecordSummary::value(unsigned tag) const
 std::string_view RecordSummary::call() const
 {
     return value(kCall);
+}
+
+std::string_view RecordSummary::logId() const
+{
+    return value(kLogId);
+}
+
+bool RecordSummary::prefixMayHoldTag() const
+{
+    for (const SummaryTag shown : {kCall, kDate, kBand, kMode}) {
+        if (value(shown).find('<') != std::string_view::npos)
+            return true;
+    }
+    return false;
 }
 
 std::int32_t RecordSummary::key() const
@@ -388,7 +415,7 @@ std::string LogList::displayPrefix(EntryId id) const
     const Entry& e = entry(id);
     if (e.prefixKept)
         return std::string(e.data, std::min(e.length, kPrefixLength));
-    return BuildDisplayPrefix({e.data, e.length}, static_cast<std::int64_t>(e.recordNo), e.notAppended);
+    return BuildDisplayPrefix({e.data, e.length}, static_cast<std::int64_t>(e.shownNo), e.notAppended);
 }
 
 std::string_view LogList::record(EntryId id) const
@@ -457,7 +484,21 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
     char* data = arena_->allocate(length);
     std::memcpy(data, prefix.data(), prefix.size());
     std::memcpy(data + prefix.size(), record.data(), record.size());
-    Entry& e = place(prefix, {data + prefix.size(), record.size()}, k);
+    // The entry's key, its call and its log id are those of its whole text,
+    // which differ from the record's only when a tag starts in the prefix.
+    std::string joined;
+    std::string_view text = record;
+    std::int32_t own = k;
+    if (prefix.find('<') != std::string_view::npos) {
+        joined.reserve(length);
+        joined.append(prefix).append(record);
+        text = joined;
+        // An entry whose whole text gives no key is refused before anything
+        // is listed.
+        if (AnyStartsWithin(joined, prefix.size(), {kDateTag, kTimeTag}))
+            own = QsoTimeKey(joined, kDateTag, kTimeTag);
+    }
+    Entry& e = place({data + prefix.size(), record.size()}, own, k, FieldView(text, "<call:"), FieldView(text, kLogIdTag));
     e.data = data;
     e.length = length;
     e.prefixKept = true;
@@ -470,11 +511,10 @@ void LogList::insertRead(const RecordSummary& summary, std::int64_t recordNo, st
 {
     const std::string_view record = summary.record();
     const bool notAppended = notSimplyAppended(k);
-    const std::string prefix = summary.displayPrefix(recordNo, notAppended);
-    if (prefix.find('<') != std::string::npos) {
+    if (summary.prefixMayHoldTag()) {
         // Kept whole; the record is copied out of the room first, which the
         // copy of the whole entry takes.
-        insert(prefix, std::string(record), k);
+        insert(summary.displayPrefix(recordNo, notAppended), std::string(record), k);
         return;
     }
     char* data = arena_->freeEnd();
@@ -486,39 +526,25 @@ void LogList::insertRead(const RecordSummary& summary, std::int64_t recordNo, st
     } else {
         arena_->take(record.size());
     }
-    Entry& e = place(prefix, {data, record.size()}, k);
-    e.recordNo = static_cast<std::uint64_t>(recordNo);
+    Entry& e = place({data, record.size()}, k, k, summary.call(), summary.logId());
+    e.shownNo = ShownNumber(recordNo);
     e.notAppended = notAppended;
 }
 
-LogList::Entry& LogList::place(std::string_view prefix, std::string_view record, std::int32_t k)
+LogList::Entry& LogList::place(std::string_view record, std::int32_t own, std::int32_t k, std::string_view call,
+                               std::string_view logId)
 {
-    // The entry's key, its call and its log id are those of its whole text,
-    // which differ from the record's only when a tag starts in the prefix.
-    std::string joined;
-    std::string_view text = record;
-    if (prefix.find('<') != std::string_view::npos) {
-        joined.reserve(prefix.size() + record.size());
-        joined.append(prefix).append(record);
-        text = joined;
-    }
-    // An entry whose whole text gives no key is refused before anything is
-    // listed.
-    const std::int32_t own = !joined.empty() && AnyStartsWithin(joined, prefix.size(), {kDateTag, kTimeTag})
-                                 ? QsoTimeKey(joined, kDateTag, kTimeTag)
-                                 : k;
-
+    static_assert(sizeof(void*) != 8 || sizeof(Entry) == 24, "a million entries stay small");
     // The tables of entries are kept when the list is cleared.
     if (entryCount_ % kEntryChunk == 0 && (entryCount_ >> kEntryChunkBits) == entryChunks_.size())
         entryChunks_.emplace_back(static_cast<Entry*>(AllocateLargeBlock(kEntryChunk * sizeof(Entry))));
     const std::uint32_t n = entryCount_++;
     const EntryId id{n};
     Entry& e = entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
-    e = Entry{record.data(), record.size(), own, stemNumber(CallStem(FieldView(text, "<call:"))), 0, 0, 0};
+    e = Entry{record.data(), record.size(), 0, 0, 0, own, stemNumber(CallStem(call))};
 
     order_.place(n, own, k);
     recordBytes_ += record.size() + 2;
-    const std::string_view logId = FieldView(text, kLogIdTag);
     if (!logId.empty())
         ids_->add(Hash(logId), n);
     stems_[e.stem].entries.add(id, own, order_.sortedByKey());

@@ -39,11 +39,15 @@ public:
     // The value of "<call:".
     std::string_view call() const;
     std::string_view record() const { return record_; }
+    // The value of "<app_qrzlog_logid:".
+    std::string_view logId() const;
+    // Whether a "<" may stand in the display prefix: in a value it shows.
+    bool prefixMayHoldTag() const;
     // The 55-character display prefix: "S" mark, record number, confirmation
     // letters, call, date, band and mode at fixed columns.
     std::string displayPrefix(std::int64_t recordNo, bool notAppended) const;
 
-    static constexpr unsigned kTags = 10;
+    static constexpr unsigned kTags = 11;
 
 private:
     std::string_view value(unsigned tag) const;
@@ -131,9 +135,11 @@ private:
     class HashIndex;
 
     const Entry& entry(EntryId id) const;
-    // Lists the entry prefix + record, whose record's bytes stay where they
-    // are, and returns it for the caller to say where its prefix comes from.
-    Entry& place(std::string_view prefix, std::string_view record, std::int32_t k);
+    // Lists the record, whose bytes stay where they are, as an entry of key
+    // own (k: the record's own), call and log id, and returns it for the
+    // caller to say where its prefix comes from.
+    Entry& place(std::string_view record, std::int32_t own, std::int32_t k, std::string_view call,
+                 std::string_view logId);
     // The number of a stem, added when it is new.
     std::uint32_t stemNumber(std::string_view stem);
     std::uint32_t findStem(std::string_view stem) const;

@@ -236,6 +236,10 @@ void TestLogList::displayPrefix_data()
         << QByteArray("      2" + QByteArray(35, ' ') + "MFSK" + QByteArray(9, ' '));
     QTest::newRow("six-digit number keeps its last five digits")
         << QByteArray("<call:1>A") << 100001 << false << QByteArray("  00001         A                                      ");
+    QTest::newRow("a ten-digit number keeps its last five digits")
+        << QByteArray("<call:1>A") << 2000000007 << false << QByteArray("  00007         A                                      ");
+    QTest::newRow("the last number of five digits")
+        << QByteArray("<call:1>A") << 99999 << false << QByteArray("  99999         A                                      ");
 }
 
 void TestLogList::displayPrefix()
@@ -247,6 +251,16 @@ void TestLogList::displayPrefix()
     const std::string built = BuildDisplayPrefix(record.toStdString(), recordNo, notAppended);
     QCOMPARE(built.size(), kPrefixLength);
     QCOMPARE(built, prefix.toStdString());
+
+    // A read entry keeps only its record and shows the same prefix.
+    if (!notAppended) {
+        LogList list;
+        const std::string text = record.toStdString();
+        const RecordSummary summary(text);
+        list.insertRead(summary, recordNo, summary.key());
+        QCOMPARE(list.textAt(0), prefix.toStdString() + text);
+        QCOMPARE(list.record(list.idAt(0)), std::string_view(text));
+    }
 }
 
 void TestLogList::summaryAsFieldAccess_data()
