@@ -12,11 +12,11 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kListLinesPerPage = 60;
 
 // Positions 8 to 55 of an entry: its prefix after the record number.
-std::string_view PrefixColumns(std::string_view entry)
+std::string_view PrefixColumns(std::string_view prefix)
 {
-    if (entry.size() < 7)
+    if (prefix.size() < 7)
         return {};
-    return entry.substr(7, kPrefixLength - 7);
+    return prefix.substr(7, kPrefixLength - 7);
 }
 
 } // namespace
@@ -54,22 +54,22 @@ void TextListComposer::pageCheck()
     linesOnPage_ = 0;
 }
 
-void TextListComposer::addQsoLine(std::string_view entry)
+void TextListComposer::addQsoLine(std::string_view prefix, std::string_view fields)
 {
-    qsoGrid_ = FieldView(entry, "<gridsquare:");
+    qsoGrid_ = FieldView(fields, "<gridsquare:");
     line_ = ". . . . ";
-    line_ += PrefixColumns(entry);
+    line_ += PrefixColumns(prefix);
     line_ += ' ';
     line_ += qsoGrid_;
     putLine();
 }
 
-void TextListComposer::addSameCallLine(std::string_view entry, bool own)
+void TextListComposer::addSameCallLine(std::string_view prefix, std::string_view fields, bool own)
 {
     line_ = own ? "      ==" : "        ";
-    line_ += PrefixColumns(entry);
+    line_ += PrefixColumns(prefix);
     line_ += ' ';
-    const std::string_view grid = FieldView(entry, "<gridsquare:");
+    const std::string_view grid = FieldView(fields, "<gridsquare:");
     if (!SameIgnoringCase(grid, qsoGrid_))
         line_ += grid;
     putLine();

@@ -27,11 +27,13 @@ public:
     // Runs before every QSO line and every same-station line: starts a new
     // page when the page is full.
     void pageCheck();
-    void addQsoLine(std::string_view entry);
+    // An entry is given by its display prefix and the text its fields are
+    // looked up in (LogList::displayPrefix and fieldText).
+    void addQsoLine(std::string_view prefix, std::string_view fields);
     // The line of one QSO with the station of the last QSO line; own marks the
     // QSO of that line itself. The grid square is left out when it equals the
     // QSO line's, letter case aside.
-    void addSameCallLine(std::string_view entry, bool own);
+    void addSameCallLine(std::string_view prefix, std::string_view fields, bool own);
 
     // With every QSO of a large station listed under each of its QSOs, a list
     // can outgrow any 32-bit count.
