@@ -70,7 +70,7 @@ std::string RealTextList(const morvel::LogList& list, bool pages, bool mult, int
     for (std::size_t i = 0; i < list.size(); ++i) {
         composer.pageCheck();
         const morvel::EntryId id = list.idAt(i);
-        composer.addQsoLine(list.displayPrefix(id), list.fieldText(id));
+        composer.addQsoLine(list, id);
         if (!mult)
             continue;
         long position = 0;
@@ -79,7 +79,7 @@ std::string RealTextList(const morvel::LogList& list, bool pages, bool mult, int
             continue;
         for (std::size_t j = 0; j < same.size(); ++j) {
             composer.pageCheck();
-            composer.addSameCallLine(list.displayPrefix(same[j]), list.fieldText(same[j]), long(j) == position);
+            composer.addSameCallLine(list, same[j], long(j) == position);
         }
     }
     written = int(composer.linesWritten());

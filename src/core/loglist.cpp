@@ -309,7 +309,12 @@ RecordSummary::RecordSummary(std::string_view record) : record_(record)
             if (!(candidates >> t & 1u))
                 continue;
             const std::string_view tag = kSummaryTags[t];
-            if (tagEnd >= tag.size() && std::memcmp(colon + 1 - tag.size(), tag.data(), tag.size() - 2) == 0) {
+            if (tagEnd < tag.size())
+                continue;
+            // The '<' at the tag's length rules out nearly all the rest
+            // before any comparison.
+            const char* open = colon + 1 - tag.size();
+            if (*open == '<' && std::memcmp(open + 1, tag.data() + 1, tag.size() - 3) == 0) {
                 at_[t] = tagEnd - tag.size();
                 missing &= ~(1u << t);
             }

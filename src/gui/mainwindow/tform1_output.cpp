@@ -130,7 +130,7 @@ std::int64_t TForm1::writeTextList(const ByteSink& put)
         }
         const EntryId id = list.idAt(i);
         const std::string_view fields = list.fieldText(id);
-        composer.addQsoLine(list.displayPrefix(id), fields);
+        composer.addQsoLine(list, id);
         if (!sameStation)
             continue;
         long position = 0;
@@ -145,7 +145,7 @@ std::int64_t TForm1::writeTextList(const ByteSink& put)
             continue;
         for (std::size_t j = 0; j < same.size(); ++j) {
             composer.pageCheck();
-            composer.addSameCallLine(list.displayPrefix(same[j]), list.fieldText(same[j]), static_cast<long>(j) == position);
+            composer.addSameCallLine(list, same[j], static_cast<long>(j) == position);
         }
     }
     return composer.linesWritten();
