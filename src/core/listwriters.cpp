@@ -13,9 +13,6 @@ constexpr int kListLinesPerPage = 60;
 // Positions 8 to 55 of a display prefix: all of it after the record number.
 constexpr std::size_t kColumnsFrom = 7;
 constexpr std::size_t kColumns = kPrefixLength - kColumnsFrom;
-// At most this many prefixes are kept (some 6 MB): every one of a list of up
-// to this many entries.
-constexpr std::size_t kMostKeptPrefixes = std::size_t(1) << 17;
 
 } // namespace
 
@@ -27,7 +24,10 @@ void WriteAdif(const LogList& list, const ByteSink& put)
     }
 }
 
-TextListComposer::TextListComposer(bool pages, ByteSink put) : pages_(pages), put_(std::move(put)) {}
+TextListComposer::TextListComposer(bool pages, ByteSink put, std::size_t keptPrefixes)
+    : pages_(pages), put_(std::move(put)), mostKept_(std::max<std::size_t>(keptPrefixes, 1))
+{
+}
 
 void TextListComposer::putLine()
 {
@@ -56,7 +56,7 @@ std::string_view TextListComposer::prefixColumns(const LogList& list, EntryId id
 {
     if (keptIds_.empty()) {
         std::size_t slots = 1;
-        while (slots < std::min(list.size(), kMostKeptPrefixes))
+        while (slots < std::min(list.size(), mostKept_))
             slots *= 2;
         keptIds_.assign(slots, 0);
         keptColumns_.assign(slots * kColumns, ' ');

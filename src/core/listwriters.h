@@ -24,7 +24,10 @@ void WriteAdif(const LogList& list, const ByteSink& put);
 // optionally divided into numbered pages.
 class TextListComposer {
 public:
-    TextListComposer(bool pages, ByteSink put);
+    // Up to keptPrefixes display prefixes are kept (some 6 MB at most), every
+    // one of a list of up to that many entries.
+    static constexpr std::size_t kKeptPrefixes = std::size_t(1) << 17;
+    TextListComposer(bool pages, ByteSink put, std::size_t keptPrefixes = kKeptPrefixes);
 
     // Runs before every QSO line and every same-station line: starts a new
     // page when the page is full.
@@ -53,6 +56,7 @@ private:
     std::int64_t linesWritten_ = 0;
     std::string qsoGrid_;
     std::string line_; // the line being made; it keeps its capacity
+    std::size_t mostKept_;
     std::vector<std::uint32_t> keptIds_; // entry number + 1 of each kept prefix, 0 for none
     std::vector<char> keptColumns_;
     std::string shortColumns_;
