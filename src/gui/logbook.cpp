@@ -255,3 +255,6 @@ void Logbook::addressesHaveChanged()
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_logbook.cpp"

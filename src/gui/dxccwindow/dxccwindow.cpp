@@ -486,3 +486,6 @@ QSize DxccWindow::openingSize() const
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_dxccwindow.cpp"
