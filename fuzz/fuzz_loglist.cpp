@@ -69,17 +69,17 @@ std::string RealTextList(const morvel::LogList& list, bool pages, bool mult, int
     morvel::TextListComposer composer(pages, [&file](std::string_view piece) { file.append(piece); });
     for (std::size_t i = 0; i < list.size(); ++i) {
         composer.pageCheck();
-        const std::string_view entry = list.textAt(i);
-        composer.addQsoLine(entry);
+        const morvel::EntryId id = list.idAt(i);
+        composer.addQsoLine(list, id);
         if (!mult)
             continue;
         long position = 0;
-        const auto same = list.sameCallEntries(morvel::FieldView(entry, "<call:"), long(i), position);
+        const auto same = list.sameCallEntries(morvel::FieldView(list.fieldText(id), "<call:"), long(i), position);
         if (same.size() <= 1)
             continue;
         for (std::size_t j = 0; j < same.size(); ++j) {
             composer.pageCheck();
-            composer.addSameCallLine(list.text(same[j]), long(j) == position);
+            composer.addSameCallLine(list, same[j], long(j) == position);
         }
     }
     written = int(composer.linesWritten());

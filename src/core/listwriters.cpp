@@ -10,14 +10,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kListLinesPerPage = 60;
-
-// Positions 8 to 55 of an entry: its prefix after the record number.
-std::string_view PrefixColumns(std::string_view entry)
-{
-    if (entry.size() < 7)
-        return {};
-    return entry.substr(7, kPrefixLength - 7);
-}
+// Positions 8 to 55 of a display prefix: all of it after the record number.
+constexpr std::size_t kColumnsFrom = 7;
+constexpr std::size_t kColumns = kPrefixLength - kColumnsFrom;
 
 } // namespace
 
@@ -29,7 +24,10 @@ void WriteAdif(const LogList& list, const ByteSink& put)
     }
 }
 
-TextListComposer::TextListComposer(bool pages, ByteSink put) : pages_(pages), put_(std::move(put)) {}
+TextListComposer::TextListComposer(bool pages, ByteSink put, std::size_t keptPrefixes)
+    : pages_(pages), put_(std::move(put)), mostKept_(std::max<std::size_t>(keptPrefixes, 1))
+{
+}
 
 void TextListComposer::putLine()
 {
@@ -54,22 +52,47 @@ void TextListComposer::pageCheck()
     linesOnPage_ = 0;
 }
 
-void TextListComposer::addQsoLine(std::string_view entry)
+std::string_view TextListComposer::prefixColumns(const LogList& list, EntryId id)
 {
-    qsoGrid_ = FieldView(entry, "<gridsquare:");
+    if (keptIds_.empty()) {
+        std::size_t slots = 1;
+        while (slots < std::min(list.size(), mostKept_))
+            slots *= 2;
+        keptIds_.assign(slots, 0);
+        keptColumns_.assign(slots * kColumns, ' ');
+    }
+    const auto n = static_cast<std::uint32_t>(id);
+    const std::size_t slot = n & (keptIds_.size() - 1);
+    char* columns = keptColumns_.data() + slot * kColumns;
+    if (keptIds_[slot] != n + 1) {
+        const std::string prefix = list.displayPrefix(id);
+        // An entry shorter than a prefix shows what it has.
+        if (prefix.size() != kPrefixLength) {
+            shortColumns_ = prefix.size() > kColumnsFrom ? prefix.substr(kColumnsFrom) : std::string();
+            return shortColumns_;
+        }
+        prefix.copy(columns, kColumns, kColumnsFrom);
+        keptIds_[slot] = n + 1;
+    }
+    return {columns, kColumns};
+}
+
+void TextListComposer::addQsoLine(const LogList& list, EntryId id)
+{
+    qsoGrid_ = FieldView(list.fieldText(id), "<gridsquare:");
     line_ = ". . . . ";
-    line_ += PrefixColumns(entry);
+    line_ += prefixColumns(list, id);
     line_ += ' ';
     line_ += qsoGrid_;
     putLine();
 }
 
-void TextListComposer::addSameCallLine(std::string_view entry, bool own)
+void TextListComposer::addSameCallLine(const LogList& list, EntryId id, bool own)
 {
     line_ = own ? "      ==" : "        ";
-    line_ += PrefixColumns(entry);
+    line_ += prefixColumns(list, id);
     line_ += ' ';
-    const std::string_view grid = FieldView(entry, "<gridsquare:");
+    const std::string_view grid = FieldView(list.fieldText(id), "<gridsquare:");
     if (!SameIgnoringCase(grid, qsoGrid_))
         line_ += grid;
     putLine();

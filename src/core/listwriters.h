@@ -2,7 +2,8 @@
 #pragma once
 // The bytes of the two output files. Both end every line with CR LF, and both
 // hand their bytes to a sink as they go, so that writing a list needs no more
-// memory than one line.
+// memory than one line and, for the printable list, the display prefixes of
+// the entries it met last.
 
 #include "loglist.h"
 #include "savefile.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvel {
 
@@ -22,16 +24,19 @@ void WriteAdif(const LogList& list, const ByteSink& put);
 // optionally divided into numbered pages.
 class TextListComposer {
 public:
-    TextListComposer(bool pages, ByteSink put);
+    // Up to keptPrefixes display prefixes are kept (some 6 MB at most), every
+    // one of a list of up to that many entries.
+    static constexpr std::size_t kKeptPrefixes = std::size_t(1) << 17;
+    TextListComposer(bool pages, ByteSink put, std::size_t keptPrefixes = kKeptPrefixes);
 
     // Runs before every QSO line and every same-station line: starts a new
     // page when the page is full.
     void pageCheck();
-    void addQsoLine(std::string_view entry);
+    void addQsoLine(const LogList& list, EntryId id);
     // The line of one QSO with the station of the last QSO line; own marks the
     // QSO of that line itself. The grid square is left out when it equals the
     // QSO line's, letter case aside.
-    void addSameCallLine(std::string_view entry, bool own);
+    void addSameCallLine(const LogList& list, EntryId id, bool own);
 
     // With every QSO of a large station listed under each of its QSOs, a list
     // can outgrow any 32-bit count.
@@ -39,6 +44,10 @@ public:
 
 private:
     void putLine();
+    // Positions 8 to 55 of the entry's display prefix. A station's QSOs come
+    // up under each of its QSOs, so the prefixes met last are kept rather
+    // than made again from their records.
+    std::string_view prefixColumns(const LogList& list, EntryId id);
 
     bool pages_;
     ByteSink put_;
@@ -47,6 +56,10 @@ private:
     std::int64_t linesWritten_ = 0;
     std::string qsoGrid_;
     std::string line_; // the line being made; it keeps its capacity
+    std::size_t mostKept_;
+    std::vector<std::uint32_t> keptIds_; // entry number + 1 of each kept prefix, 0 for none
+    std::vector<char> keptColumns_;
+    std::string shortColumns_;
 };
 
 } // namespace morvel

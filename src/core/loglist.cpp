@@ -51,12 +51,33 @@ bool AnyStartsWithin(std::string_view text, std::size_t n, std::initializer_list
 
 } // namespace
 
+// An entry read from a file keeps only its record's bytes: its display
+// prefix follows from the record, its number in the read and its mark, and
+// is made again whenever it is shown. An entry listed with a prefix of the
+// caller's, or whose prefix holds a "<" so that a tag of its whole text may
+// start in it, keeps the prefix in front of the record.
 struct LogList::Entry {
-    const char* data;
-    std::size_t length;
+    const char* data;          // the record, or the prefix kept in front of it
+    std::uint64_t length : 44;
+    // The record's number as far as the prefix shows it: the number itself
+    // below 100000, else 100000 + its last five digits.
+    std::uint64_t shownNo : 18;
+    std::uint64_t notAppended : 1;
+    std::uint64_t prefixKept : 1;
     std::int32_t key;          // QsoTimeKey of the whole entry
     std::uint32_t stem;        // stem of the "<call:" value
 };
+
+namespace {
+
+constexpr std::int64_t kShownNumbers = 100000;
+
+std::uint64_t ShownNumber(std::int64_t recordNo)
+{
+    return static_cast<std::uint64_t>(recordNo < kShownNumbers ? recordNo : kShownNumbers + recordNo % kShownNumbers);
+}
+
+} // namespace
 
 // The entries of one station. They are appended as they are placed and put
 // in list order only when the group is asked for, so that a read in any
@@ -167,15 +188,13 @@ private:
     std::size_t left_ = 0;
 };
 
-// The room after the last entry that a record is read into, with the place
-// of its display prefix kept in front of it.
+// The room after the last entry that a record is read into.
 class LogList::ReadSpace final : public RecordSpace {
 public:
     explicit ReadSpace(Arena& arena) : arena_(arena) {}
     char* room(std::size_t n, std::size_t kept) override
     {
-        // The prefix's place holds nothing yet: only the record's bytes move.
-        return arena_.room(kPrefixLength + n, kept == 0 ? 0 : kPrefixLength + kept) + kPrefixLength;
+        return arena_.room(n, kept);
     }
 
 private:
@@ -250,10 +269,10 @@ namespace {
 // The tags whose values the read command shows or orders by. Every one ends
 // in ':', so one pass that looks at the bytes before each ':' finds the first
 // occurrence of all of them.
-enum SummaryTag { kCall, kDate, kBand, kMode, kLotw, kEqslSent, kEqslRcvd, kQslSent, kQslRcvd, kTime, kTagCount };
+enum SummaryTag { kCall, kDate, kBand, kMode, kLotw, kEqslSent, kEqslRcvd, kQslSent, kQslRcvd, kTime, kLogId, kTagCount };
 constexpr std::string_view kSummaryTags[kTagCount] = {
     "<call:", "<qso_date:", "<band:", "<mode:", "<lotw_qsl_rcvd:", "<eqsl_qsl_sent:", "<eqsl_qsl_rcvd:",
-    "<qsl_sent:", "<qsl_rcvd:", "<time_on:",
+    "<qsl_sent:", "<qsl_rcvd:", "<time_on:", kLogIdTag,
 };
 static_assert(kTagCount == RecordSummary::kTags);
 
@@ -290,7 +309,12 @@ RecordSummary::RecordSummary(std::string_view record) : record_(record)
             if (!(candidates >> t & 1u))
                 continue;
             const std::string_view tag = kSummaryTags[t];
-            if (tagEnd >= tag.size() && std::memcmp(colon + 1 - tag.size(), tag.data(), tag.size() - 2) == 0) {
+            if (tagEnd < tag.size())
+                continue;
+            // The '<' at the tag's length rules out nearly all the rest
+            // before any comparison.
+            const char* open = colon + 1 - tag.size();
+            if (*open == '<' && std::memcmp(open + 1, tag.data() + 1, tag.size() - 3) == 0) {
                 at_[t] = tagEnd - tag.size();
                 missing &= ~(1u << t);
             }
@@ -309,6 +333,20 @@ std::string_view RecordSummary::value(unsigned tag) const
 std::string_view RecordSummary::call() const
 {
     return value(kCall);
+}
+
+std::string_view RecordSummary::logId() const
+{
+    return value(kLogId);
+}
+
+bool RecordSummary::prefixMayHoldTag() const
+{
+    for (const SummaryTag shown : {kCall, kDate, kBand, kMode}) {
+        if (value(shown).find('<') != std::string_view::npos)
+            return true;
+    }
+    return false;
 }
 
 std::int32_t RecordSummary::key() const
@@ -367,16 +405,35 @@ const LogList::Entry& LogList::entry(EntryId id) const
     return entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
 }
 
-std::string_view LogList::text(EntryId id) const
+std::string LogList::text(EntryId id) const
 {
     const Entry& e = entry(id);
-    return {e.data, e.length};
+    if (e.prefixKept)
+        return std::string(e.data, e.length);
+    std::string whole = displayPrefix(id);
+    whole.append(e.data, e.length);
+    return whole;
+}
+
+std::string LogList::displayPrefix(EntryId id) const
+{
+    const Entry& e = entry(id);
+    if (e.prefixKept)
+        return std::string(e.data, std::min(e.length, kPrefixLength));
+    return BuildDisplayPrefix({e.data, e.length}, static_cast<std::int64_t>(e.shownNo), e.notAppended);
 }
 
 std::string_view LogList::record(EntryId id) const
 {
-    const std::string_view whole = text(id);
-    return whole.substr(std::min(whole.size(), kPrefixLength));
+    const Entry& e = entry(id);
+    const std::string_view stored(e.data, e.length);
+    return e.prefixKept ? stored.substr(std::min(stored.size(), kPrefixLength)) : stored;
+}
+
+std::string_view LogList::fieldText(EntryId id) const
+{
+    const Entry& e = entry(id);
+    return {e.data, e.length};
 }
 
 std::string_view LogList::callStem(EntryId id) const
@@ -396,7 +453,7 @@ bool LogList::logIdIsNew(std::string_view record) const
     const std::string_view id = FieldView(record, kLogIdTag);
     if (id.empty())
         return false;
-    return ids_->find(Hash(id), [&](std::uint32_t n) { return FieldView(text(EntryId{n}), kLogIdTag) == id; })
+    return ids_->find(Hash(id), [&](std::uint32_t n) { return FieldView(fieldText(EntryId{n}), kLogIdTag) == id; })
         == kNone;
 }
 
@@ -432,49 +489,71 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
     char* data = arena_->allocate(length);
     std::memcpy(data, prefix.data(), prefix.size());
     std::memcpy(data + prefix.size(), record.data(), record.size());
-    place(data, length, prefix.size(), k);
+    // The entry's key, its call and its log id are those of its whole text,
+    // which differ from the record's only when a tag starts in the prefix.
+    std::string joined;
+    std::string_view text = record;
+    std::int32_t own = k;
+    if (prefix.find('<') != std::string_view::npos) {
+        joined.reserve(length);
+        joined.append(prefix).append(record);
+        text = joined;
+        // An entry whose whole text gives no key is refused before anything
+        // is listed.
+        if (AnyStartsWithin(joined, prefix.size(), {kDateTag, kTimeTag}))
+            own = QsoTimeKey(joined, kDateTag, kTimeTag);
+    }
+    Entry& e = place({data + prefix.size(), record.size()}, own, k, FieldView(text, "<call:"), FieldView(text, kLogIdTag));
+    e.data = data;
+    e.length = length;
+    e.prefixKept = true;
+    // The record of such an entry is what follows the prefix's columns.
+    recordBytes_ += length - std::min(length, kPrefixLength);
+    recordBytes_ -= record.size();
 }
 
-void LogList::insertRead(std::string_view prefix, std::string_view record, std::int32_t k)
+void LogList::insertRead(const RecordSummary& summary, std::int64_t recordNo, std::int32_t k)
 {
-    char* data = arena_->freeEnd();
-    if (prefix.size() != kPrefixLength || data == nullptr || record.data() != data + kPrefixLength) {
-        // Not the record last read into the list's room: copied like any other.
-        insert(prefix, std::string(record), k);
+    const std::string_view record = summary.record();
+    const bool notAppended = notSimplyAppended(k);
+    if (summary.prefixMayHoldTag()) {
+        // Kept whole; the record is copied out of the room first, which the
+        // copy of the whole entry takes.
+        insert(summary.displayPrefix(recordNo, notAppended), std::string(record), k);
         return;
     }
-    std::memcpy(data, prefix.data(), prefix.size());
-    const std::size_t length = prefix.size() + record.size();
-    place(data, length, prefix.size(), k);
-    arena_->take(length);
+    char* data = arena_->freeEnd();
+    if (record.empty() || record.data() != data) {
+        // Not the record last read into the list's room: copied like any
+        // other (an empty one gets an address of its own).
+        data = arena_->allocate(record.size());
+        std::memcpy(data, record.data(), record.size());
+    } else {
+        arena_->take(record.size());
+    }
+    Entry& e = place({data, record.size()}, k, k, summary.call(), summary.logId());
+    e.shownNo = ShownNumber(recordNo);
+    e.notAppended = notAppended;
 }
 
-void LogList::place(const char* data, std::size_t length, std::size_t prefixLength, std::int32_t k)
+LogList::Entry& LogList::place(std::string_view record, std::int32_t own, std::int32_t k, std::string_view call,
+                               std::string_view logId)
 {
-    const std::string_view text(data, length);
-    // The entry's key, from its whole text, can differ from the record's only
-    // when a date or time tag starts in the display prefix. An entry whose
-    // whole text gives no key is refused before anything is listed.
-    const std::int32_t own =
-        AnyStartsWithin(text, prefixLength, {kDateTag, kTimeTag}) ? QsoTimeKey(text, kDateTag, kTimeTag) : k;
-
+    static_assert(sizeof(void*) != 8 || sizeof(Entry) == 24, "a million entries stay small");
     // The tables of entries are kept when the list is cleared.
     if (entryCount_ % kEntryChunk == 0 && (entryCount_ >> kEntryChunkBits) == entryChunks_.size())
         entryChunks_.emplace_back(static_cast<Entry*>(AllocateLargeBlock(kEntryChunk * sizeof(Entry))));
     const std::uint32_t n = entryCount_++;
     const EntryId id{n};
     Entry& e = entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
-    e.data = data;
-    e.length = length;
-    e.key = own;
-    e.stem = stemNumber(CallStem(FieldView(text, "<call:")));
+    e = Entry{record.data(), record.size(), 0, 0, 0, own, stemNumber(CallStem(call))};
 
     order_.place(n, own, k);
-    recordBytes_ += length - std::min(length, kPrefixLength) + 2;
-    const std::string_view logId = FieldView(text, kLogIdTag);
+    recordBytes_ += record.size() + 2;
     if (!logId.empty())
         ids_->add(Hash(logId), n);
     stems_[e.stem].entries.add(id, own, order_.sortedByKey());
+    return e;
 }
 
 void LogList::clear()

@@ -38,11 +38,16 @@ public:
     std::int32_t key() const;
     // The value of "<call:".
     std::string_view call() const;
+    std::string_view record() const { return record_; }
+    // The value of "<app_qrzlog_logid:".
+    std::string_view logId() const;
+    // Whether a "<" may stand in the display prefix: in a value it shows.
+    bool prefixMayHoldTag() const;
     // The 55-character display prefix: "S" mark, record number, confirmation
     // letters, call, date, band and mode at fixed columns.
     std::string displayPrefix(std::int64_t recordNo, bool notAppended) const;
 
-    static constexpr unsigned kTags = 10;
+    static constexpr unsigned kTags = 11;
 
 private:
     std::string_view value(unsigned tag) const;
@@ -69,10 +74,17 @@ public:
     std::size_t indexOf(EntryId id) const;
 
     // The whole entry: display prefix followed by the record text.
-    std::string_view text(EntryId id) const;
-    std::string_view textAt(std::size_t index) const { return text(idAt(index)); }
+    std::string text(EntryId id) const;
+    std::string textAt(std::size_t index) const { return text(idAt(index)); }
+    // The entry's display prefix, as text() starts.
+    std::string displayPrefix(EntryId id) const;
     // The record text: the entry after its display prefix.
     std::string_view record(EntryId id) const;
+    // The text to look up the entry's fields in: every FieldView of it is
+    // that of the whole entry. It is the record, unless a tag may start in
+    // the prefix; then it is the whole entry.
+    std::string_view fieldText(EntryId id) const;
+    std::string_view fieldTextAt(std::size_t index) const { return fieldText(idAt(index)); }
     // CallStem of the entry's "<call:" value, as the call search and the
     // same-station list compare it.
     std::string_view callStem(EntryId id) const;
@@ -92,12 +104,14 @@ public:
     void insert(std::string_view prefix, std::string_view record, std::int32_t k);
 
     // Reading straight into the list: a record read into readSpace() lands
-    // after the last entry, with the place of its display prefix kept in
-    // front of it, and insertRead() then lists it as insert() does without
-    // copying its bytes again. A record that is not listed leaves its room to
-    // the next one, so that a filtered read keeps only what it lists.
+    // after the last entry, and insertRead() then lists it as insert() does
+    // with the prefix summary.displayPrefix(recordNo, notSimplyAppended(k)),
+    // without copying its bytes again; the list keeps only the record and
+    // makes the prefix again when it is asked for. A record that is not
+    // listed leaves its room to the next one, so that a filtered read keeps
+    // only what it lists.
     RecordSpace& readSpace();
-    void insertRead(std::string_view prefix, std::string_view record, std::int32_t k);
+    void insertRead(const RecordSummary& summary, std::int64_t recordNo, std::int32_t k);
 
     void clear();
 
@@ -121,9 +135,11 @@ private:
     class HashIndex;
 
     const Entry& entry(EntryId id) const;
-    // Lists the entry of length bytes at data, whose display prefix is the
-    // first prefixLength of them.
-    void place(const char* data, std::size_t length, std::size_t prefixLength, std::int32_t k);
+    // Lists the record, whose bytes stay where they are, as an entry of key
+    // own (k: the record's own), call and log id, and returns it for the
+    // caller to say where its prefix comes from.
+    Entry& place(std::string_view record, std::int32_t own, std::int32_t k, std::string_view call,
+                 std::string_view logId);
     // The number of a stem, added when it is new.
     std::uint32_t stemNumber(std::string_view stem);
     std::uint32_t findStem(std::string_view stem) const;

@@ -47,7 +47,7 @@ ReadOutcome ReadIntoList(const std::string& path, const FilterSettings& filter, 
             if (list.logIdIsNew(record) && PassesFilter(record, filter)) {
                 const RecordSummary summary(record);
                 const std::int32_t key = summary.key();
-                list.insertRead(summary.displayPrefix(step.recordNo, list.notSimplyAppended(key)), record, key);
+                list.insertRead(summary, step.recordNo, key);
                 step.placed = ++outcome.placed;
                 step.recordPlaced = true;
                 step.placedCall = summary.call();

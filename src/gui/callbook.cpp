@@ -449,3 +449,6 @@ void ForgetCallbookPassword(const CallbookSettings& settings)
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_callbook.cpp"

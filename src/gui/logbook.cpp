@@ -48,7 +48,7 @@ std::vector<std::string_view> Logbook::entries() const
     std::vector<std::string_view> entries;
     entries.reserve(list_.size());
     for (std::size_t i = 0; i < list_.size(); ++i)
-        entries.push_back(list_.textAt(i));
+        entries.push_back(list_.fieldTextAt(i));
     return entries;
 }
 
@@ -273,3 +273,6 @@ void Logbook::addressesHaveChanged()
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_logbook.cpp"

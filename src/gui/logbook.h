@@ -53,7 +53,8 @@ public:
     // The main list. Whoever changes it calls listHasChanged() afterwards.
     LogList& list() { return list_; }
     const LogList& list() const { return list_; }
-    // Its entries in list order; valid until the list changes.
+    // Its entries in list order, as texts to look up their fields in
+    // (LogList::fieldText); valid until the list changes.
     std::vector<std::string_view> entries() const;
     void listHasChanged();
 

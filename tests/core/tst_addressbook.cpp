@@ -18,6 +18,8 @@ using namespace morvel::test;
 
 Q_DECLARE_METATYPE(TownOrder)
 
+namespace tst_addressbook {
+
 namespace {
 
 std::string Native(const QString& path)
@@ -309,4 +311,7 @@ void TestAddressBook::townOrder()
 }
 
 MORVEL_TEST_UNIT(TestAddressBook)
+
+} // namespace tst_addressbook
+
 #include "tst_addressbook.moc"

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+namespace tst_adifrecords {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -218,4 +220,7 @@ void TestAdifRecords::realFiles()
 }
 
 MORVEL_TEST_UNIT(TestAdifRecords)
+
+} // namespace tst_adifrecords
+
 #include "tst_adifrecords.moc"

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace tst_bundles {
+
 using namespace morvel;
 using morvel::test::Field;
 using morvel::test::Views;
@@ -207,4 +209,7 @@ void TestBundles::csv()
 }
 
 MORVEL_TEST_UNIT(TestBundles)
+
+} // namespace tst_bundles
+
 #include "tst_bundles.moc"

@@ -11,6 +11,8 @@ using namespace morvel;
 
 Q_DECLARE_METATYPE(CardWish)
 
+namespace tst_cardwish {
+
 class TestCardWish : public QObject {
     Q_OBJECT
 
@@ -123,4 +125,7 @@ void TestCardWish::wish()
 }
 
 MORVEL_TEST_UNIT(TestCardWish)
+
+} // namespace tst_cardwish
+
 #include "tst_cardwish.moc"

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace tst_countryfile {
+
 using namespace morvel;
 
 namespace {
@@ -210,4 +212,7 @@ void TestCountryFile::missingFile()
 }
 
 MORVEL_TEST_UNIT(TestCountryFile)
+
+} // namespace tst_countryfile
+
 #include "tst_countryfile.moc"

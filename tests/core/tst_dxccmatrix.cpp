@@ -23,6 +23,8 @@ using morvel::test::Field;
 
 Q_DECLARE_METATYPE(morvel::ModeClass)
 
+namespace tst_dxccmatrix {
+
 namespace {
 
 // One QSO as the log service writes it, fields in name order.
@@ -599,4 +601,7 @@ void TestDxccMatrix::unconfirmedSlotsOfRealDownloads()
 }
 
 MORVEL_TEST_UNIT(TestDxccMatrix)
+
+} // namespace tst_dxccmatrix
+
 #include "tst_dxccmatrix.moc"

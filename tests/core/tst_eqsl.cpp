@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_eqsl {
+
 using namespace morvel;
 using morvel::test::EqslExampleQso;
 using morvel::test::Field;
@@ -444,4 +446,7 @@ void TestEqsl::textLines()
 }
 
 MORVEL_TEST_UNIT(TestEqsl)
+
+} // namespace tst_eqsl
+
 #include "tst_eqsl.moc"

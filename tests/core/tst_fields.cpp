@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+namespace tst_fields {
+
 using namespace morvel;
 
 class TestFields : public QObject {
@@ -294,4 +296,7 @@ void TestFields::statusText()
 }
 
 MORVEL_TEST_UNIT(TestFields)
+
+} // namespace tst_fields
+
 #include "tst_fields.moc"

@@ -78,6 +78,8 @@ Q_DECLARE_METATYPE(LabelKind)
 Q_DECLARE_METATYPE(LabelSort)
 Q_DECLARE_METATYPE(CardRoute)
 
+namespace tst_labels {
+
 class TestLabels : public QObject {
     Q_OBJECT
 
@@ -750,4 +752,7 @@ void TestLabels::sentVia()
 }
 
 MORVEL_TEST_UNIT(TestLabels)
+
+} // namespace tst_labels
+
 #include "tst_labels.moc"

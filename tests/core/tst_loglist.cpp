@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "entryorder.h"
 #include "fields.h"
+#include "listwriters.h"
 #include "loglist.h"
 #include "logread.h"
 #include "recordfilter.h"
@@ -12,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QTest>
+
+namespace tst_loglist {
 
 using namespace morvel;
 
@@ -149,6 +152,7 @@ private slots:
     void orderByOwnKeys();
     void readStraightIntoList_data();
     void readStraightIntoList();
+    void textListWithFewPrefixesKept();
 };
 
 void TestLogList::placement_data()
@@ -234,6 +238,10 @@ void TestLogList::displayPrefix_data()
         << QByteArray("      2" + QByteArray(35, ' ') + "MFSK" + QByteArray(9, ' '));
     QTest::newRow("six-digit number keeps its last five digits")
         << QByteArray("<call:1>A") << 100001 << false << QByteArray("  00001         A                                      ");
+    QTest::newRow("a ten-digit number keeps its last five digits")
+        << QByteArray("<call:1>A") << 2000000007 << false << QByteArray("  00007         A                                      ");
+    QTest::newRow("the last number of five digits")
+        << QByteArray("<call:1>A") << 99999 << false << QByteArray("  99999         A                                      ");
 }
 
 void TestLogList::displayPrefix()
@@ -245,6 +253,16 @@ void TestLogList::displayPrefix()
     const std::string built = BuildDisplayPrefix(record.toStdString(), recordNo, notAppended);
     QCOMPARE(built.size(), kPrefixLength);
     QCOMPARE(built, prefix.toStdString());
+
+    // A read entry keeps only its record and shows the same prefix.
+    if (!notAppended) {
+        LogList list;
+        const std::string text = record.toStdString();
+        const RecordSummary summary(text);
+        list.insertRead(summary, recordNo, summary.key());
+        QCOMPARE(list.textAt(0), prefix.toStdString() + text);
+        QCOMPARE(list.record(list.idAt(0)), std::string_view(text));
+    }
 }
 
 void TestLogList::summaryAsFieldAccess_data()
@@ -596,5 +614,42 @@ void TestLogList::readStraightIntoList()
     file.reset();
     QVERIFY(Texts(list) == expected);
 }
+
+// The printable list keeps the display prefixes it made last; with room for
+// only a few, each prefix made again where another took its place, the list
+// is the same as with room for all.
+void TestLogList::textListWithFewPrefixesKept()
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    const std::string bytes = Download(2000, 0, -1);
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file.close();
+    LogList list;
+    ReadIntoList(QFile::encodeName(file.fileName()).toStdString(), FilterSettings{}, list);
+    QVERIFY(list.size() > 1000);
+
+    auto write = [&list](std::size_t kept) {
+        std::string out;
+        TextListComposer composer(true, [&out](std::string_view piece) { out.append(piece); }, kept);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            composer.pageCheck();
+            const EntryId id = list.idAt(i);
+            composer.addQsoLine(list, id);
+            long position = 0;
+            const auto same = list.sameCallEntries(FieldView(list.fieldText(id), "<call:"), static_cast<long>(i), position);
+            for (std::size_t j = 0; same.size() > 1 && j < same.size(); ++j) {
+                composer.pageCheck();
+                composer.addSameCallLine(list, same[j], static_cast<long>(j) == position);
+            }
+        }
+        return out;
+    };
+    const std::string all = write(TextListComposer::kKeptPrefixes);
+    QVERIFY(all.find(". . . . " + list.textAt(0).substr(7, kPrefixLength - 7) + " \r\n") != std::string::npos);
+    QVERIFY(write(3) == all);
+}
+
+} // namespace tst_loglist
 
 #include "tst_loglist.moc"

@@ -10,9 +10,10 @@
 
 #include <QTest>
 
+namespace tst_lotwreport {
+
 using namespace morvel;
 using namespace morvel::test;
-
 
 namespace {
 
@@ -187,4 +188,7 @@ void TestLotwReport::utcInstants()
 }
 
 MORVEL_TEST_UNIT(TestLotwReport)
+
+} // namespace tst_lotwreport
+
 #include "tst_lotwreport.moc"

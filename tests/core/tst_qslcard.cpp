@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_qslcard {
+
 using namespace morvel;
 using morvel::test::CardExampleQso;
 using morvel::test::Field;
@@ -164,4 +166,7 @@ void TestQslCard::logEntryGivesTheSameTextAsTheRecord()
 }
 
 MORVEL_TEST_UNIT(TestQslCard)
+
+} // namespace tst_qslcard
+
 #include "tst_qslcard.moc"

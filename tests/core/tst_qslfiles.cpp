@@ -5,6 +5,7 @@
 #include "qslfiles.h"
 #include "testhelpers.h"
 #include "testunits.h"
+#include "stagenames.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,19 +13,10 @@
 
 #include <sys/stat.h>
 
+namespace tst_qslfiles {
+
 using namespace morvel;
 using namespace morvel::test;
-
-Q_DECLARE_METATYPE(ReadResult::Stage)
-
-namespace QTest {
-template <>
-inline char* toString(const ReadResult::Stage& stage)
-{
-    static const char* const kNames[] = {"Done", "Missing", "Open", "Read"};
-    return qstrdup(kNames[static_cast<int>(stage)]);
-}
-} // namespace QTest
 
 namespace {
 
@@ -276,4 +268,7 @@ void TestQslFiles::appendToUnwritableFolder()
 }
 
 MORVEL_TEST_UNIT(TestQslFiles)
+
+} // namespace tst_qslfiles
+
 #include "tst_qslfiles.moc"

@@ -10,6 +10,7 @@
 #include "recordreader.h"
 #include "testhelpers.h"
 #include "testunits.h"
+#include "stagenames.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -23,19 +24,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace tst_qslledger {
+
 using namespace morvel;
 using namespace morvel::test;
-
-Q_DECLARE_METATYPE(SaveResult::Stage)
-
-namespace QTest {
-template <>
-inline char* toString(const SaveResult::Stage& stage)
-{
-    static const char* const kNames[] = {"Done", "NotAFile", "Read", "Write", "Backup", "Replace"};
-    return qstrdup(kNames[static_cast<int>(stage)]);
-}
-} // namespace QTest
 
 namespace {
 
@@ -883,4 +875,7 @@ void TestQslLedger::undoUnderASecondWriter()
 }
 
 MORVEL_TEST_UNIT(TestQslLedger)
+
+} // namespace tst_qslledger
+
 #include "tst_qslledger.moc"

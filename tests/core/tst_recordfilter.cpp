@@ -10,6 +10,8 @@ using namespace morvel;
 
 Q_DECLARE_METATYPE(morvel::FilterSettings)
 
+namespace tst_recordfilter {
+
 namespace {
 
 QByteArray Rec(const QByteArray& fields)
@@ -126,4 +128,7 @@ void TestRecordFilter::badDateBoundIsAConversionError()
 }
 
 MORVEL_TEST_UNIT(TestRecordFilter)
+
+} // namespace tst_recordfilter
+
 #include "tst_recordfilter.moc"

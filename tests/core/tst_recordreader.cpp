@@ -12,6 +12,8 @@
 #include <random>
 #include <sys/stat.h>
 
+namespace tst_recordreader {
+
 using namespace morvel;
 
 class TestRecordReader : public QObject {
@@ -200,4 +202,7 @@ void TestRecordReader::recordsAcrossReadChunks()
 }
 
 MORVEL_TEST_UNIT(TestRecordReader)
+
+} // namespace tst_recordreader
+
 #include "tst_recordreader.moc"

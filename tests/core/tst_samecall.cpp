@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+namespace tst_samecall {
+
 using namespace morvel;
 
 class TestSameCall : public QObject {
@@ -44,4 +46,7 @@ void TestSameCall::sameCall()
 }
 
 MORVEL_TEST_UNIT(TestSameCall)
+
+} // namespace tst_samecall
+
 #include "tst_samecall.moc"

@@ -6,6 +6,7 @@
 #include "savefile.h"
 #include "testhelpers.h"
 #include "testunits.h"
+#include "stagenames.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -16,19 +17,10 @@
 #include <memory>
 #include <sys/stat.h>
 
+namespace tst_savefile {
+
 using namespace morvel;
 using namespace morvel::test;
-
-Q_DECLARE_METATYPE(SaveResult::Stage)
-
-namespace QTest {
-template <>
-inline char* toString(const SaveResult::Stage& stage)
-{
-    static const char* const kNames[] = {"Done", "NotAFile", "Write", "Backup", "Replace"};
-    return qstrdup(kNames[static_cast<int>(stage)]);
-}
-} // namespace QTest
 
 namespace {
 
@@ -408,4 +400,7 @@ void TestSaveFile::contentThatFailsLeavesNothing()
 }
 
 MORVEL_TEST_UNIT(TestSaveFile)
+
+} // namespace tst_savefile
+
 #include "tst_savefile.moc"

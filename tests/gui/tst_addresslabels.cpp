@@ -23,6 +23,8 @@
 #include <QStandardPaths>
 #include <QRadioButton>
 
+namespace tst_addresslabels {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -328,4 +330,7 @@ void TestAddressLabels::pageOfAddressLabels()
 }
 
 MORVEL_TEST_UNIT(TestAddressLabels)
+
+} // namespace tst_addresslabels
+
 #include "tst_addresslabels.moc"

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+namespace tst_browsing {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -404,4 +406,7 @@ void TestBrowsing::rightDoubleClickIsNoDoubleClick()
 }
 
 MORVEL_TEST_UNIT(TestBrowsing)
+
+} // namespace tst_browsing
+
 #include "tst_browsing.moc"

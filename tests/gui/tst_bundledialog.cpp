@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace tst_bundledialog {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -234,4 +236,7 @@ void TestBundleDialog::badCountryFile()
 }
 
 MORVEL_TEST_UNIT(TestBundleDialog)
+
+} // namespace tst_bundledialog
+
 #include "tst_bundledialog.moc"

@@ -27,10 +27,10 @@
 #include <deque>
 #include <functional>
 
+namespace tst_callbook {
+
 using namespace morvel;
 using namespace morvel::test;
-
-namespace {
 
 // A callbook on 127.0.0.1: each request takes the next answer; a stalled
 // one is never answered.
@@ -165,8 +165,6 @@ QByteArray Lines(const AddressEntry* entry)
         joined += (joined.isEmpty() ? "" : " | ") + QByteArray::fromStdString(line);
     return joined;
 }
-
-} // namespace
 
 class TestCallbook : public QObject {
     Q_OBJECT
@@ -471,4 +469,7 @@ void TestCallbook::dialogLooksUpAndSaysWhat()
 }
 
 MORVEL_TEST_UNIT(TestCallbook)
+
+} // namespace tst_callbook
+
 #include "tst_callbook.moc"

@@ -38,6 +38,8 @@
 #include <cmath>
 #include <memory>
 
+namespace tst_captions {
+
 using namespace morvel;
 using morvel::test::FakeDialogs;
 using morvel::test::Field;
@@ -562,4 +564,7 @@ void TestCaptions::addressMemoShowsFiveLines()
 }
 
 MORVEL_TEST_UNIT(TestCaptions)
+
+} // namespace tst_captions
+
 #include "tst_captions.moc"

@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTest>
 
+namespace tst_cardswindow {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -229,4 +231,7 @@ void TestCardsWindow::lotwConfirmationsAreNoPaperCards()
 }
 
 MORVEL_TEST_UNIT(TestCardsWindow)
+
+} // namespace tst_cardswindow
+
 #include "tst_cardswindow.moc"

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+namespace tst_commandline {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -303,4 +305,7 @@ void TestCommandLine::filesFolder()
 }
 
 MORVEL_TEST_UNIT(TestCommandLine)
+
+} // namespace tst_commandline
+
 #include "tst_commandline.moc"

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace tst_dxccentities {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -162,4 +164,7 @@ void TestDxccEntities::withoutCountryFile()
 }
 
 MORVEL_TEST_UNIT(TestDxccEntities)
+
+} // namespace tst_dxccentities
+
 #include "tst_dxccentities.moc"

@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+namespace tst_dxccwindow {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -737,4 +739,7 @@ void TestDxccWindow::paperNotReceivedAgainstUnconfirmedSlots()
 }
 
 MORVEL_TEST_UNIT(TestDxccWindow)
+
+} // namespace tst_dxccwindow
+
 #include "tst_dxccwindow.moc"

@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+namespace tst_filtercontrols {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -127,4 +129,7 @@ void TestFilterControls::settingsReachTheFilter()
 }
 
 MORVEL_TEST_UNIT(TestFilterControls)
+
+} // namespace tst_filtercontrols
+
 #include "tst_filtercontrols.moc"

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace tst_labeldialog {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -1024,4 +1026,7 @@ void TestLabelDialog::mainWindowHandsOverItsList()
 }
 
 MORVEL_TEST_UNIT(TestLabelDialog)
+
+} // namespace tst_labeldialog
+
 #include "tst_labeldialog.moc"

@@ -68,6 +68,8 @@ struct PdfDevice {
 
 Q_DECLARE_METATYPE(LabelKind)
 
+namespace tst_labelpainter {
+
 class TestLabelPainter : public QObject {
     Q_OBJECT
 
@@ -246,4 +248,7 @@ void TestLabelPainter::realLabelsAreWhole()
 }
 
 MORVEL_TEST_UNIT(TestLabelPainter)
+
+} // namespace tst_labelpainter
+
 #include "tst_labelpainter.moc"

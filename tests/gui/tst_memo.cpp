@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+namespace tst_memo {
+
 using namespace morvel;
 
 namespace {
@@ -89,4 +91,7 @@ void TestMemo::editedSeparatorLineShowsWhatItHolds()
 }
 
 MORVEL_TEST_UNIT(TestMemo)
+
+} // namespace tst_memo
+
 #include "tst_memo.moc"

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace tst_openqsl {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -178,4 +180,7 @@ void TestOpenQsl::bothWindowsSettle()
 }
 
 MORVEL_TEST_UNIT(TestOpenQsl)
+
+} // namespace tst_openqsl
+
 #include "tst_openqsl.moc"

@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+namespace tst_ownfield {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -119,4 +121,7 @@ void TestOwnField::worksOnTheWorkedStationsCall()
 }
 
 MORVEL_TEST_UNIT(TestOwnField)
+
+} // namespace tst_ownfield
+
 #include "tst_ownfield.moc"

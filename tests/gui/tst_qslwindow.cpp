@@ -28,6 +28,8 @@
 
 #include <sys/stat.h>
 
+namespace tst_qslwindow {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -1075,4 +1077,7 @@ void TestQslWindow::storedLineStaysSelected()
 }
 
 MORVEL_TEST_UNIT(TestQslWindow)
+
+} // namespace tst_qslwindow
+
 #include "tst_qslwindow.moc"

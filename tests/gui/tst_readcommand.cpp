@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tst_readcommand {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -513,4 +515,7 @@ void TestReadCommand::realDownloads()
 }
 
 MORVEL_TEST_UNIT(TestReadCommand)
+
+} // namespace tst_readcommand
+
 #include "tst_readcommand.moc"

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace tst_startfolders {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -98,4 +100,7 @@ void TestStartFolders::foldersFollowTheUser()
 }
 
 MORVEL_TEST_UNIT(TestStartFolders)
+
+} // namespace tst_startfolders
+
 #include "tst_startfolders.moc"

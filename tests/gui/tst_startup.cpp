@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <QRadioButton>
 
+namespace tst_startup {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -160,4 +162,7 @@ void TestStartup::digitsOnlyEdits()
 }
 
 MORVEL_TEST_UNIT(TestStartup)
+
+} // namespace tst_startup
+
 #include "tst_startup.moc"

@@ -3,6 +3,7 @@
 // left them after that, always within their size limits.
 
 #include "form1fixture.h"
+#include "testunits.h"
 #include "workfolder.h"
 #include "dxccwindow/dxccwindow.h"
 #include "qslwindow/tform2.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryFile>
 
 #include <memory>
+
+namespace tst_windowplaces {
 
 using namespace morvel;
 using namespace morvel::test;
@@ -57,6 +60,7 @@ class TestWindowPlaces : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -71,6 +75,16 @@ private slots:
 private:
     std::unique_ptr<WorkFolder> work_;
 };
+
+// The windows fit side by side only on a screen as large as a desktop's,
+// which the test's environment sets up (QT_QPA_PLATFORM=offscreen:configfile=
+// tests/fixtures/screens/wide.json).
+void TestWindowPlaces::initTestCase()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (screen.width() < 1920 || screen.height() < 1080)
+        QSKIP("needs a screen of 1920 x 1080: QT_QPA_PLATFORM=offscreen:configfile=tests/fixtures/screens/wide.json");
+}
 
 void TestWindowPlaces::init()
 {
@@ -236,19 +250,8 @@ void TestWindowPlaces::dxccWindowCoversNone()
         QVERIFY2(!cards->frameGeometry().intersects(other->frameGeometry()), qPrintable(other->objectName()));
 }
 
-// A screen as large as a desktop's, so that the windows fit side by side.
-int main(int argc, char* argv[])
-{
-    QTemporaryFile screens;
-    if (!screens.open())
-        return 1;
-    screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    screens.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
-    QApplication app(argc, argv);
-    TestWindowPlaces test;
-    return QTest::qExec(&test, argc, argv);
-}
+MORVEL_TEST_UNIT(TestWindowPlaces)
+
+} // namespace tst_windowplaces
 
 #include "tst_windowplaces.moc"

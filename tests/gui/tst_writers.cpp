@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tst_writers {
+
 using namespace morvel;
 using namespace morvel::test;
 
@@ -433,4 +435,7 @@ void TestWriters::fullDiskStopsTheProducer()
 }
 
 MORVEL_TEST_UNIT(TestWriters)
+
+} // namespace tst_writers
+
 #include "tst_writers.moc"

@@ -42,12 +42,13 @@ fail() {
 
 # CPU time (user + system) of the program, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$app_pid/stat"; }
-# The program must not use more than a few ticks while nobody touches it.
+# The program must not use more than a tenth of a core while nobody touches
+# it: a program that spins takes all of one.
 expect_idle() {
-  sleep 1
+  sleep 0.5
   local before after
-  before=$(cpu_ticks); sleep 2; after=$(cpu_ticks)
-  [ $((after - before)) -le 20 ] || fail "busy without input while $1: $((after - before)) ticks in 2 s"
+  before=$(cpu_ticks); sleep 1; after=$(cpu_ticks)
+  [ $((after - before)) -le 10 ] || fail "busy without input while $1: $((after - before)) ticks in 1 s"
 }
 wait_window() { xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1; }
 no_window() {

@@ -332,3 +332,6 @@ void CardsWindow::showCounts()
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_cardswindow.cpp"

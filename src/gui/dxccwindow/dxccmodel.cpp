@@ -165,3 +165,6 @@ void DxccModel::applySort()
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_dxccmodel.cpp"

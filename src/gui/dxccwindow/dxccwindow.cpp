@@ -293,7 +293,7 @@ void DxccWindow::countList()
     // Entries are numbered 0 .. size-1 in the order of placing; the order of
     // the list does not matter for a count.
     for (std::uint32_t id = 0; id < list.size(); ++id)
-        confirmed += matrix_->slotConfirmed(list.text(EntryId{id}), shown);
+        confirmed += matrix_->slotConfirmed(list.fieldText(EntryId{id}), shown);
     LbDxccList->setText(QStringLiteral("main list: %1; %2 in slots already confirmed, %3 in slots still unconfirmed")
                             .arg(Counted(static_cast<std::int64_t>(list.size()), "QSO", "QSOs"), QString::number(confirmed),
                                  QString::number(list.size() - confirmed)));
@@ -328,7 +328,7 @@ void DxccWindow::TableDblClick(const QModelIndex& index)
     // is its most recent.
     const LogList& list = logbook_.list();
     for (std::size_t i = list.size(); i-- > 0;) {
-        if (matrix_->inSlot(list.textAt(i), row.entity, band, modeClass)) {
+        if (matrix_->inSlot(list.fieldTextAt(i), row.entity, band, modeClass)) {
             LbDxccNote->clear();
             emit listedEntryChosen(i);
             return;
@@ -486,3 +486,6 @@ QSize DxccWindow::openingSize() const
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_dxccwindow.cpp"

@@ -28,6 +28,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -91,7 +92,7 @@ private:
     FileDialogOptions pictureDialog_;
     FileDialogOptions lotwDialog_;
     FileDialogOptions unmatchedDialog_;
-    class QFileSystemWatcher* lotwWatcher_ = nullptr;
+    QFileSystemWatcher* lotwWatcher_ = nullptr;
     // Cleared by Qt when the window closes (it deletes itself then).
     QPointer<QWidget> unmatched_;
 

@@ -15,6 +15,8 @@
 #include "widgets/counted.h"
 #include "widgets/showntext.h"
 
+#include <QFileInfo>
+
 #include <unordered_set>
 
 namespace morvel {

@@ -820,3 +820,6 @@ void LabelDialog::BtPrintClick()
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_labeldialog.cpp"

@@ -17,7 +17,7 @@ QVariant EntryTextModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const std::string_view text = entryText(index.row());
+    const std::string text = entryText(index.row());
     if (role == Qt::DisplayRole)
         return ShownText(std::string_view(text).substr(0, kShownBytes));
     if (role == EntryRole)
@@ -42,7 +42,7 @@ bool LogListModel::sync()
     return true;
 }
 
-std::string_view LogListModel::entryText(int row) const
+std::string LogListModel::entryText(int row) const
 {
     return list_.textAt(static_cast<std::size_t>(row));
 }
@@ -61,7 +61,7 @@ void EntryVectorModel::setEntries(std::vector<EntryId> entries)
     endResetModel();
 }
 
-std::string_view EntryVectorModel::entryText(int row) const
+std::string EntryVectorModel::entryText(int row) const
 {
     return list_.text(entries_[static_cast<std::size_t>(row)]);
 }

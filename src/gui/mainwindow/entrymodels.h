@@ -20,7 +20,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 protected:
-    virtual std::string_view entryText(int row) const = 0;
+    virtual std::string entryText(int row) const = 0;
 };
 
 // The main list: shows the log list as of the last sync(). The list only
@@ -35,7 +35,7 @@ public:
     bool sync();
 
 private:
-    std::string_view entryText(int row) const override;
+    std::string entryText(int row) const override;
     const LogList& list_;
     std::size_t shownRows_ = 0;
 };
@@ -51,7 +51,7 @@ public:
     const std::vector<EntryId>& entries() const { return entries_; }
 
 private:
-    std::string_view entryText(int row) const override;
+    std::string entryText(int row) const override;
     const LogList& list_;
     std::vector<EntryId> entries_;
 };

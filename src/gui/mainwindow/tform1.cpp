@@ -338,3 +338,6 @@ void TForm1::setStatusText(const std::string& text)
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_tform1.cpp"

@@ -42,7 +42,7 @@ void TForm1::ListBox1Click()
     const int index = ListBox1->itemIndex();
     if (index < 0 || index >= ListBox1->count())
         return;
-    const std::string_view entry = logbook_.list().textAt(static_cast<std::size_t>(index));
+    const std::string entry = logbook_.list().textAt(static_cast<std::size_t>(index));
     ShowDetail(entry);
     long position = 0;
     FillSameCallList(FieldView(entry, "<call:"), index, position);
@@ -135,7 +135,7 @@ void TForm1::ListBox1MouseDown(Qt::MouseButton button)
     const int index = ListBox1->itemIndex();
     if (index < 0 || index >= ListBox1->count())
         return;
-    form2_->FillQslWindow(std::string(logbook_.list().textAt(static_cast<std::size_t>(index))));
+    form2_->FillQslWindow(logbook_.list().textAt(static_cast<std::size_t>(index)));
     form2_->showWindow();
 }
 

@@ -128,12 +128,13 @@ std::int64_t TForm1::writeTextList(const ByteSink& put)
             ListBox1->setItemIndex(static_cast<int>(i));
             ListBox1->repaint();
         }
-        const std::string_view entry = list.textAt(i);
-        composer.addQsoLine(entry);
+        const EntryId id = list.idAt(i);
+        const std::string_view fields = list.fieldText(id);
+        composer.addQsoLine(list, id);
         if (!sameStation)
             continue;
         long position = 0;
-        const std::string_view call = FieldView(entry, "<call:");
+        const std::string_view call = FieldView(fields, "<call:");
         if (show) {
             FillSameCallList(call, static_cast<long>(i), position);
             same = detail_->sameStationEntries();
@@ -144,7 +145,7 @@ std::int64_t TForm1::writeTextList(const ByteSink& put)
             continue;
         for (std::size_t j = 0; j < same.size(); ++j) {
             composer.pageCheck();
-            composer.addSameCallLine(list.text(same[j]), static_cast<long>(j) == position);
+            composer.addSameCallLine(list, same[j], static_cast<long>(j) == position);
         }
     }
     return composer.linesWritten();

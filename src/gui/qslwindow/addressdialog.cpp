@@ -122,3 +122,6 @@ void AddressDialog::BtAddressSaveClick()
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_addressdialog.cpp"

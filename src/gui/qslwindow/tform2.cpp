@@ -376,3 +376,6 @@ void TForm2::BtLabelsClick()
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_tform2.cpp"

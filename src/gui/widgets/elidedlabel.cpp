@@ -67,3 +67,6 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_elidedlabel.cpp"

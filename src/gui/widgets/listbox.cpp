@@ -91,3 +91,6 @@ void ListBox::followSelection()
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_listbox.cpp"

@@ -96,3 +96,6 @@ void Memo::caretToStart()
 }
 
 } // namespace morvel
+
+// The class's meta-object code, compiled with the unit that has read its headers.
+#include "moc_memo.cpp"
