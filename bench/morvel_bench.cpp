@@ -915,9 +915,10 @@ int Cards(const QString& path, const std::string& dir)
     // folder: from the click on "received" until the window shows the new
     // state, the ledger read again and the replies due counted over the file.
     // Typing the call, Enter and Space come before and are not timed.
+    // A file of no more QSOs than the ledger holds has none left to mark.
     const QString oldCurrent = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir));
-    {
+    if (digest.size() > first.size()) {
         Window w;
         w.form.chooseInputFile(path);
         w.get<QPushButton>("BtCards")->click();
@@ -930,7 +931,7 @@ int Cards(const QString& path, const std::string& dir)
         Median5("mark one card in the cards window, 100k in the ledger", [&] {
             // A station with a QSO not yet received.
             for (;;) {
-                const std::string_view qso = digest.qso(next++ % digest.size());
+                const std::string_view qso = digest.qso(first.size() + next++ % (digest.size() - first.size()));
                 call->setText(QString::fromStdString(std::string(FieldView(qso, "<call:"))));
                 QTest::keyClick(call, Qt::Key_Return);
                 QTest::keyClick(table, Qt::Key_Space);
