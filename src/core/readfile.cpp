@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/lockedappend.h"
+#include "platform/memory.h"
 
 namespace morvel {
 
@@ -16,8 +17,10 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
     // Room for the whole file at once: a large file is not copied again and
     // again as the bytes grow. The size is only a hint.
     const platform::FileStamp stamp = platform::StampOf(path);
-    if (stamp.exists && stamp.size < (std::uint64_t(1) << 32))
+    if (stamp.exists && stamp.size < (std::uint64_t(1) << 32)) {
         bytes.reserve(static_cast<std::size_t>(stamp.size) + 1);
+        platform::AdviseLargePages(bytes.data(), bytes.capacity());
+    }
     char buffer[64 * 1024];
     std::ptrdiff_t got = 0;
     while ((got = file.read(buffer, sizeof buffer, result)) > 0)

@@ -25,5 +25,8 @@ void* AllocateLargeBlock(std::size_t n);
 // The same in ordinary pages, also released with FreeLargeBlock.
 void* AllocatePlainBlock(std::size_t n);
 void FreeLargeBlock(void* block);
+// Asks for large pages for the whole 2 MB pieces of memory that something
+// else allocated (a string that a large file is read into); a hint only.
+void AdviseLargePages(void* memory, std::size_t n);
 
 } // namespace morvel::platform

@@ -4,6 +4,7 @@
 
 #include "platform/memory.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -30,6 +31,20 @@ void* AllocatePlainBlock(std::size_t n)
     if (void* block = std::malloc(n))
         return block;
     throw std::bad_alloc();
+}
+
+void AdviseLargePages(void* memory, std::size_t n)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(memory) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(memory) + n) & ~(kLargePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)memory;
+    (void)n;
+#endif
 }
 
 void FreeLargeBlock(void* block)
