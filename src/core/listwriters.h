@@ -24,7 +24,7 @@ void WriteAdif(const LogList& list, const ByteSink& put);
 // optionally divided into numbered pages.
 class TextListComposer {
 public:
-    // Up to keptPrefixes display prefixes are kept (some 6 MB at most), every
+    // Up to keptPrefixes display prefixes are kept (some 7 MB at most), every
     // one of a list of up to that many entries.
     static constexpr std::size_t kKeptPrefixes = std::size_t(1) << 17;
     TextListComposer(bool pages, ByteSink put, std::size_t keptPrefixes = kKeptPrefixes);
