@@ -589,12 +589,14 @@ struct Medians {
 // Runs step three times and reports the median of the time on the clock and
 // of the processor time (which the other work of a shared machine moves less).
 // A step that returns its own times (clock, processor) reports those.
+// Waits for an idle machine, then runs step runs times and gives the times on
+// the clock and in processor time, each sorted. A step that returns its own
+// times (clock, processor) gives those.
 template <typename Step>
-Medians Median3(const std::string& name, Step step)
+void TimedRuns(int runs, Step step, std::vector<double>& ms, std::vector<double>& cpu)
 {
     AwaitIdle();
-    std::vector<double> ms, cpu;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         clock.start();
         const double cpuStart = CpuMs();
@@ -610,6 +612,13 @@ Medians Median3(const std::string& name, Step step)
     }
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
+}
+
+template <typename Step>
+Medians Median3(const std::string& name, Step step)
+{
+    std::vector<double> ms, cpu;
+    TimedRuns(3, step, ms, cpu);
     Report(name + ", median of 3", ms[1], "ms");
     Report(name + ", slowest", ms[2], "ms");
     Report(name + ", processor, median", cpu[1], "ms");
@@ -726,24 +735,8 @@ int Ledger(const std::string& dir)
 template <typename Step>
 Medians Median5(const std::string& name, Step step)
 {
-    AwaitIdle();
     std::vector<double> ms, cpu;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        const double cpuStart = CpuMs();
-        if constexpr (std::is_same_v<decltype(step()), std::pair<double, double>>) {
-            const auto [stepMs, stepCpu] = step();
-            ms.push_back(stepMs);
-            cpu.push_back(stepCpu);
-        } else {
-            step();
-            ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-            cpu.push_back(CpuMs() - cpuStart);
-        }
-    }
-    std::sort(ms.begin(), ms.end());
-    std::sort(cpu.begin(), cpu.end());
+    TimedRuns(5, step, ms, cpu);
     Report(name + ", median of 5", ms[2], "ms");
     Report(name + ", processor, median of 5", cpu[2], "ms");
     return {ms[2], cpu[2]};
