@@ -33,17 +33,11 @@ std::string OneLine(std::string_view value)
     return std::string(Trimmed(line));
 }
 
+// An empty value is left out.
 void AppendField(std::string& record, std::string_view name, std::string_view value)
 {
-    if (value.empty())
-        return;
-    record += '<';
-    record += name;
-    record += ':';
-    record += std::to_string(value.size());
-    record += '>';
-    record += value;
-    record += ' ';
+    if (!value.empty())
+        AppendAdifField(record, name, value);
 }
 
 bool Contains(std::string_view text, std::string_view part)

@@ -160,4 +160,15 @@ AdifRecord AdifRecords::operator[](std::size_t record) const
     return AdifRecord(fields_.data() + begin, fields_.data() + ends_[record]);
 }
 
+void AppendAdifField(std::string& record, std::string_view name, std::string_view value)
+{
+    record += '<';
+    record += name;
+    record += ':';
+    record += std::to_string(value.size());
+    record += '>';
+    record += value;
+    record += ' ';
+}
+
 } // namespace morvel

@@ -26,6 +26,7 @@
 // count bytes.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -99,5 +100,9 @@ private:
     std::vector<AdifField> fields_;
     std::vector<std::size_t> ends_; // where each record's fields end in fields_
 };
+
+// Appends the field "<name:length>value " as Morvel writes its own files,
+// the length in bytes; which values to leave out is the caller's rule.
+void AppendAdifField(std::string& record, std::string_view name, std::string_view value);
 
 } // namespace morvel

@@ -508,8 +508,7 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
     e.length = length;
     e.prefixKept = true;
     // The record of such an entry is what follows the prefix's columns.
-    recordBytes_ += length - std::min(length, kPrefixLength);
-    recordBytes_ -= record.size();
+    recordBytes_ += length - std::min(length, kPrefixLength) + 2;
 }
 
 void LogList::insertRead(const RecordSummary& summary, std::int64_t recordNo, std::int32_t k)
@@ -534,6 +533,7 @@ void LogList::insertRead(const RecordSummary& summary, std::int64_t recordNo, st
     Entry& e = place({data, record.size()}, k, k, summary.call(), summary.logId());
     e.shownNo = ShownNumber(recordNo);
     e.notAppended = notAppended;
+    recordBytes_ += record.size() + 2;
 }
 
 LogList::Entry& LogList::place(std::string_view record, std::int32_t own, std::int32_t k, std::string_view call,
@@ -549,7 +549,6 @@ LogList::Entry& LogList::place(std::string_view record, std::int32_t own, std::i
     e = Entry{record.data(), record.size(), 0, 0, 0, own, stemNumber(CallStem(call))};
 
     order_.place(n, own, k);
-    recordBytes_ += record.size() + 2;
     if (!logId.empty())
         ids_->add(Hash(logId), n);
     stems_[e.stem].entries.add(id, own, order_.sortedByKey());

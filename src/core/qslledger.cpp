@@ -26,15 +26,8 @@ bool FitsOneLine(std::string_view value)
 // A value that does not fit one line is left out.
 void AppendField(std::string& record, std::string_view name, std::string_view value)
 {
-    if (!FitsOneLine(value))
-        return;
-    record += '<';
-    record += name;
-    record += ':';
-    record += std::to_string(value.size());
-    record += '>';
-    record += value;
-    record += ' ';
+    if (FitsOneLine(value))
+        AppendAdifField(record, name, value);
 }
 
 } // namespace

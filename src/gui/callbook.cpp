@@ -176,6 +176,20 @@ bool CallbookFields(const QByteArray& xml, Fields& fields)
     return !reader.hasError() && !fields.empty();
 }
 
+// The address book's entry of a station whose address the answer gave in parts.
+AddressEntry EntryOf(const AddressParts& parts, const std::string& call, std::string qslVia, std::string_view source)
+{
+    AddressEntry entry;
+    entry.call = call;
+    entry.lines = PostalLines(parts);
+    entry.name = parts.name;
+    entry.country = parts.country;
+    entry.state = parts.state;
+    entry.qslVia = std::move(qslVia);
+    entry.source = std::string(source);
+    return entry;
+}
+
 AddressEntry HamQthEntry(const Fields& fields, const std::string& call)
 {
     AddressParts parts;
@@ -188,15 +202,7 @@ AddressEntry HamQthEntry(const Fields& fields, const std::string& call)
     parts.country = Bytes(FieldOf(fields, "adr_country"));
     if (parts.country.empty())
         parts.country = Bytes(FieldOf(fields, "country"));
-    AddressEntry entry;
-    entry.call = call;
-    entry.lines = PostalLines(parts);
-    entry.name = parts.name;
-    entry.country = parts.country;
-    entry.state = parts.state;
-    entry.qslVia = Bytes(FieldOf(fields, "qsl_via"));
-    entry.source = std::string(kSourceHamQth);
-    return entry;
+    return EntryOf(parts, call, Bytes(FieldOf(fields, "qsl_via")), kSourceHamQth);
 }
 
 AddressEntry QrzEntry(const Fields& fields, const std::string& call)
@@ -208,15 +214,7 @@ AddressEntry QrzEntry(const Fields& fields, const std::string& call)
     parts.zip = Bytes(FieldOf(fields, "zip"));
     parts.state = Bytes(FieldOf(fields, "state"));
     parts.country = Bytes(FieldOf(fields, "country"));
-    AddressEntry entry;
-    entry.call = call;
-    entry.lines = PostalLines(parts);
-    entry.name = parts.name;
-    entry.country = parts.country;
-    entry.state = parts.state;
-    entry.qslVia = Bytes(FieldOf(fields, "qslmgr"));
-    entry.source = std::string(kSourceQrz);
-    return entry;
+    return EntryOf(parts, call, Bytes(FieldOf(fields, "qslmgr")), kSourceQrz);
 }
 
 CallbookClient::CallbookClient(const CallbookSettings& settings, const QString& password, QObject* parent)
