@@ -852,13 +852,10 @@ int Cards(const QString& path, const std::string& dir)
         const double cpu = CpuMs();
         auto read = std::make_unique<QsoDigest>();
         ReadQsoDigest(file, *read);
-        std::vector<LotwRecord> records;
-        {
-            std::string bytes;
-            ReadWholeFile(reportFile, bytes);
-            records = ReadLotwRecords(bytes);
-        }
-        LotwMatch matched = MatchLotwReport(records, *read);
+        std::string bytes;
+        ReadWholeFile(reportFile, bytes);
+        const LotwReport report(std::move(bytes));
+        LotwMatch matched = MatchLotwReport(report.records(), *read);
         const std::pair<double, double> times{static_cast<double>(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu};
         last = std::move(matched);
         return times;
@@ -866,6 +863,23 @@ int Cards(const QString& path, const std::string& dir)
     Report("matching / plain line pass, processor", match.cpuMs / plain.cpuMs, "x");
     Report("matching / plain line pass, clock", match.wallMs / plain.wallMs, "x");
     std::printf("%s\n", LotwCountsText(last).c_str());
+    // Its parts: the report's file, the report read (its file and records),
+    // the matching alone.
+    {
+        Median5("  the report's file read alone", [&] {
+            std::string bytes;
+            ReadWholeFile(reportFile, bytes);
+        });
+        LotwReport report;
+        Median5("  the report read: its file and its records", [&] {
+            std::string bytes;
+            ReadWholeFile(reportFile, bytes);
+            report = LotwReport(std::move(bytes));
+        });
+        QsoDigest read;
+        ReadQsoDigest(file, read);
+        Median5("  matched alone", [&] { last = MatchLotwReport(report.records(), read); });
+    }
 
     QString shown;
     const Medians window = Median5("LoTW report chosen in the DXCC window", [&] {

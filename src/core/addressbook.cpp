@@ -14,23 +14,15 @@ namespace morvel {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // One line of a value: line breaks become blanks, blanks at the ends go.
 std::string OneLine(std::string_view value)
 {
-    std::string line(Trimmed(value));
+    std::string line(TrimmedBlanks(value));
     for (char& c : line) {
         if (c == '\r' || c == '\n')
             c = ' ';
     }
-    return std::string(Trimmed(line));
+    return std::string(TrimmedBlanks(line));
 }
 
 // An empty value is left out.
@@ -66,7 +58,7 @@ Envelope EnvelopeOf(const AddressEntry& entry)
     Envelope envelope;
     envelope.lines = entry.lines;
     const std::string name = OneLine(entry.name);
-    const std::string_view country = Trimmed(entry.country);
+    const std::string_view country = TrimmedBlanks(entry.country);
     // What the user typed is printed as it stands.
     if (entry.source == kSourceEdited) {
         const std::size_t lines = envelope.lines.size();
@@ -265,7 +257,7 @@ std::vector<std::string> AddressLines(std::string_view value)
         std::size_t end = value.find_first_of("\r\n", at);
         if (end == std::string_view::npos)
             end = value.size();
-        const std::string_view line = Trimmed(value.substr(at, end - at));
+        const std::string_view line = TrimmedBlanks(value.substr(at, end - at));
         if (!line.empty())
             lines.emplace_back(line);
         if (end + 1 < value.size() && value[end] == '\r' && value[end + 1] == '\n')
@@ -329,8 +321,8 @@ AddressImport ImportAddresses(std::string_view bytes, std::string_view date)
     AdifReader reader(bytes);
     AdifRecord record;
     const auto either = [&record](std::string_view intl, std::string_view plain) {
-        const std::string_view value = Trimmed(record.value(intl));
-        return value.empty() ? Trimmed(record.value(plain)) : value;
+        const std::string_view value = TrimmedBlanks(record.value(intl));
+        return value.empty() ? TrimmedBlanks(record.value(plain)) : value;
     };
     while (reader.next(record)) {
         ++import.records;
@@ -348,7 +340,7 @@ AddressImport ImportAddresses(std::string_view bytes, std::string_view date)
         candidate.entry.qslVia = OneLine(either("qsl_via_intl", "qsl_via"));
         candidate.entry.source = std::string(kSourceImport);
         candidate.entry.date = std::string(date);
-        candidate.qsoDate = std::string(Trimmed(record.value("qso_date")));
+        candidate.qsoDate = std::string(TrimmedBlanks(record.value("qso_date")));
         const auto [at, added] = index.emplace(call, taken.size());
         if (added)
             taken.push_back(std::move(candidate));
@@ -388,7 +380,7 @@ TownOrder TownOrderOf(std::string_view country)
 
 std::string PostalCountry(std::string_view country)
 {
-    const std::string upper = UpperAscii(Trimmed(country));
+    const std::string upper = UpperAscii(TrimmedBlanks(country));
     for (const CountryName& known : kPostalCountries) {
         if (upper == known.name)
             return known.postal;

@@ -124,7 +124,12 @@ std::string_view AdifRecord::value(std::string_view name) const
     return field ? field->value : std::string_view();
 }
 
-AdifReader::AdifReader(std::string_view bytes) : bytes_(bytes), start_(RecordsStart(bytes)), at_(start_) {}
+AdifReader::AdifReader(std::string_view bytes) : AdifReader(bytes, RecordsStart(bytes)) {}
+
+AdifReader AdifReader::RecordsOnly(std::string_view bytes)
+{
+    return AdifReader(bytes, 0);
+}
 
 bool AdifReader::next(AdifRecord& record)
 {

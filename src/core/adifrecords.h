@@ -66,6 +66,9 @@ class AdifReader {
 public:
     // Passes over the header at once.
     explicit AdifReader(std::string_view bytes);
+    // For bytes of records alone, such as a record's text cut from a file:
+    // no header is looked for.
+    static AdifReader RecordsOnly(std::string_view bytes);
 
     // The bytes up to and including <eoh>; empty for a file without a header.
     std::string_view header() const { return bytes_.substr(0, start_); }
@@ -77,8 +80,12 @@ public:
     // the bytes end inside a record (cut short, or being written), maybe
     // inside a value. Bytes added after them would join that record.
     bool endsInsideRecord() const { return !fields_.empty(); }
+    // Where the reading stands: just after the last record's <eor>.
+    std::size_t position() const { return at_; }
 
 private:
+    AdifReader(std::string_view bytes, std::size_t start) : bytes_(bytes), start_(start), at_(start) {}
+
     std::string_view bytes_;
     std::size_t start_ = 0;
     std::size_t at_ = 0;

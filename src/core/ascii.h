@@ -58,6 +58,16 @@ constexpr bool SameIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// The text without the blanks and tabs at its ends.
+constexpr std::string_view TrimmedBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
 constexpr bool StartsWith(std::string_view text, std::string_view start)
 {
     return text.substr(0, start.size()) == start;

@@ -135,42 +135,6 @@ std::uint32_t DxccMatrix::entityNumberOf(std::string_view dxcc, std::string_view
     return ofCall;
 }
 
-bool DxccMatrix::SeenIds::insert(std::string_view id)
-{
-    if ((ids_.size() + 1) * 2 > table_.size())
-        grow();
-    const std::uint64_t hash = std::hash<std::string_view>()(id);
-    const std::uint64_t upper = hash & ~std::uint64_t(0xffffffff);
-    const std::size_t mask = table_.size() - 1;
-    std::size_t slot = hash & mask;
-    for (; table_[slot] != 0; slot = (slot + 1) & mask) {
-        if ((table_[slot] & ~std::uint64_t(0xffffffff)) != upper)
-            continue;
-        const Id& known = ids_[(table_[slot] & 0xffffffff) - 1];
-        if (std::string_view(bytes_).substr(known.at, known.length) == id)
-            return false;
-    }
-    ids_.push_back({static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(id.size())});
-    bytes_.append(id);
-    table_[slot] = upper | ids_.size();
-    return true;
-}
-
-void DxccMatrix::SeenIds::grow()
-{
-    LargeVector<std::uint64_t> table(std::max<std::size_t>(1024, table_.size() * 2), 0);
-    const std::size_t mask = table.size() - 1;
-    for (std::size_t i = 0; i < ids_.size(); ++i) {
-        const std::string_view id = std::string_view(bytes_).substr(ids_[i].at, ids_[i].length);
-        const std::uint64_t hash = std::hash<std::string_view>()(id);
-        std::size_t slot = hash & mask;
-        while (table[slot] != 0)
-            slot = (slot + 1) & mask;
-        table[slot] = (hash & ~std::uint64_t(0xffffffff)) | (i + 1);
-    }
-    table_.swap(table);
-}
-
 std::size_t DxccMatrix::bandIndex(std::string_view band) const
 {
     for (std::size_t b = 0; b < bands_.size(); ++b) {

@@ -12,6 +12,7 @@
 // With the country file, a record without an entity number takes the one of
 // its call, and entities are named by the file.
 
+#include "idset.h"
 #include "largeblocks.h"
 #include "platform/lockedappend.h"
 #include "results.h"
@@ -117,34 +118,12 @@ private:
     // The entity number of a record's <dxcc: value, else of its call.
     std::uint32_t entityNumberOf(std::string_view dxcc, std::string_view record, bool& fromCall) const;
 
-    // The log ids met so far, each once: their bytes one after another, found
-    // through an open-addressing table by their hash. A million ids cost no
-    // allocation of their own, and the tables, read at random, lie in large
-    // pages where the system has them.
-    class SeenIds {
-    public:
-        // False when the id was met before.
-        bool insert(std::string_view id);
-
-    private:
-        struct Id {
-            std::uint32_t at;
-            std::uint32_t length;
-        };
-        void grow();
-        std::string bytes_;
-        LargeVector<Id> ids_;
-        // A slot holds the upper half of an id's hash and 1 + its index into
-        // ids_, so that a probe reads an id only when the hashes agree; 0
-        // for a free slot.
-        LargeVector<std::uint64_t> table_;
-    };
-
     std::shared_ptr<const CountryFile> countries_;
     std::vector<Entity> entities_;
     std::unordered_map<std::uint32_t, std::size_t> entityIndex_;
     std::vector<std::string> bands_;
-    SeenIds logIds_;
+    // The log ids met so far, each once.
+    IdSet logIds_;
     std::int64_t admitted_ = 0;
     std::int64_t withoutEntity_ = 0;
     std::int64_t withoutBand_ = 0;

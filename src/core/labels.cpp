@@ -40,14 +40,6 @@ std::string Millimetres(double value)
     return text;
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // Runs of letters, digits and '/'; everything else separates words.
 // A place as an envelope takes it: a comma that a log doubles ("A,, B")
 // or leaves at the end ("Sometown,") goes.
@@ -107,7 +99,7 @@ Qso TakeQso(std::size_t index, std::string_view entry)
     const std::string_view call = FieldView(entry, "<call:");
     Qso qso{index, entry, CallStem(call), QslManager(FieldView(entry, "<qsl_via:"), call),
             UpperAscii(FieldView(entry, "<country:")), {}, 0};
-    qso.route = qso.manager.empty() ? UpperAscii(Trimmed(call)) : qso.manager;
+    qso.route = qso.manager.empty() ? UpperAscii(TrimmedBlanks(call)) : qso.manager;
     return qso;
 }
 
@@ -199,7 +191,7 @@ QsoRow RowOf(std::string_view entry, const QslLedger* received)
     std::string_view mode = FieldView(entry, "<submode:");
     if (mode.empty())
         mode = FieldView(entry, "<mode:");
-    const std::string_view report = Trimmed(FieldView(entry, "<rst_sent:"));
+    const std::string_view report = TrimmedBlanks(FieldView(entry, "<rst_sent:"));
     return {DateText(entry), std::string(FieldView(entry, "<time_on:").substr(0, 4)),
             LowerAscii(FieldView(entry, "<band:")), std::string(mode),
             report.empty() ? std::string(kNoReport) : std::string(report),
@@ -396,15 +388,15 @@ std::vector<std::string> SheetAddressLines(std::string_view entry, const std::st
         if (!line.empty())
             lines.emplace_back(line);
     };
-    add(Trimmed(FieldView(entry, "<name:")));
+    add(TrimmedBlanks(FieldView(entry, "<name:")));
     if (addressCall)
-        add(CallAsPrinted(Trimmed(FieldView(entry, "<call:")), slashedZero));
-    std::string place = TidyPlace(Trimmed(FieldView(entry, "<qth:")));
-    const std::string_view state = Trimmed(FieldView(entry, "<state:"));
+        add(CallAsPrinted(TrimmedBlanks(FieldView(entry, "<call:")), slashedZero));
+    std::string place = TidyPlace(TrimmedBlanks(FieldView(entry, "<qth:")));
+    const std::string_view state = TrimmedBlanks(FieldView(entry, "<state:"));
     if (!state.empty())
         place += (place.empty() ? "" : ", ") + std::string(state);
     add(place);
-    add(Trimmed(FieldView(entry, "<country:")));
+    add(TrimmedBlanks(FieldView(entry, "<country:")));
     if (!manager.empty())
         add("via " + CallAsPrinted(manager, slashedZero));
     return lines;
@@ -424,7 +416,7 @@ std::string StationManager(std::string_view entry, const AddressBook& book)
 std::vector<std::string> BookAddressLines(std::string_view entry, const AddressBook& book, bool addressCall,
                                           bool slashedZero)
 {
-    const std::string_view call = Trimmed(FieldView(entry, "<call:"));
+    const std::string_view call = TrimmedBlanks(FieldView(entry, "<call:"));
     const std::string manager = StationManager(entry, book);
     const AddressEntry* managed = manager.empty() ? nullptr : book.find(manager);
     if (managed) {
@@ -508,7 +500,7 @@ bool IsCallsignShaped(std::string_view word)
 
 std::string QslManager(std::string_view qslVia, std::string_view ownCall)
 {
-    const std::string_view whole = Trimmed(qslVia);
+    const std::string_view whole = TrimmedBlanks(qslVia);
     if (IsManagerCall(whole, ownCall))
         return UpperAscii(whole);
     const std::vector<std::string_view> words = Words(qslVia);

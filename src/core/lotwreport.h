@@ -18,7 +18,7 @@
 // - of several QSOs that fit, the nearest in time; two equally near leave
 //   the record ambiguous, and it confirms nothing.
 
-#include "largeblocks.h"
+#include "idset.h"
 #include "qsodigest.h"
 #include "results.h"
 
@@ -26,32 +26,33 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace morvel {
 
-// The memory that the records of one report are written out again in.
-struct LotwLines {
-    std::vector<std::unique_ptr<char[], LargeBlockDeleter>> blocks;
-};
-
+// One record of a report, as views into the report's bytes.
 struct LotwRecord {
-    std::string call, band, mode, modeGroup, stationCallsign, date, time;
+    std::string_view call, band, mode, modeGroup, stationCallsign, date, time;
     bool confirmed = false;   // QSL_RCVD Y
     bool hasInstant = false;  // a date and time that can be read
     std::int64_t instant = 0; // seconds since 1970-01-01 00:00 UTC
-    std::string_view adif;    // the record written out again, one line with CR LF
-    std::shared_ptr<const LotwLines> lines; // what adif lies in, shared by the report's records
+    std::string_view text;    // the record's bytes, its fields up to its <eor>
 };
 
-// The records of a report's bytes; the header and anything after the last
-// <eor> are no records.
-std::vector<LotwRecord> ReadLotwRecords(std::string_view bytes);
+// A report's bytes and its records; the header and anything after the last
+// <eor> are no records. The records stay valid as long as the report, which
+// may be moved.
+class LotwReport {
+public:
+    LotwReport() = default;
+    explicit LotwReport(std::string bytes);
 
-// Seconds since 1970-01-01 UTC of an ADIF date (YYYYMMDD) and time (HHMM or
-// HHMMSS); false when either is not one.
-bool UtcInstant(std::string_view date, std::string_view time, std::int64_t& instant);
+    const std::vector<LotwRecord>& records() const { return records_; }
+
+private:
+    std::unique_ptr<const std::string> bytes_;
+    std::vector<LotwRecord> records_;
+};
 
 enum class LotwOutcome { NoConfirmation, Matched, AlreadyConfirmed, WithoutQso, Ambiguous };
 
@@ -69,7 +70,7 @@ struct LotwMatch {
     std::vector<LotwOutcome> outcomes;   // one a record
     std::vector<std::size_t> qsoOf;      // the digest's QSO a record confirms, or the digest's size
     std::vector<LotwUnmatched> unmatched; // without a QSO or ambiguous, in the report's order
-    std::unordered_set<std::string> logIds; // the QSOs confirmed
+    IdSet logIds; // the QSOs confirmed
 
     bool confirms(std::string_view qso) const;
 };
@@ -84,7 +85,8 @@ std::string LotwCountsText(const LotwMatch& match);
 std::string_view LotwOutcomeText(LotwOutcome outcome);
 
 // The unmatched records as an ADIF file for the user's logger: a header
-// line, then the records as the report holds them, one a line, CR LF.
+// line, then the records' fields as the report holds them, one record a
+// line, CR LF; a field that would break the line is left out.
 std::string LotwUnmatchedAdif(const std::vector<LotwRecord>& report, const LotwMatch& match);
 
 } // namespace morvel

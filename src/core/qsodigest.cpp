@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qsodigest.h"
 
+#include "ascii.h"
 #include "bytescan.h"
 #include "fields.h"
 #include "recordreader.h"
@@ -20,8 +21,9 @@ constexpr std::string_view kKept[] = {
     "qsl_sent_via",     "qsl_rcvd", "qslrdate",      "qsl_rcvd_via", "lotw_qsl_rcvd",
 };
 constexpr std::size_t kKeptCount = sizeof kKept / sizeof kKept[0];
-constexpr std::size_t kQslSent = 10, kQslRcvd = 13;
-static_assert(kKept[kQslSent] == "qsl_sent" && kKept[kQslRcvd] == "qsl_rcvd");
+constexpr std::size_t kCall = 1, kDate = 2, kTime = 3, kBand = 4, kQslSent = 10, kQslRcvd = 13, kLotwRcvd = 16;
+static_assert(kKept[kCall] == "call" && kKept[kDate] == "qso_date" && kKept[kTime] == "time_on" && kKept[kBand] == "band"
+              && kKept[kQslSent] == "qsl_sent" && kKept[kQslRcvd] == "qsl_rcvd" && kKept[kLotwRcvd] == "lotw_qsl_rcvd");
 
 struct Tags {
     Tags()
@@ -98,7 +100,77 @@ std::string WhenKey(std::string_view qso)
     return key + time;
 }
 
+char CallByte(char c)
+{
+    return c == '_' ? '/' : UpperAscii(c);
+}
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Number(std::string_view digits)
+{
+    int n = 0;
+    for (const char c : digits)
+        n = n * 10 + (c - '0');
+    return n;
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d)
+{
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
 } // namespace
+
+bool UtcInstant(std::string_view date, std::string_view time, std::int64_t& instant)
+{
+    date = TrimmedBlanks(date);
+    time = TrimmedBlanks(time);
+    if (date.size() != 8 || !AllDigits(date) || (time.size() != 4 && time.size() != 6) || !AllDigits(time))
+        return false;
+    const int month = Number(date.substr(4, 2)), day = Number(date.substr(6, 2));
+    const int hour = Number(time.substr(0, 2)), minute = Number(time.substr(2, 2));
+    const int second = time.size() == 6 ? Number(time.substr(4, 2)) : 0;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+        return false;
+    instant = DaysFromCivil(Number(date.substr(0, 4)), month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return true;
+}
+
+std::uint32_t CallBandHash(std::string_view call, std::string_view band)
+{
+    // FNV-1a over the call's bytes, a blank, the band's bytes.
+    std::uint32_t hash = 2166136261u;
+    const auto take = [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u; };
+    for (const char c : TrimmedBlanks(call))
+        take(CallByte(c));
+    take(' ');
+    for (const char c : TrimmedBlanks(band))
+        take(LowerAscii(c));
+    return hash;
+}
+
+bool SameCallBand(std::string_view callA, std::string_view bandA, std::string_view callB, std::string_view bandB)
+{
+    callA = TrimmedBlanks(callA);
+    callB = TrimmedBlanks(callB);
+    if (callA.size() != callB.size() || !SameIgnoringCase(TrimmedBlanks(bandA), TrimmedBlanks(bandB)))
+        return false;
+    for (std::size_t i = 0; i < callA.size(); ++i) {
+        if (CallByte(callA[i]) != CallByte(callB[i]))
+            return false;
+    }
+    return true;
+}
 
 std::string CardStation(std::string_view call)
 {
@@ -169,7 +241,13 @@ void QsoDigest::add(std::string_view record)
     if (ids_[slot] != 0)
         return;
     ids_[slot] = (hash >> 32 << 32) | (spans_.size() + 1);
-    states_.push_back(static_cast<std::uint8_t>((Yes(values[kQslRcvd]) ? kReceived : 0) | (Yes(values[kQslSent]) ? kSent : 0)));
+    const std::string_view lotw = values[kLotwRcvd];
+    const bool lotwYes = lotw.size() == 1 && (UpperAscii(lotw[0]) == 'Y' || UpperAscii(lotw[0]) == 'V');
+    states_.push_back(static_cast<std::uint8_t>((Yes(values[kQslRcvd]) ? kReceived : 0) | (Yes(values[kQslSent]) ? kSent : 0)
+                                                | (lotwYes ? kLotw : 0)));
+    callBands_.push_back(CallBandHash(values[kCall], values[kBand]));
+    std::int64_t instant = 0;
+    instants_.push_back(UtcInstant(values[kDate], values[kTime], instant) ? instant : kNoInstant);
     spans_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << 40) | (static_cast<std::uint64_t>(blockUsed_) << 16)
                      | length);
     blockUsed_ += length;

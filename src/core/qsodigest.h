@@ -31,6 +31,17 @@ namespace morvel {
 // same-station rule (CallStem: letter case ignored, prefix and suffix cut).
 std::string CardStation(std::string_view call);
 
+// A call and band in the form in which LoTW compares them: the call without
+// its leading and trailing blanks, letter case ignored and "_" read as "/";
+// the band without its blanks, letter case ignored. CallBandHash hashes that
+// form, SameCallBand compares two pairs in it.
+std::uint32_t CallBandHash(std::string_view call, std::string_view band);
+bool SameCallBand(std::string_view callA, std::string_view bandA, std::string_view callB, std::string_view bandB);
+
+// Seconds since 1970-01-01 UTC of an ADIF date (YYYYMMDD) and time (HHMM or
+// HHMMSS); false when either is not one.
+bool UtcInstant(std::string_view date, std::string_view time, std::int64_t& instant);
+
 class QsoDigest {
 public:
     // Takes one record text as the reader gives it; the header and records
@@ -50,6 +61,14 @@ public:
     // sent (qsl_rcvd, qsl_sent Y or V), as CardReceived and CardSent read it.
     bool receivedByDownload(std::size_t i) const { return (states_[i] & kReceived) != 0; }
     bool sentByDownload(std::size_t i) const { return (states_[i] & kSent) != 0; }
+    // Whether the download says that LoTW confirmed a QSO (lotw_qsl_rcvd Y
+    // or V, in either letter case).
+    bool lotwByDownload(std::size_t i) const { return (states_[i] & kLotw) != 0; }
+    // CallBandHash of a QSO's call and band, as its short text holds them.
+    std::uint32_t callBandHash(std::size_t i) const { return callBands_[i]; }
+    // UtcInstant of a QSO's date and time, or kNoInstant.
+    static constexpr std::int64_t kNoInstant = INT64_MIN;
+    std::int64_t instant(std::size_t i) const { return instants_[i]; }
     // The QSO of a log id, or size() when the file has none.
     std::size_t byLogId(std::string_view logId) const;
     // The QSOs of the station that a call names (CardStation), newest first.
@@ -70,8 +89,10 @@ private:
     // the block (bits 16 to 39) and its length (the lowest 16 bits).
     LargeVector<std::uint64_t> spans_;
     // The download's card states of each QSO.
-    enum : std::uint8_t { kReceived = 1, kSent = 2 };
+    enum : std::uint8_t { kReceived = 1, kSent = 2, kLotw = 4 };
     LargeVector<std::uint8_t> states_;
+    LargeVector<std::uint32_t> callBands_;
+    LargeVector<std::int64_t> instants_;
     // Open addressing, at most half full: the upper half of the id's hash
     // beside 1 + the QSO's index (0: free), so that a million ids cost no
     // allocation of their own. An id's first slot is given by the upper

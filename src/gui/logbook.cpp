@@ -134,12 +134,12 @@ const LotwMatch* Logbook::lotwMatch()
     if (!lotwMatched_ || stamp != lotwStamp_) {
         std::string bytes;
         lotwResult_ = ReadWholeFile(lotwPath_, bytes);
-        lotwRecords_ = lotwResult_.ok() ? ReadLotwRecords(bytes) : std::vector<LotwRecord>();
+        lotwReport_ = lotwResult_.ok() ? LotwReport(std::move(bytes)) : LotwReport();
     }
     lotwStamp_ = stamp;
     lotwDigest_ = digest;
     lotwMatched_ = true;
-    lotw_ = MatchLotwReport(lotwRecords_, *digest);
+    lotw_ = MatchLotwReport(lotwReport_.records(), *digest);
     ++lotwVersion_;
     return lotwResult_.ok() ? &lotw_ : nullptr;
 }

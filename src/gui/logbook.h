@@ -94,7 +94,7 @@ public:
     const std::string& lotwReportPath() const { return lotwPath_; }
     void setLotwReport(const std::string& path);
     const LotwMatch* lotwMatch();
-    const std::vector<LotwRecord>& lotwRecords() const { return lotwRecords_; }
+    const std::vector<LotwRecord>& lotwRecords() const { return lotwReport_.records(); }
     // Why the report cannot be read; empty when it can or none is chosen.
     QString lotwProblem() const;
     // Whether the report confirms a QSO (record text or log entry).
@@ -143,7 +143,7 @@ private:
     bool lotwPathRead_ = false;
     platform::FileStamp lotwStamp_;
     std::shared_ptr<const QsoDigest> lotwDigest_;
-    std::vector<LotwRecord> lotwRecords_;
+    LotwReport lotwReport_;
     LotwMatch lotw_;
     bool lotwMatched_ = false;
     ReadResult lotwResult_;

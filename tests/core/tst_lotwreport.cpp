@@ -130,7 +130,8 @@ void TestLotwReport::matchingRule()
     QsoDigest digest;
     for (const QByteArray& qso : qsos)
         digest.add(qso.toStdString());
-    const std::vector<LotwRecord> records = ReadLotwRecords(report.toStdString());
+    const LotwReport read(report.toStdString());
+    const std::vector<LotwRecord>& records = read.records();
     QCOMPARE(records.size(), std::size_t(1));
     const LotwMatch match = MatchLotwReport(records, digest);
     QTEST(QString::fromLatin1(Name(match.outcomes[0])), "outcome");
@@ -149,7 +150,8 @@ void TestLotwReport::reportOfLotwShape()
     QsoDigest digest;
     QVERIFY(ReadQsoDigest(QFile::encodeName(QFINDTESTDATA("data/iu4pra_excerpt.adi")).toStdString(), digest).ok());
     QCOMPARE(digest.size(), std::size_t(7));
-    const std::vector<LotwRecord> records = ReadLotwRecords(ReadAll(data).toStdString());
+    const LotwReport report(ReadAll(data).toStdString());
+    const std::vector<LotwRecord>& records = report.records();
     QCOMPARE(records.size(), std::size_t(7));
     const LotwMatch match = MatchLotwReport(records, digest);
     QCOMPARE(QString::fromStdString(LotwCountsText(match)),
@@ -157,9 +159,11 @@ void TestLotwReport::reportOfLotwShape()
                             "2 without a QSO in the file, 0 ambiguous"));
     // The unmatched records, written for a logger, read back as the report has them.
     const std::string adif = LotwUnmatchedAdif(records, match);
-    const std::vector<LotwRecord> again = ReadLotwRecords(adif);
+    const LotwReport readBack(adif);
+    const std::vector<LotwRecord>& again = readBack.records();
     QCOMPARE(again.size(), std::size_t(2));
-    QCOMPARE(QString::fromStdString(again[0].call + ' ' + again[0].time + ' ' + again[1].call + ' ' + again[1].time),
+    QCOMPARE(QString::fromStdString(std::string(again[0].call) + ' ' + std::string(again[0].time) + ' '
+                                    + std::string(again[1].call) + ' ' + std::string(again[1].time)),
              QStringLiteral("G0BON 112200 IY1EY 130000"));
     QVERIFY(again[0].confirmed && again[0].modeGroup == "PHONE");
 }
