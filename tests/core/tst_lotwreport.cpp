@@ -49,6 +49,7 @@ private slots:
     void matchingRule_data();
     void matchingRule();
     void reportOfLotwShape();
+    void unmatchedWrittenOnOneLine();
     void utcInstants_data();
     void utcInstants();
 };
@@ -166,6 +167,31 @@ void TestLotwReport::reportOfLotwShape()
                                     + std::string(again[1].call) + ' ' + std::string(again[1].time)),
              QStringLiteral("G0BON 112200 IY1EY 130000"));
     QVERIFY(again[0].confirmed && again[0].modeGroup == "PHONE");
+}
+
+// A record whose fields break lines, or that holds a tag without a value,
+// is written for the logger on one line of its own, with its other fields.
+void TestLotwReport::unmatchedWrittenOnOneLine()
+{
+    const std::string bytes = ("LoTW report\r\n<eoh>\r\n" + Field("CALL", "K1AB") + Field("BAND", "20M")
+                               + Field("COMMENT", "two\r\nlines") + "<EOH>\r\n" + Field("QSO_DATE", "20240301")
+                               + Field("TIME_ON", "123400") + Field("QSL_RCVD", "Y") + "<eor>\r\n"
+                               + Report("K2CD", "40M", "CW", "CW", "20240302", "010000").mid(7))
+                                  .toStdString();
+    const LotwReport report(bytes);
+    QsoDigest digest;
+    const LotwMatch match = MatchLotwReport(report.records(), digest);
+    QCOMPARE(match.unmatched.size(), std::size_t(2));
+    const std::string adif = LotwUnmatchedAdif(report.records(), match);
+    QCOMPARE(QByteArray::fromStdString(adif).count("\r\n"), 3);
+    QVERIFY(adif.find("two") == std::string::npos);
+    const LotwReport readBack(adif);
+    QCOMPARE(readBack.records().size(), std::size_t(2));
+    const LotwRecord& first = readBack.records()[0];
+    QCOMPARE(QByteArray::fromStdString(std::string(first.call) + ' ' + std::string(first.band) + ' ' + std::string(first.date)),
+             QByteArray("K1AB 20M 20240301"));
+    QVERIFY(first.confirmed);
+    QCOMPARE(QByteArray::fromStdString(std::string(readBack.records()[1].call)), QByteArray("K2CD"));
 }
 
 void TestLotwReport::utcInstants_data()
