@@ -761,7 +761,7 @@ std::string LotwReportFor(const QsoDigest& digest)
         report += "\r\n";
     };
     for (std::size_t i = 0, n = 0; i < digest.size(); i += 10, ++n) {
-        const std::string_view qso = digest.qso(i);
+        const std::string qso = digest.record(i);
         std::string station(FieldView(qso, "<station_callsign:"));
         if (station.empty())
             station = "N0CALL";
@@ -908,13 +908,15 @@ int Cards(const QString& path, const std::string& dir)
     // 100,000 cards received, then one card more at a time.
     const std::string ledger = dir + "/" + kReceivedLedgerFile;
     std::remove(ledger.c_str());
-    std::vector<std::string_view> first;
+    std::vector<std::string> first;
     for (std::size_t i = 0; i < digest.size() && first.size() < 100000; ++i)
-        first.push_back(digest.qso(i));
-    MarkInLedger(LedgerKind::Received, ledger, first, UtcDateToday(), kViaBureau);
+        first.push_back(digest.record(i));
+    MarkInLedger(LedgerKind::Received, ledger, std::vector<std::string_view>(first.begin(), first.end()), UtcDateToday(),
+                 kViaBureau);
     std::size_t next = first.size();
     Median5("mark one card, 100k records in the ledger", [&] {
-        const std::vector<std::string_view> card{digest.qso(next++ % digest.size())};
+        const std::string qso = digest.record(next++ % digest.size());
+        const std::vector<std::string_view> card{qso};
         MarkInLedger(LedgerKind::Received, ledger, card, UtcDateToday(), kViaBureau);
     });
 
@@ -938,8 +940,8 @@ int Cards(const QString& path, const std::string& dir)
         Median5("mark one card in the cards window, 100k in the ledger", [&] {
             // A station with a QSO not yet received.
             for (;;) {
-                const std::string_view qso = digest.qso(first.size() + next++ % (digest.size() - first.size()));
-                call->setText(QString::fromStdString(std::string(FieldView(qso, "<call:"))));
+                const std::size_t qso = first.size() + next++ % (digest.size() - first.size());
+                call->setText(QString::fromStdString(std::string(digest.field(qso, QsoDigest::kCall))));
                 QTest::keyClick(call, Qt::Key_Return);
                 QTest::keyClick(table, Qt::Key_Space);
                 const QAbstractItemModel* model = table->model();

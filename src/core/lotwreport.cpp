@@ -16,46 +16,6 @@ namespace {
 
 constexpr std::int64_t kWindowSeconds = 30 * 60;
 
-// The fields of a QSO's short text that the matching reads. The text is the
-// digest's own writing, each field once as <name:length>value with no '<' in
-// a value, so one walk from tag to tag finds what FieldView would.
-struct QsoFields {
-    std::string_view call, band, mode, submode, station;
-
-    void read(std::string_view qso)
-    {
-        *this = {};
-        const char* p = qso.data();
-        const char* const end = p + qso.size();
-        while (p < end && *p == '<') {
-            const char* const name = p + 1;
-            const char* colon = name;
-            while (colon < end && *colon != ':')
-                ++colon;
-            std::size_t length = 0;
-            const char* digit = colon + 1;
-            for (; digit < end && *digit >= '0' && *digit <= '9'; ++digit)
-                length = length * 10 + static_cast<std::size_t>(*digit - '0');
-            const char* const value = digit + 1;
-            if (value > end || length > static_cast<std::size_t>(end - value))
-                break;
-            const std::string_view field(name, static_cast<std::size_t>(colon - name));
-            const std::string_view bytes(value, length);
-            if (field == "call")
-                call = bytes;
-            else if (field == "band")
-                band = bytes;
-            else if (field == "mode")
-                mode = bytes;
-            else if (field == "submode")
-                submode = bytes;
-            else if (field == "station_callsign")
-                station = bytes;
-            p = value + length;
-        }
-    }
-};
-
 bool ModeGroupFits(std::string_view group, ModeClass qsoClass)
 {
     if (SameIgnoringCase(group, "CW"))
@@ -206,34 +166,28 @@ LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest
         bool tie = false;
     };
     std::vector<Best> best(report.size());
-    QsoFields fields;
     // The QSO q, whose hash starts the run of wanted at run.
     const auto visit = [&](std::size_t q, std::size_t run) {
         const std::int64_t instant = digest.instant(q);
         if (instant == QsoDigest::kNoInstant)
             return;
-        bool read = false;
-        std::string_view station;
         for (std::size_t w = run; w < wanted.size() && wanted[w].hash == wanted[run].hash; ++w) {
             const std::int64_t distance = std::abs(instant - wanted[w].instant);
             if (distance > kWindowSeconds)
                 continue;
-            // The QSO's fields, read once a confirmation is near enough.
-            if (!read) {
-                fields.read(digest.qso(q));
-                station = TrimmedBlanks(fields.station);
-                read = true;
-            }
             const std::size_t r = wanted[w].record;
             const LotwRecord& record = report[r];
-            if (!SameCallBand(fields.call, fields.band, record.call, record.band))
+            if (!SameCallBand(digest.field(q, QsoDigest::kCall), digest.field(q, QsoDigest::kBand), record.call, record.band))
                 continue;
+            const std::string_view station = TrimmedBlanks(digest.field(q, QsoDigest::kStation));
             if (!station.empty() && !TrimmedBlanks(record.stationCallsign).empty()
                 && !SameCallBand(station, {}, record.stationCallsign, {}))
                 continue;
-            const bool sameMode = SameIgnoringCase(TrimmedBlanks(record.mode), TrimmedBlanks(fields.mode))
-                || (!fields.submode.empty() && SameIgnoringCase(TrimmedBlanks(record.mode), TrimmedBlanks(fields.submode)));
-            if (!sameMode && !ModeGroupFits(TrimmedBlanks(record.modeGroup), ModeClassOf(fields.mode)))
+            const std::string_view mode = digest.field(q, QsoDigest::kMode);
+            const std::string_view submode = digest.field(q, QsoDigest::kSubmode);
+            const bool sameMode = SameIgnoringCase(TrimmedBlanks(record.mode), TrimmedBlanks(mode))
+                || (!submode.empty() && SameIgnoringCase(TrimmedBlanks(record.mode), TrimmedBlanks(submode)));
+            if (!sameMode && !ModeGroupFits(TrimmedBlanks(record.modeGroup), ModeClassOf(mode)))
                 continue;
             Best& b = best[r];
             if (b.distance < 0 || distance < b.distance)

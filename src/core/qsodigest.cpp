@@ -21,9 +21,13 @@ constexpr std::string_view kKept[] = {
     "qsl_sent_via",     "qsl_rcvd", "qslrdate",      "qsl_rcvd_via", "lotw_qsl_rcvd",
 };
 constexpr std::size_t kKeptCount = sizeof kKept / sizeof kKept[0];
-constexpr std::size_t kCall = 1, kDate = 2, kTime = 3, kBand = 4, kQslSent = 10, kQslRcvd = 13, kLotwRcvd = 16;
-static_assert(kKept[kCall] == "call" && kKept[kDate] == "qso_date" && kKept[kTime] == "time_on" && kKept[kBand] == "band"
-              && kKept[kQslSent] == "qsl_sent" && kKept[kQslRcvd] == "qsl_rcvd" && kKept[kLotwRcvd] == "lotw_qsl_rcvd");
+static_assert(kKeptCount == QsoDigest::kFieldCount && kKept[QsoDigest::kCall] == "call"
+              && kKept[QsoDigest::kDate] == "qso_date" && kKept[QsoDigest::kTime] == "time_on"
+              && kKept[QsoDigest::kBand] == "band" && kKept[QsoDigest::kStation] == "station_callsign"
+              && kKept[QsoDigest::kQslSent] == "qsl_sent" && kKept[QsoDigest::kQslRcvd] == "qsl_rcvd"
+              && kKept[QsoDigest::kLotwRcvd] == "lotw_qsl_rcvd");
+// FieldView cuts a value to 255 bytes: its length fits a byte.
+static_assert(kMaxFieldBytes <= 255);
 
 struct Tags {
     Tags()
@@ -81,21 +85,12 @@ bool Yes(std::string_view value)
     return value == "Y" || value == "V";
 }
 
-// The number of decimal digits of n.
-std::size_t Digits(std::size_t n)
-{
-    std::size_t digits = 1;
-    for (; n >= 10; n /= 10)
-        ++digits;
-    return digits;
-}
-
 // A date and time that orders QSOs: YYYYMMDD then HHMMSS, padded.
-std::string WhenKey(std::string_view qso)
+std::string WhenKey(const QsoDigest& digest, std::size_t i)
 {
-    std::string key(FieldView(qso, "<qso_date:"));
+    std::string key(digest.field(i, QsoDigest::kDate));
     key.resize(8, '0');
-    std::string time(FieldView(qso, "<time_on:"));
+    std::string time(digest.field(i, QsoDigest::kTime));
     time.resize(6, '0');
     return key + time;
 }
@@ -192,14 +187,14 @@ void QsoDigest::add(std::string_view record)
         return;
     if (2 * (spans_.size() + 1) > ids_.size())
         growIds();
-    // The id's slot is fetched while the short text is written.
+    // The id's slot is fetched while the values are written.
     const std::uint64_t hash = std::hash<std::string_view>{}(logId);
     __builtin_prefetch(&ids_[hash >> idsShift_]);
     for (std::size_t t = 1; t < kKeptCount; ++t) {
         if (at[t] != std::string_view::npos)
             values[t] = FieldView(record.substr(at[t]), tags.view[t]);
     }
-    std::size_t length = 0;
+    std::size_t length = kFieldCount;
     for (std::size_t t = 0; t < kKeptCount; ++t) {
         const std::string_view value = values[t];
         if (value.empty())
@@ -208,7 +203,7 @@ void QsoDigest::add(std::string_view record)
             values[t] = {};
             continue;
         }
-        length += tags.tag[t].size() + Digits(value.size()) + 1 + value.size();
+        length += value.size();
     }
     if (blockUsed_ + length > blockSize_) {
         // Small files take small blocks; large ones end in blocks of 8 MB.
@@ -216,23 +211,11 @@ void QsoDigest::add(std::string_view record)
         blocks_.emplace_back(static_cast<char*>(AllocateLargeBlock(blockSize_)));
         blockUsed_ = 0;
     }
-    char* out = blocks_.back().get() + blockUsed_;
+    char* const begin = blocks_.back().get() + blockUsed_;
+    char* out = begin + kFieldCount;
     for (std::size_t t = 0; t < kKeptCount; ++t) {
         const std::string_view value = values[t];
-        if (value.empty())
-            continue;
-        const std::string& tag = tags.tag[t];
-        std::memcpy(out, tag.data(), tag.size());
-        out += tag.size();
-        // The length's digits, written backwards from the '>'.
-        char* digit = out + Digits(value.size());
-        out = digit + 1;
-        *digit = '>';
-        std::size_t n = value.size();
-        do {
-            *--digit = static_cast<char>('0' + n % 10);
-            n /= 10;
-        } while (n > 0);
+        begin[t] = static_cast<char>(static_cast<unsigned char>(value.size()));
         std::memcpy(out, value.data(), value.size());
         out += value.size();
     }
@@ -248,14 +231,32 @@ void QsoDigest::add(std::string_view record)
     callBands_.push_back(CallBandHash(values[kCall], values[kBand]));
     std::int64_t instant = 0;
     instants_.push_back(UtcInstant(values[kDate], values[kTime], instant) ? instant : kNoInstant);
-    spans_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << 40) | (static_cast<std::uint64_t>(blockUsed_) << 16)
-                     | length);
+    spans_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << 40) | blockUsed_);
     blockUsed_ += length;
 }
 
-std::string_view QsoDigest::logId(std::size_t i) const
+void QsoDigest::record(std::size_t i, std::string& text) const
 {
-    return FieldView(qso(i), "<app_qrzlog_logid:");
+    const Tags& tags = KeptTags();
+    text.clear();
+    const unsigned char* const lengths = kept(i);
+    const char* value = reinterpret_cast<const char*>(lengths) + kFieldCount;
+    for (std::size_t t = 0; t < kKeptCount; ++t) {
+        if (lengths[t] == 0)
+            continue;
+        text += tags.tag[t];
+        text += std::to_string(lengths[t]);
+        text += '>';
+        text.append(value, lengths[t]);
+        value += lengths[t];
+    }
+}
+
+std::string QsoDigest::record(std::size_t i) const
+{
+    std::string text;
+    record(i, text);
+    return text;
 }
 
 std::size_t QsoDigest::slotOf(std::string_view logId, std::uint64_t hash) const
@@ -301,14 +302,14 @@ std::size_t QsoDigest::byLogId(std::string_view logId) const
 std::vector<std::size_t> QsoDigest::station(std::string_view call) const
 {
     for (; stationsMade_ < size(); ++stationsMade_)
-        stations_[CardStation(FieldView(qso(stationsMade_), "<call:"))].push_back(static_cast<std::uint32_t>(stationsMade_));
+        stations_[CardStation(field(stationsMade_, kCall))].push_back(static_cast<std::uint32_t>(stationsMade_));
     std::vector<std::size_t> qsos;
     const auto found = stations_.find(CardStation(call));
     if (found == stations_.end())
         return qsos;
     std::vector<std::pair<std::string, std::size_t>> keyed;
     for (const std::uint32_t i : found->second)
-        keyed.emplace_back(WhenKey(qso(i)), i);
+        keyed.emplace_back(WhenKey(*this, i), i);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& [key, i] : keyed)
         qsos.push_back(i);
@@ -368,7 +369,7 @@ std::size_t RepliesDue(const QsoDigest& digest, const QslLedger* sent, const Qsl
 {
     // The QSOs whose card was received are those the download says so of,
     // and those of the received ledger's log ids; each is counted once.
-    const auto notSent = [&](std::size_t i) { return !digest.sentByDownload(i) && !(sent && sent->markOf(digest.qso(i))); };
+    const auto notSent = [&](std::size_t i) { return !digest.sentByDownload(i) && !(sent && sent->find(digest.logId(i))); };
     std::size_t due = 0;
     for (std::size_t i = 0; i < digest.size(); ++i)
         due += digest.receivedByDownload(i) && notSent(i);

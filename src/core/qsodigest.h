@@ -5,11 +5,12 @@
 // the cards received, the replies they call for and the LoTW report.
 //
 // Every record that the read command would admit (a log id of six bytes or
-// more, each id once) is kept as a short record text of the fields that this
-// work needs, each found with the windows' rule (FieldView) and written
-// again as <name:length>value. A value that holds a '<', a CR or an LF is
-// left out, as the QSL ledgers leave it out, so that the short text cannot
-// be read wrongly.
+// more, each id once) is kept in short: the values of the fields that this
+// work needs, each found with the windows' rule (FieldView, which cuts a
+// value to 255 bytes). A value that holds a '<', a CR or an LF is left out,
+// as the QSL ledgers leave it out. record() writes a QSO's fields out again
+// as a short record text, <name:length>value, for the work that reads a
+// record text.
 
 #include "largeblocks.h"
 #include "platform/lockedappend.h"
@@ -48,15 +49,28 @@ public:
     // the read command would not admit are passed over.
     void add(std::string_view record);
 
+    // The fields kept, in the order record() writes them.
+    enum Field : std::size_t {
+        kLogId, kCall, kDate, kTime, kBand, kMode, kSubmode, kDxcc, kStation, kRstSent,
+        kQslSent, kQslSDate, kQslSentVia, kQslRcvd, kQslRDate, kQslRcvdVia, kLotwRcvd, kFieldCount
+    };
+
     std::size_t size() const { return spans_.size(); }
-    // The log id of a QSO, which its short text starts with.
-    std::string_view logId(std::size_t i) const;
-    // The short record text of a QSO, in the order of the file.
-    std::string_view qso(std::size_t i) const
+    // A field's value of a QSO, in the order of the file; empty when the
+    // QSO has none.
+    std::string_view field(std::size_t i, Field f) const
     {
-        const std::uint64_t span = spans_[i];
-        return {blocks_[span >> 40].get() + ((span >> 16) & 0xFFFFFFu), static_cast<std::size_t>(span & 0xFFFFu)};
+        const unsigned char* const lengths = kept(i);
+        std::size_t at = kFieldCount;
+        for (std::size_t k = 0; k < f; ++k)
+            at += lengths[k];
+        return {reinterpret_cast<const char*>(lengths) + at, lengths[f]};
     }
+    std::string_view logId(std::size_t i) const { return field(i, kLogId); }
+    // The short record text of a QSO: each field it has as
+    // <name:length>value, in the order of Field; into text, or returned.
+    void record(std::size_t i, std::string& text) const;
+    std::string record(std::size_t i) const;
     // Whether the download says that a QSO's paper card was received, or
     // sent (qsl_rcvd, qsl_sent Y or V), as CardReceived and CardSent read it.
     bool receivedByDownload(std::size_t i) const { return (states_[i] & kReceived) != 0; }
@@ -64,7 +78,7 @@ public:
     // Whether the download says that LoTW confirmed a QSO (lotw_qsl_rcvd Y
     // or V, in either letter case).
     bool lotwByDownload(std::size_t i) const { return (states_[i] & kLotw) != 0; }
-    // CallBandHash of a QSO's call and band, as its short text holds them.
+    // CallBandHash of a QSO's call and band, as field() gives them.
     std::uint32_t callBandHash(std::size_t i) const { return callBands_[i]; }
     // UtcInstant of a QSO's date and time, or kNoInstant.
     static constexpr std::int64_t kNoInstant = INT64_MIN;
@@ -78,15 +92,22 @@ private:
     // The slot of the log id in ids_, or the free slot where it would go.
     std::size_t slotOf(std::string_view logId, std::uint64_t hash) const;
     void growIds();
+    // A QSO's kept bytes: the length of each field's value (0: none), then
+    // the values one after the other.
+    const unsigned char* kept(std::size_t i) const
+    {
+        const std::uint64_t span = spans_[i];
+        return reinterpret_cast<const unsigned char*>(blocks_[span >> 40].get()) + (span & 0xFFFFFFFFFFu);
+    }
 
-    // The short texts, written front to back into blocks that are never
+    // The kept bytes, written front to back into blocks that are never
     // moved: a million QSOs cost no copying as the memory grows, and the
-    // large blocks few page faults. Each text lies in one block.
+    // large blocks few page faults. Each QSO's bytes lie in one block.
     std::vector<std::unique_ptr<char[], LargeBlockDeleter>> blocks_;
     std::size_t blockSize_ = 0;
     std::size_t blockUsed_ = 0;
-    // Where each QSO's text stands: its block (from bit 40), its offset in
-    // the block (bits 16 to 39) and its length (the lowest 16 bits).
+    // Where each QSO's bytes stand: their block (from bit 40) and their
+    // offset in the block (the lower 40 bits).
     LargeVector<std::uint64_t> spans_;
     // The download's card states of each QSO.
     enum : std::uint8_t { kReceived = 1, kSent = 2, kLotw = 4 };

@@ -79,7 +79,7 @@ std::shared_ptr<const DxccMatrix> Logbook::dxccMatrix()
     std::vector<unsigned char> kinds(digest->size(), 0);
     if (received_.ledger().size() > 0) {
         for (std::size_t i = 0; i < digest->size(); ++i) {
-            if (received_.ledger().markOf(digest->qso(i)))
+            if (received_.ledger().find(digest->logId(i)))
                 kinds[i] |= kConfirmPaper;
         }
     }
@@ -90,13 +90,16 @@ std::shared_ptr<const DxccMatrix> Logbook::dxccMatrix()
         }
     } else if (lotw) {
         for (std::size_t i = 0; i < digest->size(); ++i) {
-            if (lotw->confirms(digest->qso(i)))
+            if (lotw->logIds.contains(digest->logId(i)))
                 kinds[i] |= kConfirmLotw;
         }
     }
+    std::string record;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
-        if (kinds[i])
-            matrix->confirm(digest->qso(i), kinds[i]);
+        if (kinds[i]) {
+            digest->record(i, record);
+            matrix->confirm(record, kinds[i]);
+        }
     }
     confirmed_ = std::move(matrix);
     confirmedBase_ = base;

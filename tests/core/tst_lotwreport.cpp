@@ -137,7 +137,7 @@ void TestLotwReport::matchingRule()
     const LotwMatch match = MatchLotwReport(records, digest);
     QTEST(QString::fromLatin1(Name(match.outcomes[0])), "outcome");
     for (std::size_t i = 0; i < digest.size(); ++i) {
-        const std::string_view qso = digest.qso(i);
+        const std::string qso = digest.record(i);
         QCOMPARE(match.confirms(qso), !confirmed.isEmpty() && LedgerLogId(qso) == confirmed.toStdString());
     }
 }

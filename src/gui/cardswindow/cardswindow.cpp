@@ -201,8 +201,8 @@ bool CardsWindow::showStation()
     logbook_.sentLedger().refresh();
     logbook_.receivedLedger().refresh();
     for (const std::size_t i : digest_->station(shownCall_)) {
-        const std::string_view qso = digest_->qso(i);
-        listed_.push_back(qso);
+        listed_.push_back(digest_->record(i));
+        const std::string_view qso = listed_.back();
         std::string_view mode = FieldView(qso, "<submode:");
         if (mode.empty())
             mode = FieldView(qso, "<mode:");

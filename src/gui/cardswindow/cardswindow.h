@@ -41,7 +41,7 @@ public:
     explicit CardsWindow(Logbook& logbook, QWidget* parent = nullptr);
 
     // The QSOs listed, as short record texts, in the order shown.
-    const std::vector<std::string_view>& listedQsos() const { return listed_; }
+    const std::vector<std::string>& listedQsos() const { return listed_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,7 +61,7 @@ private:
 
     Logbook& logbook_;
     std::shared_ptr<const QsoDigest> digest_;
-    std::vector<std::string_view> listed_;
+    std::vector<std::string> listed_;
     std::string shownCall_;
     MarkResult lastMarking_;
     std::int64_t marked_ = 0;
