@@ -65,9 +65,13 @@ void QslLedger::makeRoom(std::size_t records)
 
 bool QslLedger::addRecords(std::string_view bytes)
 {
-    // A record of the ledger's own takes some 150 bytes.
-    makeRoom(held_.size() + bytes.size() / 128 + 1);
-    held_.reserve(held_.size() + bytes.size() / 128 + 1);
+    // A record of the ledger's own takes some 150 bytes. The records grow
+    // by half at least, so that appending a record at a time does not move
+    // them all each time.
+    const std::size_t records = held_.size() + bytes.size() / 128 + 1;
+    makeRoom(records);
+    if (records > held_.capacity())
+        held_.reserve(std::max(records, held_.capacity() + held_.capacity() / 2));
     AdifReader reader(bytes);
     AdifRecord record;
     while (reader.next(record)) {
@@ -317,28 +321,31 @@ const ReadResult& QslLedgerFile::refresh()
 {
     if (!watch_.due(path_))
         return result_;
-    std::string bytes;
-    result_ = platform::ReadLockedFile(path_, bytes);
+    // Records appended after a whole record (and no header among them) are
+    // read as the whole file would read them: only they need reading, and
+    // only they are read from the file when it begins as it did.
+    const std::size_t before = endsAfterRecord_ ? bytes_.size() : 0;
+    if (!endsAfterRecord_)
+        bytes_.clear();
+    bool readOn = false;
+    result_ = platform::ReadLockedFileOn(path_, bytes_, readOn);
     if (!result_.ok()) {
         ledger_.clear();
         bytes_.clear();
         endsAfterRecord_ = false;
         return result_;
     }
-    // Records appended after a whole record (and no header among them) are
-    // read as the whole file would read them: only they need reading.
-    const bool appended = endsAfterRecord_ && bytes.size() > bytes_.size()
-        && std::string_view(bytes).substr(0, bytes_.size()) == bytes_
-        && !HoldsEndOfHeader(std::string_view(bytes).substr(bytes_.size()));
+    const std::string_view bytes(bytes_);
+    const bool appended =
+        endsAfterRecord_ && readOn && bytes.size() > before && !HoldsEndOfHeader(bytes.substr(before));
     bool clean = true;
     if (appended) {
-        clean = ledger_.addRecords(std::string_view(bytes).substr(bytes_.size()));
+        clean = ledger_.addRecords(bytes.substr(before));
     } else {
         ledger_.clear();
         clean = ledger_.addRecords(bytes);
     }
     endsAfterRecord_ = clean && EndsWithEndOfRecord(bytes);
-    bytes_ = std::move(bytes);
     return result_;
 }
 

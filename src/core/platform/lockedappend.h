@@ -34,6 +34,10 @@ SaveResult LockedRewrite(const std::string& path, const std::function<SaveResult
 // The whole of a regular file, read under a shared lock so that no append is
 // seen half done.
 ReadResult ReadLockedFile(const std::string& path, std::string& bytes);
+// The same for a file read before, whose bytes are given: when it still
+// begins with them, only the bytes after them are read and appended
+// (readOn); otherwise bytes become the whole file, in the memory they had.
+ReadResult ReadLockedFileOn(const std::string& path, std::string& bytes, bool& readOn);
 
 // What tells one state of a file from the next: a change of content, a
 // replacement by another file, or its removal gives another stamp.

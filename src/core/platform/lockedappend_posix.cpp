@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/lockedappend.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,6 +41,8 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return fd_; }
+    // Gives up the descriptor without closing it.
+    void release() { fd_ = -1; }
     void reset(int fd = -1)
     {
         if (fd_ >= 0)
@@ -93,14 +96,18 @@ bool StillNamed(const std::string& path, int fd)
         && named.st_ino == open.st_ino;
 }
 
-bool ReadFrom(int fd, std::string& bytes)
+// Appends the file's bytes from offset at on to bytes. Their memory grows
+// by half at least, so that a file read again and again into the same
+// string as it grows seldom moves it.
+bool ReadOn(int fd, off_t at, std::string& bytes)
 {
-    bytes.clear();
     struct stat info;
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) == 0 && info.st_size > at) {
+        const std::size_t needed = bytes.size() + static_cast<std::size_t>(info.st_size - at);
+        if (needed > bytes.capacity())
+            bytes.reserve(std::max(needed, bytes.capacity() + bytes.capacity() / 2));
+    }
     char buffer[64 * 1024];
-    off_t at = 0;
     for (;;) {
         const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
         if (got > 0) {
@@ -112,6 +119,29 @@ bool ReadFrom(int fd, std::string& bytes)
             return false;
         }
     }
+}
+
+bool ReadFrom(int fd, std::string& bytes)
+{
+    bytes.clear();
+    return ReadOn(fd, 0, bytes);
+}
+
+// Whether the file begins with the bytes of known; false also when reading
+// fails (errno tells why, 0 when the bytes differ).
+bool BeginsWith(int fd, std::string_view known)
+{
+    errno = 0;
+    char buffer[64 * 1024];
+    for (std::size_t at = 0; at < known.size();) {
+        const ssize_t got = ::pread(fd, buffer, std::min(sizeof buffer, known.size() - at), static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || std::memcmp(buffer, known.data() + at, static_cast<std::size_t>(got)) != 0)
+            return false;
+        at += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 bool WriteFully(int fd, std::string_view bytes)
@@ -151,7 +181,27 @@ SaveResult LockedAppend(const std::string& path, const std::function<std::string
             break;
     }
 
-    std::string held;
+    // The file is read into memory kept from call to call (unless a call
+    // from compose is under way), so that marking card after card in a large
+    // ledger touches no fresh memory; a very large file's memory goes back.
+    static thread_local std::string kept;
+    static thread_local bool keptInUse = false;
+    std::string own;
+    std::string& held = keptInUse ? own : kept;
+    struct Release {
+        bool* inUse;
+        std::string& bytes;
+        ~Release()
+        {
+            if (!inUse)
+                return;
+            *inUse = false;
+            bytes.clear();
+            if (bytes.capacity() > (std::size_t(64) << 20))
+                std::string().swap(bytes);
+        }
+    } release{keptInUse ? nullptr : &keptInUse, held};
+    keptInUse = true;
     if (!ReadFrom(file.get(), held))
         return Failed(Stage::Read, errno);
     // Another process may have taken the lock between the creation and ours
@@ -197,27 +247,83 @@ SaveResult LockedRewrite(const std::string& path, const std::function<SaveResult
         if (StillNamed(path, fd))
             break;
     }
-    std::string held;
+    // The file is read into memory kept from call to call (unless a call
+    // from compose is under way), so that marking card after card in a large
+    // ledger touches no fresh memory; a very large file's memory goes back.
+    static thread_local std::string kept;
+    static thread_local bool keptInUse = false;
+    std::string own;
+    std::string& held = keptInUse ? own : kept;
+    struct Release {
+        bool* inUse;
+        std::string& bytes;
+        ~Release()
+        {
+            if (!inUse)
+                return;
+            *inUse = false;
+            bytes.clear();
+            if (bytes.capacity() > (std::size_t(64) << 20))
+                std::string().swap(bytes);
+        }
+    } release{keptInUse ? nullptr : &keptInUse, held};
+    keptInUse = true;
     if (!ReadFrom(file.get(), held))
         return Failed(Stage::Read, errno);
     return rewrite(held);
 }
 
-ReadResult ReadLockedFile(const std::string& path, std::string& bytes)
+namespace {
+
+// Opens the regular file at path and takes a shared lock on it; -1 with
+// result telling why not.
+int OpenLockedToRead(const std::string& path, ReadResult& result)
 {
-    bytes.clear();
     Descriptor file(OpenRegular(path, O_RDONLY));
     if (file.get() < 0) {
         const int error = errno;
-        return ReadResult::Failed(error == ENOENT ? ReadResult::Stage::Missing : ReadResult::Stage::Open,
-                                  ReasonOf(error));
+        result = ReadResult::Failed(error == ENOENT ? ReadResult::Stage::Missing : ReadResult::Stage::Open,
+                                    ReasonOf(error));
+        return -1;
     }
-    if (!Lock(file.get(), LOCK_SH) || !ReadFrom(file.get(), bytes)) {
-        const int error = errno;
+    if (!Lock(file.get(), LOCK_SH)) {
+        result = ReadResult::Failed(ReadResult::Stage::Read, ReasonOf(errno));
+        return -1;
+    }
+    const int fd = file.get();
+    file.release();
+    return fd;
+}
+
+} // namespace
+
+ReadResult ReadLockedFile(const std::string& path, std::string& bytes)
+{
+    bool readOn = false;
+    bytes.clear();
+    return ReadLockedFileOn(path, bytes, readOn);
+}
+
+ReadResult ReadLockedFileOn(const std::string& path, std::string& bytes, bool& readOn)
+{
+    readOn = false;
+    ReadResult result;
+    const Descriptor file(OpenLockedToRead(path, result));
+    if (file.get() < 0) {
         bytes.clear();
-        return ReadResult::Failed(ReadResult::Stage::Read, ReasonOf(error));
+        return result;
     }
-    return {};
+    if (BeginsWith(file.get(), bytes)) {
+        readOn = true;
+        if (ReadOn(file.get(), static_cast<off_t>(bytes.size()), bytes))
+            return result;
+    } else if (errno == 0 && ReadFrom(file.get(), bytes)) {
+        return result;
+    }
+    const int error = errno;
+    bytes.clear();
+    readOn = false;
+    return ReadResult::Failed(ReadResult::Stage::Read, ReasonOf(error));
 }
 
 FileStamp StampOf(const std::string& path)
