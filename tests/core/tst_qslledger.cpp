@@ -687,6 +687,7 @@ void TestQslLedger::readOnAfterAppendedRecords_data()
                                                     << QByteArray("11 20261216 B; 22  ; 33 -");
     QTest::newRow("rewritten, longer") << one << kHeader + Line("22") + Line("33")
                                        << QByteArray("11 -; 22 20261216 B; 33 20261216 B");
+    QTest::newRow("rewritten, shorter") << one + Line("22") << one << QByteArray("11 20261216 B; 22 -; 33 -");
     QTest::newRow("a header's end among the records appended")
         << one << one + "\r\n" + Line("22") + "<eoh>\r\n" + Line("33")
         << QByteArray("11 20261216 B; 22 20261216 B; 33 20261216 B");

@@ -134,6 +134,7 @@ bool BeginsWith(int fd, std::string_view known)
     errno = 0;
     char buffer[64 * 1024];
     for (std::size_t at = 0; at < known.size();) {
+        errno = 0;
         const ssize_t got = ::pread(fd, buffer, std::min(sizeof buffer, known.size() - at), static_cast<off_t>(at));
         if (got < 0 && errno == EINTR)
             continue;
