@@ -135,6 +135,11 @@ std::uint32_t DxccMatrix::entityNumberOf(std::string_view dxcc, std::string_view
     return ofCall;
 }
 
+void DxccMatrix::endOfFile()
+{
+    logIds_ = IdSet();
+}
+
 std::size_t DxccMatrix::bandIndex(std::string_view band) const
 {
     for (std::size_t b = 0; b < bands_.size(); ++b) {
@@ -370,6 +375,7 @@ ReadResult ReadDxccMatrix(const std::string& path, DxccMatrix& matrix)
     do
         matrix.add(source.readRecord());
     while (!source.atEnd());
+    matrix.endOfFile();
     return source.result();
 }
 

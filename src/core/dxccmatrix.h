@@ -69,6 +69,11 @@ public:
     // Takes one record text as the reader gives it; the header and records
     // the read command would not admit are passed over.
     void add(std::string_view record);
+    // After a file's last record: the log ids that kept a second record of
+    // an id out are no longer needed, and their memory goes back (a matrix
+    // copied afterwards does not copy them). A record added after this
+    // counts as one of a new file.
+    void endOfFile();
 
     // Records admitted, and those of them left out of the matrix for want of
     // an entity number (none, not a number, or 0) or of a band.
