@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kMaxRecords = 400;
 
 // A value that a QSO text holds as it stands: printable ASCII, no '<'.
-bool Fits(const std::string& value)
+bool Fits(std::string_view value)
 {
     if (value.size() > 255)
         return false;
@@ -30,9 +30,9 @@ bool Fits(const std::string& value)
     return true;
 }
 
-std::string Field(const char* name, const std::string& value)
+std::string Field(const char* name, std::string_view value)
 {
-    return std::string("<") + name + ":" + std::to_string(value.size()) + ">" + value;
+    return std::string("<") + name + ":" + std::to_string(value.size()) + ">" + std::string(value);
 }
 
 } // namespace
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const plain::AdifFile file = plain::ReadAdif(bytes);
     if (file.records.size() > kMaxRecords)
         return 0;
-    const std::vector<morvel::LotwRecord> records = morvel::ReadLotwRecords(bytes);
+    const morvel::LotwReport report{std::string(bytes)};
+    const std::vector<morvel::LotwRecord>& records = report.records();
     FUZZ_CHECK(records.size() == file.records.size());
     morvel::QsoDigest digest;
     std::vector<bool> ownQso(records.size(), false);
@@ -58,13 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(record.time == plain::AdifValue(fields, "time_on"));
         const std::string rcvd = plain::Upper(plain::AdifValue(fields, "qsl_rcvd"));
         FUZZ_CHECK(record.confirmed == (rcvd == "Y" || rcvd == "V"));
-        FUZZ_CHECK(record.adif.find_first_of("\r\n") == record.adif.size() - 2);
+        // The record's text runs from its first tag to its <eor>.
+        FUZZ_CHECK(record.text.empty() == fields.empty());
+        FUZZ_CHECK(record.text.empty()
+                   || (record.text.front() == '<' && record.text.size() >= 5
+                       && plain::Upper(std::string(record.text.substr(record.text.size() - 5))) == "<EOR>"));
 
         // The record's own QSO, where its values can stand in a QSO text.
-        const std::string values[] = {record.call, record.band, record.mode, record.stationCallsign, record.date,
-                                      record.time};
+        const std::string_view values[] = {record.call, record.band, record.mode, record.stationCallsign, record.date,
+                                           record.time};
         bool fits = !record.call.empty() && !record.band.empty() && !record.mode.empty();
-        for (const std::string& value : values)
+        for (const std::string_view value : values)
             fits = fits && Fits(value);
         if (!fits)
             continue;
@@ -92,7 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(match.matched + match.alreadyConfirmed + match.withoutQso + match.ambiguous == confirmations);
     FUZZ_CHECK(match.unmatched.size() == match.withoutQso + match.ambiguous);
 
-    const std::vector<morvel::LotwRecord> again = morvel::ReadLotwRecords(morvel::LotwUnmatchedAdif(records, match));
+    // Written for a logger: a header line, then each record on a line of its own.
+    const std::string adif = morvel::LotwUnmatchedAdif(records, match);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = adif.find_first_of("\r\n", at)) != std::string::npos; at += 2) {
+        FUZZ_CHECK(adif.compare(at, 2, "\r\n") == 0);
+        ++lines;
+    }
+    FUZZ_CHECK(lines == 1 + match.unmatched.size());
+    const morvel::LotwReport readBack(adif);
+    const std::vector<morvel::LotwRecord>& again = readBack.records();
     FUZZ_CHECK(again.size() == match.unmatched.size());
     for (std::size_t u = 0; u < again.size(); ++u) {
         const morvel::LotwRecord& record = records[match.unmatched[u].record];

@@ -216,7 +216,8 @@ void QsoDigest::add(std::string_view record)
     for (std::size_t t = 0; t < kKeptCount; ++t) {
         const std::string_view value = values[t];
         begin[t] = static_cast<char>(static_cast<unsigned char>(value.size()));
-        std::memcpy(out, value.data(), value.size());
+        if (!value.empty())
+            std::memcpy(out, value.data(), value.size());
         out += value.size();
     }
     // Written, but kept only for an id not seen before.
