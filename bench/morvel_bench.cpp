@@ -839,12 +839,16 @@ int Cards(const QString& path, const std::string& dir)
     // disk costs the first pass the kernel's work of filling the cache.
     PlainPassMs(file);
     const Medians plain = Median5("plain line pass", [&] { PlainPassMs(file); });
+    // What a step makes is freed after its time is taken, as the window
+    // keeps it.
     Median5("the file's short QSOs alone", [&] {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = CpuMs();
         QsoDigest read;
         ReadQsoDigest(file, read);
+        return std::pair<double, double>{static_cast<double>(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu};
     });
-    // What the step made is freed after its time is taken, as the window
-    // keeps it.
     LotwMatch last;
     const Medians match = Median5("LoTW report chosen: QSOs and report read, matched", [&] {
         QElapsedTimer clock;
