@@ -145,6 +145,43 @@ bool BeginsWith(int fd, std::string_view known)
     return true;
 }
 
+// Memory for the whole of a locked file, kept from call to call on a thread
+// (a call made from a callback while it is in use gets memory of its own),
+// so that marking card after card in a large ledger touches no fresh
+// memory; a very large file's memory goes back.
+class HeldBytes {
+public:
+    HeldBytes() : kept_(!InUse()) { InUse() = true; }
+    ~HeldBytes()
+    {
+        if (!kept_)
+            return;
+        InUse() = false;
+        Kept().clear();
+        if (Kept().capacity() > (std::size_t(64) << 20))
+            std::string().swap(Kept());
+    }
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+
+    std::string& bytes() { return kept_ ? Kept() : own_; }
+
+private:
+    static std::string& Kept()
+    {
+        static thread_local std::string kept;
+        return kept;
+    }
+    static bool& InUse()
+    {
+        static thread_local bool inUse = false;
+        return inUse;
+    }
+
+    bool kept_;
+    std::string own_;
+};
+
 bool WriteFully(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -182,27 +219,8 @@ SaveResult LockedAppend(const std::string& path, const std::function<std::string
             break;
     }
 
-    // The file is read into memory kept from call to call (unless a call
-    // from compose is under way), so that marking card after card in a large
-    // ledger touches no fresh memory; a very large file's memory goes back.
-    static thread_local std::string kept;
-    static thread_local bool keptInUse = false;
-    std::string own;
-    std::string& held = keptInUse ? own : kept;
-    struct Release {
-        bool* inUse;
-        std::string& bytes;
-        ~Release()
-        {
-            if (!inUse)
-                return;
-            *inUse = false;
-            bytes.clear();
-            if (bytes.capacity() > (std::size_t(64) << 20))
-                std::string().swap(bytes);
-        }
-    } release{keptInUse ? nullptr : &keptInUse, held};
-    keptInUse = true;
+    HeldBytes heldBytes;
+    std::string& held = heldBytes.bytes();
     if (!ReadFrom(file.get(), held))
         return Failed(Stage::Read, errno);
     // Another process may have taken the lock between the creation and ours
@@ -248,27 +266,8 @@ SaveResult LockedRewrite(const std::string& path, const std::function<SaveResult
         if (StillNamed(path, fd))
             break;
     }
-    // The file is read into memory kept from call to call (unless a call
-    // from compose is under way), so that marking card after card in a large
-    // ledger touches no fresh memory; a very large file's memory goes back.
-    static thread_local std::string kept;
-    static thread_local bool keptInUse = false;
-    std::string own;
-    std::string& held = keptInUse ? own : kept;
-    struct Release {
-        bool* inUse;
-        std::string& bytes;
-        ~Release()
-        {
-            if (!inUse)
-                return;
-            *inUse = false;
-            bytes.clear();
-            if (bytes.capacity() > (std::size_t(64) << 20))
-                std::string().swap(bytes);
-        }
-    } release{keptInUse ? nullptr : &keptInUse, held};
-    keptInUse = true;
+    HeldBytes heldBytes;
+    std::string& held = heldBytes.bytes();
     if (!ReadFrom(file.get(), held))
         return Failed(Stage::Read, errno);
     return rewrite(held);
