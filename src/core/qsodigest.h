@@ -22,7 +22,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace morvel {
@@ -56,8 +55,7 @@ public:
     };
 
     std::size_t size() const { return spans_.size(); }
-    // A field's value of a QSO, in the order of the file; empty when the
-    // QSO has none.
+    // A field's value of the i-th QSO of the file; empty when it has none.
     std::string_view field(std::size_t i, Field f) const
     {
         const unsigned char* const lengths = kept(i);
