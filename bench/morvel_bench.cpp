@@ -839,8 +839,8 @@ int Cards(const QString& path, const std::string& dir)
     // disk costs the first pass the kernel's work of filling the cache.
     PlainPassMs(file);
     const Medians plain = Median5("plain line pass", [&] { PlainPassMs(file); });
-    // What a step makes is freed after its time is taken, as the window
-    // keeps it.
+    // What the QSOs and the report chosen make is freed after their time is
+    // taken, as the window keeps it; the parts below free theirs inside it.
     Median5("the file's short QSOs alone", [&] {
         QElapsedTimer clock;
         clock.start();
