@@ -38,6 +38,7 @@
 #include "labels/labeldialog.h"
 #include "logbook.h"
 #include "loglist.h"
+#include "adifrecords.h"
 #include "lotwreport.h"
 #include "widgets/listbox.h"
 #include "recordfilter.h"
@@ -751,14 +752,10 @@ std::string LotwReportFor(const QsoDigest& digest)
 {
     std::string report = "ARRL Logbook of the World Status Report\r\nGenerated for n0call\r\n\r\n"
                          "<PROGRAMID:4>LoTW\r\n<APP_LoTW_NUMREC:6>100000\r\n\r\n<eoh>\r\n";
+    // One field a line, as LoTW writes them.
     const auto field = [&report](const char* name, std::string_view value) {
-        report += '<';
-        report += name;
-        report += ':';
-        report += std::to_string(value.size());
-        report += '>';
-        report += value;
-        report += "\r\n";
+        AppendAdifField(report, name, value);
+        report.replace(report.size() - 1, 1, "\r\n");
     };
     for (std::size_t i = 0, n = 0; i < digest.size(); i += 10, ++n) {
         const std::string qso = digest.record(i);

@@ -73,24 +73,22 @@ std::shared_ptr<const DxccMatrix> Logbook::dxccMatrix()
     if (!digest)
         return base;
     auto matrix = std::make_shared<DxccMatrix>(*base);
-    // What confirms each QSO of the file: the received ledger by log id, the
-    // report by the QSOs it matched (found again by log id should the file
-    // have been read anew since).
+    // What confirms each QSO of the file: the received ledger's log ids, and
+    // the QSOs that the report matched (found again by log id should the
+    // file have been read anew since). Only those QSOs are looked at.
     std::vector<unsigned char> kinds(digest->size(), 0);
-    if (received_.ledger().size() > 0) {
-        for (std::size_t i = 0; i < digest->size(); ++i) {
-            if (received_.ledger().find(digest->logId(i)))
-                kinds[i] |= kConfirmPaper;
-        }
+    const QslLedger& received = received_.ledger();
+    for (std::size_t k = 0; k < received.size(); ++k) {
+        const std::size_t i = digest->byLogId(received.logIdAt(k));
+        if (i < kinds.size())
+            kinds[i] |= kConfirmPaper;
     }
-    if (lotw && lotwDigest_ == digest) {
-        for (const std::size_t i : lotw->qsoOf) {
+    if (lotw && lotwDigest_) {
+        for (const std::size_t matched : lotw->qsoOf) {
+            if (matched >= lotwDigest_->size())
+                continue;
+            const std::size_t i = lotwDigest_ == digest ? matched : digest->byLogId(lotwDigest_->logId(matched));
             if (i < kinds.size())
-                kinds[i] |= kConfirmLotw;
-        }
-    } else if (lotw) {
-        for (std::size_t i = 0; i < digest->size(); ++i) {
-            if (lotw->logIds.contains(digest->logId(i)))
                 kinds[i] |= kConfirmLotw;
         }
     }
