@@ -8,7 +8,7 @@
 // with its country in capitals. The import of the same bytes keeps one
 // entry a station, each with an address.
 
-#include "addressbook.h"
+#include "qsl/addressbook.h"
 #include "plain.h"
 
 #include <map>

@@ -5,7 +5,7 @@
 //
 // Input: the file's bytes.
 
-#include "adifrecords.h"
+#include "log/adifrecords.h"
 #include "plain.h"
 
 #include <set>

@@ -6,7 +6,7 @@
 //
 // Input: the qsl_via text.
 
-#include "cardwish.h"
+#include "qsl/cardwish.h"
 #include "plain.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // Input: the file's bytes, then optionally a NUL byte and calls one a line;
 // the calls made of every line's prefixes and exact calls are looked up too.
 
-#include "countryfile.h"
+#include "awards/countryfile.h"
 #include "plain.h"
 
 #include <string>

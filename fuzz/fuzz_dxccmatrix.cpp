@@ -8,7 +8,7 @@
 //
 // Input: one record text a line.
 
-#include "dxccmatrix.h"
+#include "awards/dxccmatrix.h"
 #include "plain.h"
 
 #include <map>

@@ -8,7 +8,7 @@
 // settings lines separated by '|', a third line that is line 5 of the card,
 // then the record text.
 
-#include "eqsl.h"
+#include "qsl/eqsl.h"
 #include "plain.h"
 
 namespace {

@@ -5,9 +5,9 @@
 // Input: a first line that is one more tag (and a date for DateKey), then the
 // text that is searched.
 
-#include "fields.h"
+#include "log/fields.h"
 #include "plain.h"
-#include "samecall.h"
+#include "log/samecall.h"
 
 #include <cstring>
 

@@ -9,9 +9,9 @@
 // (each repeat under a log id of its own, so that large lists are reached).
 // Every further line is one record text, as the ADIF writer writes them.
 
-#include "fields.h"
-#include "listwriters.h"
-#include "loglist.h"
+#include "log/fields.h"
+#include "log/listwriters.h"
+#include "log/loglist.h"
 #include "plain.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 //
 // Input: the report's bytes.
 
-#include "lotwreport.h"
+#include "qsl/lotwreport.h"
 #include "plain.h"
 
 namespace {

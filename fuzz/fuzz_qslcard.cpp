@@ -5,7 +5,7 @@
 // Input: three lines, lines 1 to 3 of the settings, then the record text.
 
 #include "plain.h"
-#include "qslcard.h"
+#include "qsl/qslcard.h"
 
 #include <array>
 

@@ -6,9 +6,9 @@
 //
 // Input: the file's bytes.
 
-#include "eqsl.h"
+#include "qsl/eqsl.h"
 #include "plain.h"
-#include "qslfiles.h"
+#include "qsl/qslfiles.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // the ledger file's bytes and, line by line, the QSO texts.
 
 #include "plain.h"
-#include "qslledger.h"
+#include "qsl/qslledger.h"
 
 #include <map>
 

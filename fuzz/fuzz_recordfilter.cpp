@@ -5,9 +5,9 @@
 // holds one of 0, N, Y for LoTW received, eQSL received, eQSL sent, paper
 // QSL received and paper QSL sent; then the record text.
 
-#include "fields.h"
+#include "log/fields.h"
 #include "plain.h"
-#include "recordfilter.h"
+#include "log/recordfilter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // each time.
 
 #include "plain.h"
-#include "recordreader.h"
+#include "log/recordreader.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

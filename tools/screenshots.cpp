@@ -12,11 +12,11 @@
 //
 // Usage: morvel_screenshots DOWNLOAD.adi OUTPUT_FOLDER   (offscreen platform)
 
-#include "dialogs.h"
+#include "utils/dialogs.h"
 #include "cardswindow/cardswindow.h"
 #include "dxccwindow/dxccwindow.h"
-#include "eqsl.h"
-#include "fields.h"
+#include "qsl/eqsl.h"
+#include "log/fields.h"
 #include "logbook.h"
 #include "widgets/listbox.h"
 #include "mainwindow/tform1.h"

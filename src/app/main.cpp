@@ -2,7 +2,7 @@
 #include "commandline.h"
 #include "endonsignal.h"
 #include "windowplaces.h"
-#include "filenames.h"
+#include "utils/filenames.h"
 #include "logbook.h"
 #include "mainwindow/tform1.h"
 #include "qslwindow/tform2.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "logbook.h"
 
-#include "filemessages.h"
-#include "readfile.h"
-#include "settings.h"
-#include "userfolder.h"
+#include "utils/filemessages.h"
+#include "files/readfile.h"
+#include "utils/settings.h"
+#include "files/userfolder.h"
 
-#include "filenames.h"
+#include "utils/filenames.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,13 +11,13 @@
 // read again only when it has changed; and the country file (cty.csv), read
 // once when first needed.
 
-#include "addressbook.h"
-#include "countryfile.h"
-#include "dxccmatrix.h"
-#include "lotwreport.h"
-#include "loglist.h"
-#include "qslledger.h"
-#include "qsodigest.h"
+#include "qsl/addressbook.h"
+#include "awards/countryfile.h"
+#include "awards/dxccmatrix.h"
+#include "qsl/lotwreport.h"
+#include "log/loglist.h"
+#include "qsl/qslledger.h"
+#include "log/qsodigest.h"
 
 #include <QObject>
 #include <QString>

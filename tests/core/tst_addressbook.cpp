@@ -3,7 +3,7 @@
 // envelope shows and when an address has a street, the import from another
 // logger's ADIF file, and the order of town, state and postcode by country.
 
-#include "addressbook.h"
+#include "qsl/addressbook.h"
 #include "adifreader.h"
 #include "testhelpers.h"
 #include "testunits.h"

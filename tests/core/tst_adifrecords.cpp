@@ -2,9 +2,9 @@
 // The ADIF record reader: fields by their lengths, whatever the values hold,
 // the header, tags in any letter case, and junk between fields.
 
-#include "adifrecords.h"
-#include "fields.h"
-#include "recordreader.h"
+#include "log/adifrecords.h"
+#include "log/fields.h"
+#include "log/recordreader.h"
 #include "testhelpers.h"
 #include "testunits.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Bureau bundles: "QSL route" labels in the bundles of the country file.
-#include "countryfile.h"
-#include "labels.h"
+#include "awards/countryfile.h"
+#include "qsl/labels.h"
 #include "qsos.h"
 #include "testunits.h"
 

@@ -2,7 +2,7 @@
 // What a station's <qsl_via: text asks of paper cards. The values are those
 // of real logbook downloads; calls in them are made up.
 
-#include "cardwish.h"
+#include "qsl/cardwish.h"
 #include "testunits.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "countryfile.h"
+#include "awards/countryfile.h"
 #include "testhelpers.h"
 #include "testunits.h"
 

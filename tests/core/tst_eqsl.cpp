@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "eqsl.h"
+#include "qsl/eqsl.h"
 #include "qsos.h"
 #include "testunits.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fields.h"
+#include "log/fields.h"
 #include "testhelpers.h"
 #include "testunits.h"
-#include "utf8.h"
+#include "base/utf8.h"
 
 #include <QTest>
 

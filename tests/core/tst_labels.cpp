@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fields.h"
-#include "labels.h"
-#include "leaveout.h"
-#include "loglist.h"
+#include "log/fields.h"
+#include "qsl/labels.h"
+#include "qsl/leaveout.h"
+#include "log/loglist.h"
 #include "qsos.h"
 #include "testunits.h"
 

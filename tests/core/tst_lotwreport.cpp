@@ -2,8 +2,8 @@
 // The LoTW report against the file's QSOs: the matching rule case by case,
 // and a report of LoTW's own shape against a few QSOs of a real download.
 
-#include "lotwreport.h"
-#include "qsodigest.h"
+#include "qsl/lotwreport.h"
+#include "log/qsodigest.h"
 #include "qsos.h"
 #include "testhelpers.h"
 #include "testunits.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qslcard.h"
+#include "qsl/qslcard.h"
 #include "qsos.h"
 #include "testunits.h"
 

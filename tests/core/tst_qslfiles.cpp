@@ -2,7 +2,7 @@
 // The QSL window's files: the settings and the stored eQSL lines, in the
 // folder the caller names.
 
-#include "qslfiles.h"
+#include "qsl/qslfiles.h"
 #include "testhelpers.h"
 #include "testunits.h"
 #include "stagenames.h"

@@ -2,7 +2,7 @@
 // The QSOs of a file in short: the values kept and the short record text
 // written from them, line-breaking values left out and long ones cut.
 
-#include "qsodigest.h"
+#include "log/qsodigest.h"
 #include "qsos.h"
 #include "testhelpers.h"
 #include "testunits.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fields.h"
-#include "recordfilter.h"
+#include "log/fields.h"
+#include "log/recordfilter.h"
 #include "qsos.h"
 #include "testunits.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plain.h"
-#include "recordreader.h"
+#include "log/recordreader.h"
 #include "testhelpers.h"
 #include "testunits.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "samecall.h"
+#include "log/samecall.h"
 #include "testhelpers.h"
 #include "testunits.h"
 

@@ -3,7 +3,7 @@
 // arrange for real.
 
 #include "faults.h"
-#include "savefile.h"
+#include "files/savefile.h"
 #include "testhelpers.h"
 #include "testunits.h"
 #include "stagenames.h"

@@ -5,11 +5,11 @@
 // QSL window's address editor and tooltip.
 
 #include "adifreader.h"
-#include "addressbook.h"
+#include "qsl/addressbook.h"
 #include "form1fixture.h"
-#include "labels.h"
+#include "qsl/labels.h"
 #include "labels/labeldialog.h"
-#include "qslledger.h"
+#include "qsl/qslledger.h"
 #include "qslwindow/addressdialog.h"
 #include "qslwindow/tform2.h"
 #include "testunits.h"

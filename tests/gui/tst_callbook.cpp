@@ -6,14 +6,14 @@
 // year and of addresses typed by hand, and an address that is not HTTPS.
 
 #include "adifreader.h"
-#include "callbook.h"
+#include "addresses/callbook.h"
 #include "form1fixture.h"
-#include "keyring.h"
-#include "labels/addresslookup.h"
+#include "addresses/keyring.h"
+#include "addresses/addresslookup.h"
 #include "labels/labeldialog.h"
-#include "qslledger.h"
+#include "qsl/qslledger.h"
 #include "qslwindow/tform2.h"
-#include "settings.h"
+#include "utils/settings.h"
 #include "testunits.h"
 #include "workfolder.h"
 

@@ -9,7 +9,7 @@
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
 #include "qslwindow/tform2.h"
-#include "settings.h"
+#include "utils/settings.h"
 #include "widgets/listbox.h"
 
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "workfolder.h"
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
-#include "qslledger.h"
+#include "qsl/qslledger.h"
 #include "qslwindow/tform2.h"
 
 #include <QCheckBox>

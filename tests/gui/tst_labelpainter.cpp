@@ -3,9 +3,9 @@
 // device, without writing or reading a PDF: every preset sheet, the longest
 // values of the real downloads, and every address of those downloads.
 
-#include "labels.h"
+#include "qsl/labels.h"
 #include "labels/labelpainter.h"
-#include "recordreader.h"
+#include "log/recordreader.h"
 #include "qsos.h"
 #include "testunits.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "eqsl.h"
+#include "qsl/eqsl.h"
 #include "faults.h"
 #include "qslfixture.h"
-#include "qslledger.h"
+#include "qsl/qslledger.h"
 #include "testunits.h"
 #include "widgets/listbox.h"
 #include "workfolder.h"

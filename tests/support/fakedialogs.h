@@ -2,7 +2,7 @@
 #pragma once
 // Answers the program's modal dialogs from presets and records what was asked.
 
-#include "dialogs.h"
+#include "utils/dialogs.h"
 
 #include <QStringList>
 

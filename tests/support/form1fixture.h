@@ -3,7 +3,7 @@
 // A main window under test, with its dialogs answered by FakeDialogs.
 
 #include "fakedialogs.h"
-#include "fields.h"
+#include "log/fields.h"
 #include "logbook.h"
 #include "mainwindow/entrymodels.h"
 #include "mainwindow/tform1.h"

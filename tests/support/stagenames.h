@@ -3,7 +3,7 @@
 // The stages of a read or a save as QCOMPARE prints them and as data
 // columns carry them.
 
-#include "results.h"
+#include "base/results.h"
 
 #include <QTest>
 

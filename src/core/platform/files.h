@@ -8,7 +8,7 @@
 // A failure comes back as the C library's error number (errno), whose text
 // std::strerror gives, or as that text itself.
 
-#include "results.h"
+#include "base/results.h"
 
 #include <cstddef>
 #include <cstdint>

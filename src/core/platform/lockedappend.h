@@ -4,7 +4,7 @@
 // append under an exclusive lock, the read under a shared one, and a stamp
 // that tells whether the file changed.
 
-#include "results.h"
+#include "base/results.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cardswindow/cardswindow.h"
 
-#include "dialogs.h"
-#include "fields.h"
-#include "filemessages.h"
+#include "utils/dialogs.h"
+#include "log/fields.h"
+#include "utils/filemessages.h"
 #include "logbook.h"
 #include "widgets/controls.h"
-#include "widgets/counted.h"
-#include "widgets/showntext.h"
+#include "utils/counted.h"
+#include "utils/showntext.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

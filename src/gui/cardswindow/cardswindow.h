@@ -15,8 +15,8 @@
 // one, Ctrl+Enter is "received", after which EdCardCall has the focus again
 // with its text selected for the next card.
 
-#include "qslledger.h"
-#include "qsodigest.h"
+#include "qsl/qslledger.h"
+#include "log/qsodigest.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dxccwindow/dxccmodel.h"
 
-#include "widgets/counted.h"
+#include "utils/counted.h"
 
-#include "widgets/showntext.h"
+#include "utils/showntext.h"
 
 #include <algorithm>
 #include <numeric>

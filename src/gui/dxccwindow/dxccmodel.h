@@ -6,7 +6,7 @@
 // confirmed per band and over all bands, and the entities not worked where
 // the table lists them as grey rows.
 
-#include "dxccmatrix.h"
+#include "awards/dxccmatrix.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

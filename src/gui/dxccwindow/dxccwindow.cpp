@@ -2,11 +2,11 @@
 #include "dxccwindow/dxccwindow.h"
 
 #include "dxccwindow/dxccmodel.h"
-#include "filemessages.h"
+#include "utils/filemessages.h"
 #include "logbook.h"
 #include "widgets/controls.h"
-#include "widgets/counted.h"
-#include "widgets/showntext.h"
+#include "utils/counted.h"
+#include "utils/showntext.h"
 
 #include <QBuffer>
 #include <QCheckBox>

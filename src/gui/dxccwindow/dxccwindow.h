@@ -17,8 +17,8 @@
 // entity number take the one of their call, and "show entities not worked"
 // adds a row for each entity of the file that the view lacks.
 
-#include "dialogs.h"
-#include "dxccmatrix.h"
+#include "utils/dialogs.h"
+#include "awards/dxccmatrix.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels/labeldialog.h"
 
-#include "filemessages.h"
+#include "utils/filemessages.h"
 
-#include "labels/addressactions.h"
-#include "labels/addresslookup.h"
+#include "addresses/addressactions.h"
+#include "addresses/addresslookup.h"
 #include "labels/labelpainter.h"
 #include "labels/sentmarks.h"
 #include "logbook.h"
-#include "settings.h"
+#include "utils/settings.h"
 #include "widgets/controls.h"
-#include "widgets/showntext.h"
-#include "widgets/counted.h"
+#include "utils/showntext.h"
+#include "utils/counted.h"
 #include "widgets/elidedlabel.h"
 
 #include <QCheckBox>

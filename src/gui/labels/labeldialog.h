@@ -26,9 +26,9 @@
 // an import from another logger's ADIF file, or the QSL window's address
 // editor, and emptied by BtForgetAddresses (addressactions.h).
 
-#include "dialogs.h"
-#include "labels.h"
-#include "leaveout.h"
+#include "utils/dialogs.h"
+#include "qsl/labels.h"
+#include "qsl/leaveout.h"
 
 #include <QDialog>
 

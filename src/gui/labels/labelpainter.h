@@ -13,7 +13,7 @@
 // label, which begins a bundle, shows its heading and count like an address
 // label and a heavy rule below them.
 
-#include "labels.h"
+#include "qsl/labels.h"
 
 #include <QByteArray>
 #include <QFont>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "labels/sentmarks.h"
 
-#include "dialogs.h"
-#include "filemessages.h"
+#include "utils/dialogs.h"
+#include "utils/filemessages.h"
 #include "logbook.h"
-#include "qslledger.h"
-#include "widgets/showntext.h"
-#include "widgets/counted.h"
+#include "qsl/qslledger.h"
+#include "utils/showntext.h"
+#include "utils/counted.h"
 
 #include <unordered_set>
 

@@ -4,7 +4,7 @@
 // the file is there but cannot be read, and marking the QSOs of labels that
 // went out as sent, when the user wants that.
 
-#include "results.h"
+#include "base/results.h"
 
 #include <cstddef>
 #include <string>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/detailpanel.h"
 
-#include "fields.h"
+#include "log/fields.h"
 #include "mainwindow/entrymodels.h"
 #include "widgets/controls.h"
 #include "widgets/fonts.h"
 #include "widgets/listbox.h"
-#include "widgets/showntext.h"
+#include "utils/showntext.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 // every listed QSO of the shown station. The main window's handlers decide
 // what is shown; this class only shows it and remembers it.
 
-#include "loglist.h"
+#include "log/loglist.h"
 
 #include <QString>
 

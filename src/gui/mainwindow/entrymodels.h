@@ -3,7 +3,7 @@
 // Item models over the program's own entry storage. Entries stay bytes; a
 // row is decoded as UTF-8 only to be drawn.
 
-#include "loglist.h"
+#include "log/loglist.h"
 
 #include <QAbstractListModel>
 

@@ -3,7 +3,7 @@
 
 #include "mainwindow/tform1.h"
 
-#include "fields.h"
+#include "log/fields.h"
 #include "logbook.h"
 #include "mainwindow/detailpanel.h"
 #include "mainwindow/entrymodels.h"

@@ -12,8 +12,8 @@
 // same-station list, except while a read runs. Handlers stay thin: the
 // rules live in the core library, the shared state in the logbook.
 
-#include "dialogs.h"
-#include "recordfilter.h"
+#include "utils/dialogs.h"
+#include "log/recordfilter.h"
 
 #include <QWidget>
 

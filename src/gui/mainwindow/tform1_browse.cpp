@@ -6,14 +6,14 @@
 
 #include "cardswindow/cardswindow.h"
 #include "dxccwindow/dxccwindow.h"
-#include "fields.h"
+#include "log/fields.h"
 #include "logbook.h"
 #include "mainwindow/detailpanel.h"
 #include "mainwindow/entrymodels.h"
 #include "qslwindow/tform2.h"
-#include "samecall.h"
+#include "log/samecall.h"
 #include "widgets/listbox.h"
-#include "widgets/showntext.h"
+#include "utils/showntext.h"
 #include "widgets/windowplace.h"
 
 #include <QLabel>

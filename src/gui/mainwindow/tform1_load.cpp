@@ -3,18 +3,18 @@
 
 #include "mainwindow/tform1.h"
 
-#include "fields.h"
-#include "filemessages.h"
-#include "filenames.h"
+#include "log/fields.h"
+#include "utils/filemessages.h"
+#include "utils/filenames.h"
 #include "logbook.h"
-#include "logread.h"
+#include "log/logread.h"
 #include "mainwindow/detailpanel.h"
 #include "mainwindow/entrymodels.h"
-#include "recordreader.h"
-#include "startfolders.h"
+#include "log/recordreader.h"
+#include "utils/startfolders.h"
 #include "widgets/listbox.h"
-#include "widgets/showntext.h"
-#include "widgets/counted.h"
+#include "utils/showntext.h"
+#include "utils/counted.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

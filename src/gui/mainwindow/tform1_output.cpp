@@ -3,12 +3,12 @@
 
 #include "mainwindow/tform1.h"
 
-#include "fields.h"
-#include "listwriters.h"
+#include "log/fields.h"
+#include "log/listwriters.h"
 #include "logbook.h"
 #include "mainwindow/detailpanel.h"
 #include "widgets/listbox.h"
-#include "widgets/showntext.h"
+#include "utils/showntext.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

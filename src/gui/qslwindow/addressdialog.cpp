@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qslwindow/addressdialog.h"
 
-#include "addressbook.h"
-#include "dialogs.h"
-#include "fields.h"
-#include "filemessages.h"
-#include "labels/addressactions.h"
+#include "qsl/addressbook.h"
+#include "utils/dialogs.h"
+#include "log/fields.h"
+#include "utils/filemessages.h"
+#include "addresses/addressactions.h"
 #include "logbook.h"
-#include "qslledger.h"
-#include "samecall.h"
+#include "qsl/qslledger.h"
+#include "log/samecall.h"
 #include "widgets/controls.h"
 #include "widgets/memo.h"
-#include "widgets/showntext.h"
+#include "utils/showntext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,20 +5,20 @@
 
 #include "qslwindow/tform2.h"
 
-#include "dialogs.h"
-#include "eqsl.h"
-#include "fields.h"
-#include "filemessages.h"
+#include "utils/dialogs.h"
+#include "qsl/eqsl.h"
+#include "log/fields.h"
+#include "utils/filemessages.h"
 #include "labels/labeldialog.h"
 #include "qslwindow/addressdialog.h"
 #include "logbook.h"
 #include "qslwindow/qsllines.h"
-#include "userfolder.h"
+#include "files/userfolder.h"
 #include "widgets/controls.h"
 #include "widgets/fonts.h"
 #include "widgets/listbox.h"
 #include "widgets/memo.h"
-#include "widgets/showntext.h"
+#include "utils/showntext.h"
 #include "widgets/windowplace.h"
 
 #include <QAction>
@@ -34,7 +34,7 @@ namespace morvel {
 
 namespace {
 
-constexpr int kWidth = 555, kMinHeight = 240, kMaxHeight = 440;
+constexpr int kQslWindowWidth = 555, kQslWindowMinHeight = 240, kQslWindowMaxHeight = 440;
 // The list scrolls sideways over a fixed width, however long its lines.
 constexpr int kListScrollWidth = 1000;
 const QColor kNavy(0x00, 0x00, 0x80);
@@ -72,10 +72,10 @@ TForm2::TForm2(Logbook& logbook, QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("address label + eQSL"));
     setFont(FixedFont(QStringLiteral("Consolas"), 17));
-    setMinimumSize(kWidth, kMinHeight);
-    setMaximumSize(kWidth, kMaxHeight);
+    setMinimumSize(kQslWindowWidth, kQslWindowMinHeight);
+    setMaximumSize(kQslWindowWidth, kQslWindowMaxHeight);
     move(314, 177);
-    resize(kWidth, kMaxHeight);
+    resize(kQslWindowWidth, kQslWindowMaxHeight);
     buildControls();
     connectHandlers();
     RunGuarded(this, [this] { FormCreate(); });

@@ -20,7 +20,7 @@
 // click there encodes a stored line into MemoC again. Lines are composed and
 // kept as bytes; the memos decode them only to show them.
 
-#include "qslfiles.h"
+#include "qsl/qslfiles.h"
 
 #include <QWidget>
 

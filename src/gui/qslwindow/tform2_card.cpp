@@ -5,14 +5,14 @@
 
 #include "qslwindow/tform2.h"
 
-#include "dialogs.h"
-#include "eqsl.h"
-#include "fields.h"
-#include "filemessages.h"
+#include "utils/dialogs.h"
+#include "qsl/eqsl.h"
+#include "log/fields.h"
+#include "utils/filemessages.h"
 #include "logbook.h"
-#include "qslcard.h"
+#include "qsl/qslcard.h"
 #include "widgets/memo.h"
-#include "widgets/showntext.h"
+#include "utils/showntext.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

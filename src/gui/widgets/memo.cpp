@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/memo.h"
 
-#include "widgets/showntext.h"
+#include "utils/showntext.h"
 
 #include <QTextBlock>
 

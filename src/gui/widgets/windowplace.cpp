@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/windowplace.h"
 
-#include "settings.h"
+#include "utils/settings.h"
 
 #include <QApplication>
 #include <QEvent>
