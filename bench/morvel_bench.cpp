@@ -49,6 +49,7 @@
 #include "qsl/qslledger.h"
 #include "files/readfile.h"
 #include "log/qsodigest.h"
+#include "qsl/cardstate.h"
 #include "qslwindow/tform2.h"
 
 #include <QAbstractItemView>

@@ -90,7 +90,7 @@ void TestFields::fieldValue()
     const std::string whole = text.toStdString();
     const std::string_view tags[2] = {"<qso_date:", std::string_view(tag.constData(), static_cast<std::size_t>(tag.size()))};
     std::size_t at[2];
-    FindFirstTags(whole, tags, 2, at);
+    TagSet(tags).find(whole, at);
     QCOMPARE(at[0], std::string_view::npos);
     QCOMPARE(at[1] == std::string_view::npos ? std::string() : FieldValue(whole.substr(at[1]), tags[1]), value.toStdString());
 }

@@ -3,6 +3,7 @@
 // and a report of LoTW's own shape against a few QSOs of a real download.
 
 #include "qsl/lotwreport.h"
+#include "qsl/qslledger.h"
 #include "log/qsodigest.h"
 #include "qsos.h"
 #include "testhelpers.h"

@@ -24,20 +24,14 @@ constexpr std::string_view kTags[kMatrixTags] = {
     "<call:",
 };
 
+constexpr TagSet kTagSet(kTags);
+
 // The values of the first count tags, found in one pass over the record.
 struct RecordValues {
-    RecordValues(std::string_view record, std::size_t count)
-    {
-        std::size_t at[kMatrixTags];
-        FindFirstTags(record, kTags, count, at);
-        for (std::size_t t = 0; t < count; ++t) {
-            if (at[t] != std::string_view::npos)
-                value[t] = FieldView(record.substr(at[t]), kTags[t]);
-        }
-    }
-    std::string_view operator[](MatrixTag tag) const { return value[tag]; }
+    RecordValues(std::string_view record, std::size_t count) : fields(kTagSet, record, count) {}
+    std::string_view operator[](MatrixTag tag) const { return fields.value(tag); }
 
-    std::string_view value[kMatrixTags];
+    RecordFields fields;
 };
 
 // The ADIF band list, from the longest wave to the shortest.
@@ -369,14 +363,9 @@ std::string DxccCsv(const DxccTable& table, const std::vector<std::size_t>& rowO
 
 ReadResult ReadDxccMatrix(const std::string& path, DxccMatrix& matrix)
 {
-    LineSource source;
-    if (!source.open(path))
-        return source.result();
-    do
-        matrix.add(source.readRecord());
-    while (!source.atEnd());
+    const ReadResult result = ReadRecordTexts(path, [&matrix](std::string_view record) { matrix.add(record); });
     matrix.endOfFile();
-    return source.result();
+    return result;
 }
 
 std::shared_ptr<const DxccMatrix> DxccMatrixFile::refresh(const std::string& path,

@@ -164,10 +164,11 @@ std::string FieldValue(std::string_view text, std::string_view tag)
     return std::string(FieldView(text, tag));
 }
 
-void FindFirstTags(std::string_view text, const std::string_view* tags, std::size_t count, std::size_t* at)
+void TagSet::find(std::string_view text, std::size_t* at, std::size_t count) const
 {
+    count = std::min(count, count_);
     std::fill(at, at + count, std::string_view::npos);
-    std::size_t missing = count;
+    std::uint32_t missing = count >= 32 ? ~std::uint32_t(0) : (std::uint32_t(1) << count) - 1;
     const char* const begin = text.data();
     ForEachByte(begin, begin + text.size(), ':', [&](const char* colon) {
         const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
@@ -175,18 +176,30 @@ void FindFirstTags(std::string_view text, const std::string_view* tags, std::siz
             return true;
         // Most colons end a tag of another field; the byte before the colon
         // rules out nearly all of the wanted ones at once.
-        const char last = colon[-1];
-        for (std::size_t t = 0; t < count; ++t) {
-            const std::string_view tag = tags[t];
-            if (at[t] != std::string_view::npos || tag.size() < 2 || tag[tag.size() - 2] != last || tagEnd < tag.size())
+        const std::uint32_t candidates = byLast_[static_cast<unsigned char>(colon[-1])] & missing;
+        for (std::size_t t = 0; (candidates >> t) != 0; ++t) {
+            if (!(candidates >> t & 1u))
                 continue;
-            if (std::memcmp(colon + 1 - tag.size(), tag.data(), tag.size() - 2) == 0) {
+            const std::string_view tag = tags_[t];
+            if (tagEnd < tag.size())
+                continue;
+            // The tag's first byte, nearly always '<', rules out nearly all
+            // the rest before any comparison.
+            const char* open = colon + 1 - tag.size();
+            if (*open == tag[0] && std::memcmp(open + 1, tag.data() + 1, tag.size() - 3) == 0) {
                 at[t] = tagEnd - tag.size();
-                --missing;
+                missing &= ~(std::uint32_t(1) << t);
             }
         }
-        return missing > 0;
+        return missing != 0;
     });
+}
+
+RecordFields::RecordFields(const TagSet& tags, std::string_view text, std::size_t count) : tags_(&tags), text_(text)
+{
+    count = std::min(count, tags.size());
+    tags.find(text, at_, count);
+    std::fill(at_ + count, at_ + TagSet::kMaxTags, std::string_view::npos);
 }
 
 std::string Number5(std::int64_t n)

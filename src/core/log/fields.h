@@ -40,11 +40,73 @@ constexpr std::int32_t kNoDate = -1;
 std::string_view FieldView(std::string_view text, std::string_view tag);
 std::string FieldValue(std::string_view text, std::string_view tag);
 
-// Where each of count tags, every one beginning with '<' and ending in ':',
-// first stands in text, found in one pass over the text; npos for a tag that
-// does not occur. FieldView(text.substr(at[i]), tags[i]) is then
-// FieldView(text, tags[i]).
-void FindFirstTags(std::string_view text, const std::string_view* tags, std::size_t count, std::size_t* at);
+// The tags of the fields that one piece of work reads together ("<call:",
+// "<band:", ...), every one beginning with '<' and ending in ':'. find()
+// looks for all of them in one pass over a text: at each ':' the byte before
+// it leaves the few tags that can end there, so that a record of thirty
+// fields costs thirty look-ups, not one search per tag.
+//
+// This is how the core reads the fields of a download's record: by tag
+// text, as FieldView does, with every value found at the first place its tag
+// stands. Files whose values are to be taken by their lengths alone (the
+// ledgers, the address book, the LoTW report) are read with AdifReader
+// instead (adifrecords.h).
+class TagSet {
+public:
+    static constexpr std::size_t kMaxTags = 32;
+
+    template <std::size_t N>
+    constexpr explicit TagSet(const std::string_view (&tags)[N]) : TagSet(tags, N)
+    {
+        static_assert(N <= kMaxTags);
+    }
+    constexpr TagSet(const std::string_view* tags, std::size_t count) : count_(count < kMaxTags ? count : kMaxTags)
+    {
+        for (std::size_t t = 0; t < count_; ++t) {
+            tags_[t] = tags[t];
+            if (tags[t].size() >= 3)
+                byLast_[static_cast<unsigned char>(tags[t][tags[t].size() - 2])] |= std::uint32_t(1) << t;
+        }
+    }
+
+    std::size_t size() const { return count_; }
+    std::string_view operator[](std::size_t t) const { return tags_[t]; }
+
+    // Where each of the first count tags first stands in text, or npos for
+    // a tag that does not occur: FieldView(text.substr(at[t]), tags[t]) is
+    // then FieldView(text, tags[t]).
+    void find(std::string_view text, std::size_t* at, std::size_t count) const;
+    void find(std::string_view text, std::size_t* at) const { find(text, at, count_); }
+
+private:
+    std::string_view tags_[kMaxTags] = {};
+    std::size_t count_ = 0;
+    // For each byte, the tags whose last letter it is, as bits.
+    std::uint32_t byLast_[256] = {};
+};
+
+// The values of a text's fields of a tag set, found in one pass:
+// value(t) is FieldView(text, tags[t]), found only when asked for.
+class RecordFields {
+public:
+    RecordFields(const TagSet& tags, std::string_view text) : RecordFields(tags, text, tags.size()) {}
+    // Only the first count tags are looked for; the others are absent.
+    RecordFields(const TagSet& tags, std::string_view text, std::size_t count);
+
+    std::string_view value(std::size_t t) const
+    {
+        return at_[t] == std::string_view::npos ? std::string_view() : FieldView(text_.substr(at_[t]), (*tags_)[t]);
+    }
+    std::string_view operator[](std::size_t t) const { return value(t); }
+    // Where the tag first stands in the text, or npos.
+    std::size_t at(std::size_t t) const { return at_[t]; }
+    std::string_view text() const { return text_; }
+
+private:
+    const TagSet* tags_;
+    std::string_view text_;
+    std::size_t at_[TagSet::kMaxTags];
+};
 
 // Right-aligned in 5 characters; a wider number keeps all its characters.
 std::string Number5(std::int64_t n);

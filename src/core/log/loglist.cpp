@@ -276,58 +276,15 @@ constexpr std::string_view kSummaryTags[kTagCount] = {
 };
 static_assert(kTagCount == RecordSummary::kTags);
 
-// For each byte, the tags whose last letter it is: the byte before a colon
-// leaves at most four tags to compare.
-struct TagsByLastLetter {
-    unsigned tags[256] = {};
-
-    constexpr TagsByLastLetter()
-    {
-        for (unsigned t = 0; t < kTagCount; ++t) {
-            const std::string_view tag = kSummaryTags[t];
-            tags[static_cast<unsigned char>(tag[tag.size() - 2])] |= 1u << t;
-        }
-    }
-};
-constexpr TagsByLastLetter kTagsByLastLetter;
+constexpr TagSet kSummaryTagSet(kSummaryTags);
 
 } // namespace
 
-RecordSummary::RecordSummary(std::string_view record) : record_(record)
-{
-    std::fill(std::begin(at_), std::end(at_), std::string_view::npos);
-    unsigned missing = (1u << kTagCount) - 1;
-    const char* const begin = record.data();
-    ForEachByte(begin, begin + record.size(), ':', [&](const char* colon) {
-        const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
-        if (tagEnd < 2)
-            return true;
-        // Most colons end a tag of another field; the byte before the colon
-        // rules out nearly all of ours at once.
-        const unsigned candidates = kTagsByLastLetter.tags[static_cast<unsigned char>(colon[-1])] & missing;
-        for (unsigned t = 0; (candidates >> t) != 0; ++t) {
-            if (!(candidates >> t & 1u))
-                continue;
-            const std::string_view tag = kSummaryTags[t];
-            if (tagEnd < tag.size())
-                continue;
-            // The '<' at the tag's length rules out nearly all the rest
-            // before any comparison.
-            const char* open = colon + 1 - tag.size();
-            if (*open == '<' && std::memcmp(open + 1, tag.data() + 1, tag.size() - 3) == 0) {
-                at_[t] = tagEnd - tag.size();
-                missing &= ~(1u << t);
-            }
-        }
-        return missing != 0;
-    });
-}
+RecordSummary::RecordSummary(std::string_view record) : fields_(kSummaryTagSet, record) {}
 
 std::string_view RecordSummary::value(unsigned tag) const
 {
-    if (at_[tag] == std::string_view::npos)
-        return {};
-    return FieldView(record_.substr(at_[tag]), kSummaryTags[tag]);
+    return fields_.value(tag);
 }
 
 std::string_view RecordSummary::call() const
@@ -353,8 +310,9 @@ std::int32_t RecordSummary::key() const
 {
     // Both first occurrences lie at or after the earlier one, so the key of
     // the text from there on is the key of the whole record.
-    const std::size_t from = std::min({at_[kDate], at_[kTime], record_.size()});
-    return QsoTimeKey(record_.substr(from), kSummaryTags[kDate], kSummaryTags[kTime]);
+    const std::string_view record = fields_.text();
+    const std::size_t from = std::min({fields_.at(kDate), fields_.at(kTime), record.size()});
+    return QsoTimeKey(record.substr(from), kSummaryTags[kDate], kSummaryTags[kTime]);
 }
 
 std::string RecordSummary::displayPrefix(std::int64_t recordNo, bool notAppended) const

@@ -14,6 +14,7 @@
 // until clear(). Entries never change once listed.
 
 #include "log/entryorder.h"
+#include "log/fields.h"
 #include "files/largeblocks.h"
 #include "log/recordreader.h"
 
@@ -38,7 +39,7 @@ public:
     std::int32_t key() const;
     // The value of "<call:".
     std::string_view call() const;
-    std::string_view record() const { return record_; }
+    std::string_view record() const { return fields_.text(); }
     // The value of "<app_qrzlog_logid:".
     std::string_view logId() const;
     // Whether a "<" may stand in the display prefix: in a value it shows.
@@ -52,8 +53,7 @@ public:
 private:
     std::string_view value(unsigned tag) const;
 
-    std::string_view record_;
-    std::size_t at_[kTags]; // where each tag first stands, or npos
+    RecordFields fields_;
 };
 
 std::string BuildDisplayPrefix(std::string_view record, std::int64_t recordNo, bool notAppended);

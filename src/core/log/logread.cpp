@@ -22,47 +22,42 @@ ReadOutcome ReadIntoList(const std::string& path, const FilterSettings& filter, 
                          const ReadProgress& progress)
 {
     ReadOutcome outcome;
-    LineSource source;
-    if (!source.open(path)) {
-        outcome.stop = ReadOutcome::Stop::Open;
-        outcome.file = source.result();
-        return outcome;
-    }
     ReadStep step;
+    // Each record lands in the list's own memory, where it stays if it is
+    // listed; otherwise the next record takes its place.
+    const auto take = [&](std::string_view record) {
+        step.recordNo = ++outcome.recordNo;
+        step.recordPlaced = false;
+        step.progressPoint = false;
+        step.placedCall = {};
+        if (outcome.placed == 0) {
+            const std::string_view id = FieldView(record, kLogIdTag);
+            outcome.records += HoldsEndOfRecord(record);
+            outcome.withLogId += !id.empty();
+            outcome.withShortLogId += !id.empty() && id.size() < kShortestLogId;
+        }
+        if (list.logIdIsNew(record) && PassesFilter(record, filter)) {
+            const RecordSummary summary(record);
+            const std::int32_t key = summary.key();
+            list.insertRead(summary, step.recordNo, key);
+            step.placed = ++outcome.placed;
+            step.recordPlaced = true;
+            step.placedCall = summary.call();
+            step.progressPoint = step.recordNo % kProgressPointEvery == kProgressPointAt;
+        }
+        if (progress)
+            progress(step);
+    };
     try {
-        do {
-            // The record lands in the list's own memory, where it stays if it
-            // is listed; otherwise the next record takes its place.
-            const std::string_view record = source.readRecord(list.readSpace());
-            step.recordNo = ++outcome.recordNo;
-            step.recordPlaced = false;
-            step.progressPoint = false;
-            step.placedCall = {};
-            if (outcome.placed == 0) {
-                const std::string_view id = FieldView(record, kLogIdTag);
-                outcome.records += HoldsEndOfRecord(record);
-                outcome.withLogId += !id.empty();
-                outcome.withShortLogId += !id.empty() && id.size() < kShortestLogId;
-            }
-            if (list.logIdIsNew(record) && PassesFilter(record, filter)) {
-                const RecordSummary summary(record);
-                const std::int32_t key = summary.key();
-                list.insertRead(summary, step.recordNo, key);
-                step.placed = ++outcome.placed;
-                step.recordPlaced = true;
-                step.placedCall = summary.call();
-                step.progressPoint = step.recordNo % kProgressPointEvery == kProgressPointAt;
-            }
-            if (progress)
-                progress(step);
-        } while (!source.atEnd());
+        outcome.file = ReadRecordTexts(path, take, &list.readSpace());
     } catch (const ConversionError& error) {
         outcome.stop = ReadOutcome::Stop::Conversion;
         outcome.conversion = error.what();
         return outcome;
     }
-    outcome.file = source.result();
-    if (!outcome.file.ok())
+    if (outcome.file.stage == ReadResult::Stage::Missing || outcome.file.stage == ReadResult::Stage::Open)
+        outcome.stop = ReadOutcome::Stop::Open;
+    else if (!outcome.file.ok())
         outcome.stop = ReadOutcome::Stop::Read;
     return outcome;
 }

@@ -16,68 +16,19 @@ namespace {
 
 // The fields kept, the log id first.
 constexpr std::string_view kKept[] = {
-    "app_qrzlog_logid", "call",     "qso_date",      "time_on",  "band",     "mode",
-    "submode",          "dxcc",     "station_callsign", "rst_sent", "qsl_sent", "qslsdate",
-    "qsl_sent_via",     "qsl_rcvd", "qslrdate",      "qsl_rcvd_via", "lotw_qsl_rcvd",
+    "<app_qrzlog_logid:", "<call:",     "<qso_date:",         "<time_on:",  "<band:",     "<mode:",
+    "<submode:",          "<dxcc:",     "<station_callsign:", "<rst_sent:", "<qsl_sent:", "<qslsdate:",
+    "<qsl_sent_via:",     "<qsl_rcvd:", "<qslrdate:",         "<qsl_rcvd_via:", "<lotw_qsl_rcvd:",
 };
 constexpr std::size_t kKeptCount = sizeof kKept / sizeof kKept[0];
-static_assert(kKeptCount == QsoDigest::kFieldCount && kKept[QsoDigest::kCall] == "call"
-              && kKept[QsoDigest::kDate] == "qso_date" && kKept[QsoDigest::kTime] == "time_on"
-              && kKept[QsoDigest::kBand] == "band" && kKept[QsoDigest::kStation] == "station_callsign"
-              && kKept[QsoDigest::kQslSent] == "qsl_sent" && kKept[QsoDigest::kQslRcvd] == "qsl_rcvd"
-              && kKept[QsoDigest::kLotwRcvd] == "lotw_qsl_rcvd");
+static_assert(kKeptCount == QsoDigest::kFieldCount && kKept[QsoDigest::kCall] == "<call:"
+              && kKept[QsoDigest::kDate] == "<qso_date:" && kKept[QsoDigest::kTime] == "<time_on:"
+              && kKept[QsoDigest::kBand] == "<band:" && kKept[QsoDigest::kStation] == "<station_callsign:"
+              && kKept[QsoDigest::kQslSent] == "<qsl_sent:" && kKept[QsoDigest::kQslRcvd] == "<qsl_rcvd:"
+              && kKept[QsoDigest::kLotwRcvd] == "<lotw_qsl_rcvd:");
 // FieldView cuts a value to 255 bytes: its length fits a byte.
 static_assert(kMaxFieldBytes <= 255);
-
-struct Tags {
-    Tags()
-    {
-        for (std::size_t t = 0; t < kKeptCount; ++t) {
-            tag[t] = "<" + std::string(kKept[t]) + ":";
-            const unsigned char last = static_cast<unsigned char>(tag[t][tag[t].size() - 2]);
-            byLast[last][lastCount[last]++] = static_cast<std::uint8_t>(t);
-        }
-        for (std::size_t t = 0; t < kKeptCount; ++t)
-            view[t] = tag[t];
-    }
-
-    // As FindFirstTags, for the kept tags: the byte before a colon picks the
-    // few tags that can end there, so that a colon costs one look-up.
-    void find(std::string_view text, std::size_t* at) const
-    {
-        std::fill(at, at + kKeptCount, std::string_view::npos);
-        std::size_t missing = kKeptCount;
-        const char* const begin = text.data();
-        ForEachByte(begin, begin + text.size(), ':', [&](const char* colon) {
-            const auto tagEnd = static_cast<std::size_t>(colon - begin) + 1;
-            if (tagEnd < 2)
-                return true;
-            const auto last = static_cast<unsigned char>(colon[-1]);
-            for (std::uint8_t i = 0; i < lastCount[last]; ++i) {
-                const std::size_t t = byLast[last][i];
-                const std::string& wanted = tag[t];
-                if (at[t] != std::string_view::npos || tagEnd < wanted.size() || colon[-2] != wanted[wanted.size() - 3])
-                    continue;
-                if (std::memcmp(colon + 1 - wanted.size(), wanted.data(), wanted.size() - 2) == 0) {
-                    at[t] = tagEnd - wanted.size();
-                    --missing;
-                }
-            }
-            return missing > 0;
-        });
-    }
-
-    std::string tag[kKeptCount];
-    std::string_view view[kKeptCount];
-    std::uint8_t byLast[256][kKeptCount] = {};
-    std::uint8_t lastCount[256] = {};
-};
-
-const Tags& KeptTags()
-{
-    static const Tags tags;
-    return tags;
-}
+constexpr TagSet kKeptTags(kKept);
 
 // As the download writes a received or sent state; the matrix takes V too.
 bool Yes(std::string_view value)
@@ -176,12 +127,9 @@ std::string CardStation(std::string_view call)
 
 void QsoDigest::add(std::string_view record)
 {
-    const Tags& tags = KeptTags();
-    std::size_t at[kKeptCount];
-    tags.find(record, at);
+    const RecordFields fields(kKeptTags, record);
     std::string_view values[kKeptCount];
-    if (at[0] != std::string_view::npos)
-        values[0] = FieldView(record.substr(at[0]), tags.view[0]);
+    values[0] = fields.value(0);
     const std::string_view logId = values[0];
     if (logId.size() < 6 || logId.find_first_of("\r\n<") != std::string_view::npos)
         return;
@@ -190,10 +138,8 @@ void QsoDigest::add(std::string_view record)
     // The id's slot is fetched while the values are written.
     const std::uint64_t hash = std::hash<std::string_view>{}(logId);
     __builtin_prefetch(&ids_[hash >> idsShift_]);
-    for (std::size_t t = 1; t < kKeptCount; ++t) {
-        if (at[t] != std::string_view::npos)
-            values[t] = FieldView(record.substr(at[t]), tags.view[t]);
-    }
+    for (std::size_t t = 1; t < kKeptCount; ++t)
+        values[t] = fields.value(t);
     std::size_t length = kFieldCount;
     for (std::size_t t = 0; t < kKeptCount; ++t) {
         const std::string_view value = values[t];
@@ -238,14 +184,13 @@ void QsoDigest::add(std::string_view record)
 
 void QsoDigest::record(std::size_t i, std::string& text) const
 {
-    const Tags& tags = KeptTags();
     text.clear();
     const unsigned char* const lengths = kept(i);
     const char* value = reinterpret_cast<const char*>(lengths) + kFieldCount;
     for (std::size_t t = 0; t < kKeptCount; ++t) {
         if (lengths[t] == 0)
             continue;
-        text += tags.tag[t];
+        text += kKept[t];
         text += std::to_string(lengths[t]);
         text += '>';
         text.append(value, lengths[t]);
@@ -319,13 +264,7 @@ std::vector<std::size_t> QsoDigest::station(std::string_view call) const
 
 ReadResult ReadQsoDigest(const std::string& path, QsoDigest& digest)
 {
-    LineSource source;
-    if (!source.open(path))
-        return source.result();
-    do
-        digest.add(source.readRecord());
-    while (!source.atEnd());
-    return source.result();
+    return ReadRecordTexts(path, [&digest](std::string_view record) { digest.add(record); });
 }
 
 std::shared_ptr<const QsoDigest> QsoDigestFile::refresh(const std::string& path)
@@ -349,38 +288,6 @@ std::shared_ptr<const QsoDigest> QsoDigestFile::refresh(const std::string& path)
     else
         digest_.reset();
     return digest_;
-}
-
-bool CardReceived(std::string_view qso, const QslLedger* received)
-{
-    return Yes(FieldView(qso, "<qsl_rcvd:")) || (received && received->markOf(qso));
-}
-
-bool CardSent(std::string_view qso, const QslLedger* sent)
-{
-    return Yes(FieldView(qso, "<qsl_sent:")) || (sent && sent->markOf(qso));
-}
-
-bool ReplyDue(std::string_view qso, const QslLedger* sent, const QslLedger* received)
-{
-    return CardReceived(qso, received) && !CardSent(qso, sent);
-}
-
-std::size_t RepliesDue(const QsoDigest& digest, const QslLedger* sent, const QslLedger* received)
-{
-    // The QSOs whose card was received are those the download says so of,
-    // and those of the received ledger's log ids; each is counted once.
-    const auto notSent = [&](std::size_t i) { return !digest.sentByDownload(i) && !(sent && sent->find(digest.logId(i))); };
-    std::size_t due = 0;
-    for (std::size_t i = 0; i < digest.size(); ++i)
-        due += digest.receivedByDownload(i) && notSent(i);
-    if (received) {
-        for (std::size_t k = 0; k < received->size(); ++k) {
-            const std::size_t i = digest.byLogId(received->logIdAt(k));
-            due += i < digest.size() && !digest.receivedByDownload(i) && notSent(i);
-        }
-    }
-    return due;
 }
 
 } // namespace morvel

@@ -14,7 +14,6 @@
 
 #include "files/largeblocks.h"
 #include "platform/lockedappend.h"
-#include "qsl/qslledger.h"
 #include "base/results.h"
 
 #include <cstdint>
@@ -142,16 +141,5 @@ private:
     ReadResult result_;
     int reads_ = 0;
 };
-
-// A QSO's paper card, as the download (qsl_rcvd, qsl_sent) or the ledgers
-// say; either ledger may be missing.
-bool CardReceived(std::string_view qso, const QslLedger* received);
-bool CardSent(std::string_view qso, const QslLedger* sent);
-// A reply is due when the QSO's card was received and its own card was not
-// sent.
-bool ReplyDue(std::string_view qso, const QslLedger* sent, const QslLedger* received);
-
-// The replies due among all QSOs of a digest.
-std::size_t RepliesDue(const QsoDigest& digest, const QslLedger* sent, const QslLedger* received);
 
 } // namespace morvel

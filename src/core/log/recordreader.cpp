@@ -246,6 +246,18 @@ std::string_view LineSource::readRecord(RecordSpace& space)
     return {data, size};
 }
 
+ReadResult ReadRecordTexts(const std::string& path, const std::function<void(std::string_view)>& take,
+                           RecordSpace* space)
+{
+    LineSource source;
+    if (!source.open(path))
+        return source.result();
+    do
+        take(space ? source.readRecord(*space) : source.readRecord());
+    while (!source.atEnd());
+    return source.result();
+}
+
 void ReadRecord(LineSource& source, std::string& text)
 {
     text.assign(source.readRecord());

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +87,15 @@ private:
     // The record text that readRecord() joins its lines in.
     Scratch scratch_;
 };
+
+// The one loop that reads a whole download: every record text of the file
+// at path, in order, to take, the header and an empty rest after the last
+// record included, as the reader gives them. With space, each text is read
+// into it (see LineSource::readRecord). The result tells how opening (stage
+// Missing or Open) and reading (stage Read) went; an exception out of take
+// ends the read and goes on to the caller.
+ReadResult ReadRecordTexts(const std::string& path, const std::function<void(std::string_view)>& take,
+                           RecordSpace* space = nullptr);
 
 // Returns the next record text. The caller tests source.atEnd() afterwards.
 std::string ReadRecord(LineSource& source);

@@ -8,6 +8,7 @@
 #include "log/fields.h"
 #include "qsl/qslcard.h"
 #include "log/qsodigest.h"
+#include "qsl/cardstate.h"
 #include "log/samecall.h"
 #include "base/wording.h"
 

@@ -4,6 +4,7 @@
 #include "qsl/cardwish.h"
 #include "log/fields.h"
 #include "log/qsodigest.h"
+#include "qsl/cardstate.h"
 #include "log/samecall.h"
 #include "base/wording.h"
 

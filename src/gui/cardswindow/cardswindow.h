@@ -17,6 +17,7 @@
 
 #include "qsl/qslledger.h"
 #include "log/qsodigest.h"
+#include "qsl/cardstate.h"
 
 #include <QWidget>
 
