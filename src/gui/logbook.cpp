@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "logbook.h"
 
+#include "qsl/confirmations.h"
+
 #include "utils/filemessages.h"
 #include "files/readfile.h"
 #include "utils/settings.h"
@@ -13,6 +15,31 @@
 #include <QStandardPaths>
 
 namespace morvel {
+
+namespace {
+
+QString ShownPaths(const std::vector<std::string>& paths)
+{
+    QStringList shown;
+    for (const std::string& path : paths)
+        shown << ShownPath(path);
+    return shown.join(QStringLiteral(" and "));
+}
+
+// Why the country file found cannot be used.
+QString CountryFileProblem(const CountryFileSearch& search)
+{
+    if (!search.read.ok())
+        return ReadErrorText(search.path, search.read);
+    QString problem = QStringLiteral("The country file \"%1\" holds no entity.").arg(ShownPath(search.path));
+    if (search.firstBadLine != 0)
+        problem += QStringLiteral(" Its line %1 is none: %2.")
+                       .arg(search.firstBadLine)
+                       .arg(QString::fromStdString(search.firstBadReason));
+    return problem;
+}
+
+} // namespace
 
 QString NoFileChosenText()
 {
@@ -72,34 +99,7 @@ std::shared_ptr<const DxccMatrix> Logbook::dxccMatrix()
     std::shared_ptr<const QsoDigest> digest = qsoDigest();
     if (!digest)
         return base;
-    auto matrix = std::make_shared<DxccMatrix>(*base);
-    // What confirms each QSO of the file: the received ledger's log ids, and
-    // the QSOs that the report matched (found again by log id should the
-    // file have been read anew since). Only those QSOs are looked at.
-    std::vector<unsigned char> kinds(digest->size(), 0);
-    const QslLedger& received = received_.ledger();
-    for (std::size_t k = 0; k < received.size(); ++k) {
-        const std::size_t i = digest->byLogId(received.logIdAt(k));
-        if (i < kinds.size())
-            kinds[i] |= kConfirmPaper;
-    }
-    if (lotw && lotwDigest_) {
-        for (const std::size_t matched : lotw->qsoOf) {
-            if (matched >= lotwDigest_->size())
-                continue;
-            const std::size_t i = lotwDigest_ == digest ? matched : digest->byLogId(lotwDigest_->logId(matched));
-            if (i < kinds.size())
-                kinds[i] |= kConfirmLotw;
-        }
-    }
-    std::string record;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        if (kinds[i]) {
-            digest->record(i, record);
-            matrix->confirm(record, kinds[i]);
-        }
-    }
-    confirmed_ = std::move(matrix);
+    confirmed_ = WithConfirmations(base, *digest, received_.ledger(), lotw, lotwDigest_.get());
     confirmedBase_ = base;
     confirmedReceivedReads_ = received_.reads();
     confirmedLotw_ = lotwVersion_;
@@ -172,33 +172,17 @@ std::shared_ptr<const CountryFile> Logbook::countryFile()
     if (countryLooked_)
         return countries_;
     countryLooked_ = true;
-    QStringList looked;
-    for (const std::string& place : countryPlaces_) {
-        auto file = std::make_shared<CountryFile>();
-        const ReadResult read = ReadCountryFile(place, *file);
-        if (read.missing()) {
-            looked << ShownPath(place);
-            continue;
-        }
-        if (!read.ok()) {
-            countryProblem_ = ReadErrorText(place, read);
-        } else if (file->entities().empty()) {
-            countryProblem_ = QStringLiteral("The country file \"%1\" holds no entity.").arg(ShownPath(place));
-            if (file->firstBadLine() != 0)
-                countryProblem_ += QStringLiteral(" Its line %1 is none: %2.")
-                                       .arg(file->firstBadLine())
-                                       .arg(QString::fromStdString(file->firstBadReason()));
-        } else {
-            countries_ = std::move(file);
-            countryPath_ = place;
-        }
-        return countries_;
-    }
+    CountryFileSearch search = FindCountryFile(countryPlaces_);
+    countries_ = std::move(search.file);
+    if (countries_)
+        countryPath_ = search.path;
+    else if (!search.path.empty())
+        countryProblem_ = CountryFileProblem(search);
     // Where nothing was to be searched, there is nothing to say.
-    if (!looked.isEmpty())
+    else if (!search.missing.empty())
         countryProblem_ = QStringLiteral("No country file (cty.csv) is found: Morvel looks for %1; the package "
                                          "hamradio-files installs one.")
-                              .arg(looked.join(QStringLiteral(" and ")));
+                              .arg(ShownPaths(search.missing));
     return countries_;
 }
 

@@ -283,4 +283,25 @@ ReadResult ReadCountryFile(const std::string& path, CountryFile& file)
     return result;
 }
 
+CountryFileSearch FindCountryFile(const std::vector<std::string>& places)
+{
+    CountryFileSearch search;
+    for (const std::string& place : places) {
+        auto file = std::make_shared<CountryFile>();
+        search.read = ReadCountryFile(place, *file);
+        if (search.read.missing()) {
+            search.missing.push_back(place);
+            continue;
+        }
+        search.path = place;
+        search.noEntity = search.read.ok() && file->entities().empty();
+        search.firstBadLine = file->firstBadLine();
+        search.firstBadReason = file->firstBadReason();
+        if (search.read.ok() && !search.noEntity)
+            search.file = std::move(file);
+        return search;
+    }
+    return search;
+}
+
 } // namespace morvel

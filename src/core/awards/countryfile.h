@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -121,5 +122,19 @@ private:
 
 // Reads and parses the file at path.
 ReadResult ReadCountryFile(const std::string& path, CountryFile& file);
+
+// The country file of the first of the places that holds one: a place
+// without a file is passed over; the first file there is taken, or, when it
+// cannot be read or holds no entity, none is.
+struct CountryFileSearch {
+    std::shared_ptr<const CountryFile> file; // none when no place gave one
+    std::string path;                        // the file taken or refused
+    ReadResult read;                         // how reading it went
+    bool noEntity = false;                   // read, but it holds no entity
+    std::size_t firstBadLine = 0;            // of the file taken or refused, as CountryFile tells
+    std::string firstBadReason;
+    std::vector<std::string> missing;        // the places looked at before it
+};
+CountryFileSearch FindCountryFile(const std::vector<std::string>& places);
 
 } // namespace morvel

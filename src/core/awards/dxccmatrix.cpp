@@ -235,16 +235,21 @@ DxccCell DxccMatrix::cell(std::size_t entity, std::size_t band, ModeClass modeCl
     return sum;
 }
 
+bool DxccMatrix::slotOf(std::uint32_t number, std::string_view band, std::size_t& entity, std::size_t& bandIndex) const
+{
+    const auto found = entityIndex_.find(number);
+    if (found == entityIndex_.end())
+        return false;
+    entity = found->second;
+    bandIndex = this->bandIndex(band);
+    return bandIndex < bands_.size() && cell(entity, bandIndex, ModeClass::All).qsos > 0;
+}
+
 bool DxccMatrix::slotOf(std::string_view record, std::size_t& entity, std::size_t& band) const
 {
     const RecordValues values(record, kSlotTags);
     bool fromCall = false;
-    const auto found = entityIndex_.find(entityNumberOf(values[kDxcc], record, fromCall));
-    if (found == entityIndex_.end())
-        return false;
-    entity = found->second;
-    band = bandIndex(values[kBand]);
-    return band < bands_.size() && cell(entity, band, ModeClass::All).qsos > 0;
+    return slotOf(entityNumberOf(values[kDxcc], record, fromCall), values[kBand], entity, band);
 }
 
 bool DxccMatrix::inSlot(std::string_view record, std::size_t entity, std::size_t band, ModeClass modeClass) const
@@ -261,13 +266,16 @@ bool DxccMatrix::slotConfirmed(std::string_view record, const DxccView& view) co
     return slotOf(record, entity, band) && (cell(entity, band, view.modeClass).confirmations & view.kinds) != 0;
 }
 
-void DxccMatrix::confirm(std::string_view record, unsigned kinds)
+void DxccMatrix::confirm(const QsoSlotValues& qso, unsigned kinds)
 {
+    std::uint32_t number = EntityNumber(qso.dxcc);
+    if (number == 0 && countries_)
+        number = countries_->find(qso.call).dxcc();
     std::size_t entity = 0, band = 0;
-    if (!slotOf(record, entity, band))
+    if (!slotOf(number, qso.band, entity, band))
         return;
     std::vector<DxccCell>& cells = entities_[entity].cells;
-    const std::size_t at = band * kClasses + ClassSlot(ModeClassOf(RecordValues(record, kSlotTags)[kMode]));
+    const std::size_t at = band * kClasses + ClassSlot(ModeClassOf(qso.mode));
     if (at < cells.size() && cells[at].qsos > 0)
         cells[at].confirmations |= kinds;
 }

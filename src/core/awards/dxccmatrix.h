@@ -44,6 +44,12 @@ struct DxccView {
     unsigned kinds = kAwardConfirmations;
 };
 
+// What places a QSO in the matrix: the values of its dxcc (else, with the
+// country file, its call), band and mode fields.
+struct QsoSlotValues {
+    std::string_view dxcc, call, band, mode;
+};
+
 // The band as its column names it: the value in lower case.
 std::string BandColumnName(std::string_view band);
 // The place of a band (lower case) among ADIF's bands from the longest wave
@@ -108,8 +114,8 @@ public:
 
     // Adds confirmations that the file does not show (a card in the received
     // ledger, a LoTW report) to the slot and mode class of a QSO of the
-    // matrix, given as a record text with its dxcc, band and mode.
-    void confirm(std::string_view record, unsigned kinds);
+    // matrix, given by its values.
+    void confirm(const QsoSlotValues& qso, unsigned kinds);
 
 private:
     struct Entity {
@@ -122,6 +128,9 @@ private:
     std::size_t addBand(std::string_view band);
     // The entity number of a record's <dxcc: value, else of its call.
     std::uint32_t entityNumberOf(std::string_view dxcc, std::string_view record, bool& fromCall) const;
+    // The slot of an entity number and a band; false when the matrix has no
+    // QSO there.
+    bool slotOf(std::uint32_t number, std::string_view band, std::size_t& entity, std::size_t& bandIndex) const;
 
     std::shared_ptr<const CountryFile> countries_;
     std::vector<Entity> entities_;
