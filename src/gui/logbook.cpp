@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QStandardPaths>
 
 namespace morvel {
@@ -58,6 +60,83 @@ Logbook::Logbook(std::string qslFolder, QObject* parent)
       received_(PathInFolder(qslFolder_, kReceivedLedgerFile), LedgerKind::Received),
       addresses_(PathInFolder(qslFolder_, kAddressBookFile))
 {
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &Logbook::filesMayHaveChanged);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &Logbook::filesMayHaveChanged);
+    for (int file = 0; file < kWatchedFiles; ++file)
+        seen(static_cast<WatchedFile>(file));
+    watchFiles();
+}
+
+const std::string& Logbook::watchedPath(WatchedFile file) const
+{
+    switch (file) {
+    case kSentFile:
+        return sent_.path();
+    case kReceivedFile:
+        return received_.path();
+    case kAddressFile:
+        return addresses_.path();
+    case kLotwFile:
+    case kWatchedFiles:
+        break;
+    }
+    return lotwPath_;
+}
+
+void Logbook::seen(WatchedFile file)
+{
+    stamps_[file] = platform::StampOf(watchedPath(file));
+}
+
+void Logbook::watchFiles()
+{
+    // A file written anew under its name, or made where there was none, is
+    // seen through its folder; the file itself through its own watch, which
+    // its replacement leaves.
+    QStringList wanted;
+    for (int file = 0; file < kWatchedFiles; ++file) {
+        const std::string& path = watchedPath(static_cast<WatchedFile>(file));
+        if (path.empty())
+            continue;
+        const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(path)));
+        wanted << info.absolutePath();
+        if (info.exists())
+            wanted << info.absoluteFilePath();
+    }
+    wanted.removeDuplicates();
+    QStringList gone = watcher_->files() + watcher_->directories();
+    for (const QString& path : wanted)
+        gone.removeAll(path);
+    if (!gone.isEmpty())
+        watcher_->removePaths(gone);
+    QStringList added;
+    for (const QString& path : wanted) {
+        if (!watcher_->files().contains(path) && !watcher_->directories().contains(path))
+            added << path;
+    }
+    if (!added.isEmpty())
+        watcher_->addPaths(added);
+}
+
+void Logbook::filesMayHaveChanged()
+{
+    bool changed[kWatchedFiles] = {};
+    for (int file = 0; file < kWatchedFiles; ++file) {
+        const auto watched = static_cast<WatchedFile>(file);
+        const platform::FileStamp stamp = platform::StampOf(watchedPath(watched));
+        changed[file] = stamp != stamps_[file];
+        stamps_[file] = stamp;
+    }
+    watchFiles();
+    if (changed[kSentFile])
+        emit ledgerChanged();
+    if (changed[kReceivedFile])
+        emit receivedLedgerChanged();
+    if (changed[kAddressFile])
+        emit addressesChanged();
+    if (changed[kLotwFile] && !lotwPath_.empty())
+        emit lotwReportChanged();
 }
 
 Logbook::~Logbook() = default;
@@ -114,6 +193,8 @@ void Logbook::setLotwReport(const std::string& path)
     lotwPath_ = path;
     lotwMatched_ = false;
     lotwStamp_ = {};
+    seen(kLotwFile);
+    watchFiles();
     AppSettings().setValue(QStringLiteral("Dxcc/lotwReport"), QFile::decodeName(QByteArray::fromStdString(path)));
     emit lotwReportChanged();
 }
@@ -123,6 +204,8 @@ const LotwMatch* Logbook::lotwMatch()
     if (!lotwPathRead_) {
         lotwPathRead_ = true;
         lotwPath_ = QFile::encodeName(AppSettings().value(QStringLiteral("Dxcc/lotwReport")).toString()).toStdString();
+        seen(kLotwFile);
+        watchFiles();
     }
     if (lotwPath_.empty())
         return nullptr;
@@ -240,11 +323,15 @@ QString Logbook::qslFolderProblem() const
 
 void Logbook::ledgerHasChanged()
 {
+    seen(kSentFile);
+    watchFiles();
     emit ledgerChanged();
 }
 
 void Logbook::receivedLedgerHasChanged()
 {
+    seen(kReceivedFile);
+    watchFiles();
     emit receivedLedgerChanged();
 }
 
@@ -254,6 +341,8 @@ namespace morvel {
 
 void Logbook::addressesHaveChanged()
 {
+    seen(kAddressFile);
+    watchFiles();
     emit addressesChanged();
 }
 

@@ -10,6 +10,19 @@
 // report and the address book of the stations' postal addresses, each file
 // read again only when it has changed; and the country file (cty.csv), read
 // once when first needed.
+//
+// The logbook is the one way a window learns that something it shows has
+// changed: its signals follow what this program does (whoever changes a
+// file or the list says so here), and it watches the ledgers, the address
+// book and the LoTW report on disk, so that what another program (a second
+// Morvel, the user's logger) does to them is signalled alike.
+//
+// A new reader follows one recipe: the reader in the core (a function of
+// the file's bytes that finds fields with AdifReader, or with TagSet for a
+// download, and reports a ReadResult), a file object in the core that reads
+// again only when the file changed (ReadWhenChanged), an accessor and a
+// signal here, the file's path among those watched, and a fuzz target that
+// holds the reader against a plain rule of its own.
 
 #include "qsl/addressbook.h"
 #include "awards/countryfile.h"
@@ -21,6 +34,8 @@
 
 #include <QObject>
 #include <QString>
+
+class QFileSystemWatcher;
 
 #include <memory>
 #include <string>
@@ -129,6 +144,18 @@ signals:
     void addressesChanged();
 
 private:
+    // The files watched on disk, and how each looked when last seen.
+    enum WatchedFile { kSentFile, kReceivedFile, kAddressFile, kLotwFile, kWatchedFiles };
+    const std::string& watchedPath(WatchedFile file) const;
+    void watchFiles();
+    // Something in a watched file or its folder changed: the signals of the
+    // files that did.
+    void filesMayHaveChanged();
+    // This program wrote the file and says so: it is not signalled again.
+    void seen(WatchedFile file);
+
+    QFileSystemWatcher* watcher_ = nullptr;
+    platform::FileStamp stamps_[kWatchedFiles];
     std::string fileName_;
     LogList list_;
     DxccMatrixFile dxcc_;

@@ -258,6 +258,7 @@ private slots:
     void stationsThatRefuseCards();
     void countsFollowTheList();
     void markedQsosAreLeftOutNextTime();
+    void ledgersChangedByAnotherProgramAreFollowed();
     void addressLabelsMarkTheirStations();
     void printedLabelsAreMarkedToo();
     void unfitLogIdIsCountedApart();
@@ -870,6 +871,29 @@ void TestLabelDialog::unfitLogIdIsCountedApart()
     QCOMPARE(s.dialogs.questions, QStringList{"Mark as sent|Mark the 1 QSO on these labels as sent? 1 other cannot be "
                                               "marked: the log id holds a line break or a \"<\"."});
     QCOMPARE(LedgerLines(), QStringList{"1000001 B"});
+}
+
+void TestLabelDialog::ledgersChangedByAnotherProgramAreFollowed()
+{
+    Sheets s;
+    s.add(Logged("1000001", "Q1AAA"));
+    s.add(Logged("1000002", "Q2BBB"));
+    s.open();
+    s.dialog->show();
+    auto* counts = child<QLabel>(s.dialog, "LbCounts");
+    QCOMPARE(counts->text(), QStringLiteral("2 QSOs listed, 0 left out, 2 on labels"));
+    // A second Morvel marks a card, a logger's card in comes in: no click here.
+    const std::string first = Logged("1000001", "Q1AAA").toStdString();
+    QVERIFY(WriteAll(kQslLedgerFile, QByteArray::fromStdString(std::string(LedgerHeader(LedgerKind::Sent))
+                                                                 + LedgerRecord(first, "20261201", kViaBureau))));
+    QTRY_COMPARE(counts->text(), QStringLiteral("2 QSOs listed, 1 left out (already sent: 1), 1 on labels"));
+    child<QCheckBox>(s.dialog, "CbRepliesOnly")->setChecked(true);
+    QCOMPARE(counts->text(), QStringLiteral("2 QSOs listed, 2 left out (already sent: 1, no reply due: 1), 0 on labels"));
+    const std::string second = Logged("1000002", "Q2BBB").toStdString();
+    QVERIFY(WriteAll(kReceivedLedgerFile,
+                     QByteArray::fromStdString(std::string(LedgerHeader(LedgerKind::Received))
+                                               + LedgerRecord(second, "20261202", kViaBureau, LedgerKind::Received))));
+    QTRY_COMPARE(counts->text(), QStringLiteral("2 QSOs listed, 1 left out (already sent: 1), 1 on labels"));
 }
 
 void TestLabelDialog::unreadableLedgerIsLeftAlone()

@@ -118,6 +118,32 @@ LabelSelection SelectForLabels(const std::vector<std::string_view>& entries,
     return selection;
 }
 
+LabelPick PickForLabels(const std::vector<std::string_view>& entries, const LabelOptions& options,
+                        const SelectionRules& rules)
+{
+    LabelPick pick;
+    pick.reasons = LeaveOutReasons(options, rules.sent, rules.received);
+    if (rules.neededMatrix)
+        pick.reasons.push_back(SlotConfirmedReason(rules.neededMatrix, rules.neededView));
+    if (options.kind == LabelKind::Address && !rules.noStreet && options.addresses)
+        pick.reasons.push_back(NoPostalAddressReason(*options.addresses));
+    pick.selection = SelectForLabels(entries, pick.reasons, options.kind);
+    pick.kept = KeptEntries(entries, pick.selection);
+    return pick;
+}
+
+std::size_t StationsWithoutStreet(const std::vector<std::string_view>& entries, const LabelSelection& selection,
+                                  const AddressBook& book)
+{
+    std::unordered_set<std::string> stations;
+    std::size_t without = 0;
+    for (const std::size_t i : selection.kept) {
+        if (stations.insert(StationOf(entries[i])).second && !HasPostalAddress(entries[i], book))
+            ++without;
+    }
+    return without;
+}
+
 std::vector<std::string_view> KeptEntries(const std::vector<std::string_view>& entries,
                                           const LabelSelection& selection)
 {

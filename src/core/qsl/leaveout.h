@@ -79,6 +79,37 @@ std::vector<std::string_view> KeptEntries(const std::vector<std::string_view>& e
 // "25 QSOs listed, 4 left out (the station's wish: 4), 21 on labels".
 std::string SelectionCounts(const LabelSelection& selection, const std::vector<LeaveOutReason>& reasons);
 
+// Everything besides the options that decides which listed QSOs are
+// printed; each must outlive the selection made with it.
+struct SelectionRules {
+    const QslLedger* sent = nullptr;     // "already sent"; none: no QSO counts as sent
+    const QslLedger* received = nullptr; // for "only replies"
+    // "needed only": the matrix whose confirmed slots in the view are left
+    // out; none while the rule is off.
+    std::shared_ptr<const DxccMatrix> neededMatrix;
+    DxccView neededView;
+    // Address labels for stations without a street address too.
+    bool noStreet = false;
+};
+
+struct LabelPick {
+    std::vector<LeaveOutReason> reasons; // in the order they are tested
+    LabelSelection selection;
+    std::vector<std::string_view> kept;  // the entries that stay, for LayOutLabels
+};
+
+// The whole selection, made once for an action: the reasons the options
+// ask for (LeaveOutReasons), then "slot confirmed", then on address labels
+// "no postal address" (options.addresses), last, so that a QSO left out
+// for another reason counts there.
+LabelPick PickForLabels(const std::vector<std::string_view>& entries, const LabelOptions& options,
+                        const SelectionRules& rules);
+
+// The stations on the labels whose envelope the book cannot fill with a
+// street address (HasPostalAddress), each station once.
+std::size_t StationsWithoutStreet(const std::vector<std::string_view>& entries, const LabelSelection& selection,
+                                  const AddressBook& book);
+
 // One line a station left out, in list order, with its QSOs, the reasons and
 // its <qsl_via: text: "Q1AAA, 2 QSOs, the station's wish: \"NO QSL\"".
 std::vector<std::string> LeftOutStations(const std::vector<std::string_view>& entries,

@@ -17,7 +17,6 @@
 
 #include <QFileInfo>
 
-#include <unordered_set>
 
 namespace morvel {
 
@@ -105,14 +104,8 @@ QString ForgetAddresses(QWidget* parent, Logbook& logbook)
 QString NoStreetCount(const std::vector<std::string_view>& entries, const LabelSelection& selection,
                       const AddressBook& book)
 {
-    std::unordered_set<std::string> stations;
-    std::size_t without = 0;
-    for (const std::size_t i : selection.kept) {
-        if (stations.insert(CallStem(FieldView(entries[i], "<call:"))).second && !HasPostalAddress(entries[i], book))
-            ++without;
-    }
     return QStringLiteral("%1 without a street address")
-        .arg(Counted(static_cast<std::int64_t>(without), "label", "labels"));
+        .arg(Counted(static_cast<std::int64_t>(StationsWithoutStreet(entries, selection, book)), "label", "labels"));
 }
 
 } // namespace morvel

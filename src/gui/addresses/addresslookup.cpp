@@ -8,13 +8,11 @@
 #include "addresses/addressactions.h"
 #include "logbook.h"
 #include "qsl/qslledger.h"
-#include "log/samecall.h"
+#include "qsl/lookupqueue.h"
 #include "utils/counted.h"
 
 #include <QProgressDialog>
 
-#include <map>
-#include <unordered_set>
 
 namespace morvel {
 
@@ -69,25 +67,9 @@ QString LookUpAddresses(QWidget* parent, Logbook& logbook, const std::vector<std
     AddressBook book = file.book();
     const std::string today = UtcDateToday();
 
-    // The stations, then the managers they name, each once.
-    std::vector<std::string> queue;
-    std::unordered_set<std::string> queued;
-    int recent = 0, edited = 0;
-    const auto enqueue = [&](std::string_view call) {
-        const std::string station = CallStem(call);
-        if (station.empty() || !queued.insert(station).second)
-            return;
-        const AddressEntry* held = book.find(station);
-        if (MayLookUpAgain(held, today))
-            queue.push_back(station);
-        else
-            ++(held->source == kSourceEdited ? edited : recent);
-    };
-    for (const std::string_view entry : entries)
-        enqueue(FieldView(entry, "<call:"));
-    for (const std::string_view entry : entries)
-        enqueue(QslManager(FieldView(entry, "<qsl_via:"), FieldView(entry, "<call:")));
-
+    LookUpQueue queue(book, today);
+    queue.addStationsOf(entries);
+    const int recent = queue.recent(), edited = queue.edited();
     QString notAsked;
     if (recent + edited > 0) {
         QStringList why;
@@ -123,7 +105,7 @@ QString LookUpAddresses(QWidget* parent, Logbook& logbook, const std::vector<std
     QString saveProblem;
     std::size_t done = 0;
     for (; done < queue.size(); ++done) {
-        const std::string& call = queue[done];
+        const std::string call = queue.calls()[done];
         progress.setLabelText(QStringLiteral("looking up addresses\n%1 (%2 of %3)")
                                   .arg(QString::fromStdString(call))
                                   .arg(done + 1)
@@ -160,10 +142,8 @@ QString LookUpAddresses(QWidget* parent, Logbook& logbook, const std::vector<std
                 saveProblem = SaveErrorText(file.path(), saved);
             else
                 changed = true;
-            if (!manager.empty()) {
-                enqueue(manager);
+            if (!manager.empty() && queue.add(manager))
                 progress.setMaximum(static_cast<int>(queue.size()));
-            }
             break;
         }
         }

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QTableWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -100,9 +99,6 @@ DxccWindow::DxccWindow(Logbook& logbook, QWidget* parent) : QWidget(parent, Qt::
                         QString()};
     buildControls();
     connectHandlers();
-    lotwWatcher_ = new QFileSystemWatcher(this);
-    connect(lotwWatcher_, &QFileSystemWatcher::fileChanged, this,
-            [this] { RunGuarded(this, [this] { confirmationsChanged(); }); });
     connect(&logbook_, &Logbook::receivedLedgerChanged, this,
             [this] { RunGuarded(this, [this] { confirmationsChanged(); }); });
     connect(&logbook_, &Logbook::lotwReportChanged, this,
@@ -371,14 +367,8 @@ void DxccWindow::confirmationsChanged()
 
 void DxccWindow::showLotw()
 {
-    const std::string& path = logbook_.lotwReportPath();
-    const QString watched = QFile::decodeName(QByteArray::fromStdString(path));
-    if (!lotwWatcher_->files().isEmpty() && lotwWatcher_->files() != QStringList{watched})
-        lotwWatcher_->removePaths(lotwWatcher_->files());
-    // A report written anew under its name leaves the watch: it is watched again.
-    if (!path.empty() && !lotwWatcher_->files().contains(watched))
-        lotwWatcher_->addPath(watched);
     const LotwMatch* match = logbook_.lotwMatch();
+    const std::string& path = logbook_.lotwReportPath();
     BtDxccUnmatched->setEnabled(match && !match->unmatched.empty());
     if (path.empty())
         LbDxccLotw->setText(QStringLiteral("No LoTW report chosen."));

@@ -28,7 +28,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -72,7 +71,7 @@ private:
     void BtDxccPictureClick();
     void BtDxccLotwClick();
     void BtDxccUnmatchedClick();
-    // The line of the LoTW report's counts, and the report watched for changes.
+    // The line of the LoTW report's counts.
     void showLotw();
     void confirmationsChanged();
     void showTotals();
@@ -92,7 +91,6 @@ private:
     FileDialogOptions pictureDialog_;
     FileDialogOptions lotwDialog_;
     FileDialogOptions unmatchedDialog_;
-    QFileSystemWatcher* lotwWatcher_ = nullptr;
     // Cleared by Qt when the window closes (it deletes itself then).
     QPointer<QWidget> unmatched_;
 

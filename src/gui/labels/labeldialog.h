@@ -12,8 +12,8 @@
 // Dialogs seam offers. The settings are kept between runs.
 //
 // The logbook's QSL ledger (QSLsent.adi) says which QSOs got a card already:
-// it is read again, when it has changed, as the dialog comes to the front
-// and before each PDF or print; those QSOs are left out by default, and
+// it is read again when the logbook says it has changed, and before each PDF
+// or print; those QSOs are left out by default, and
 // after a PDF is written or a print job sent the dialog asks whether to mark
 // the QSOs on the labels as sent. "needed only" reads the logbook's DXCC
 // matrix with the view the DXCC window chose. The sort "QSL route" puts the
@@ -40,6 +40,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -65,10 +66,24 @@ public:
 
 
 protected:
-    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The selection for the list, the files and the controls as they are
+    // now, made once for each action.
+    struct Pick {
+        std::vector<std::string_view> entries; // the main list, valid until it changes
+        LabelOptions options;
+        LabelPick labels;
+        QString neededProblem; // why "needed only" could not be applied
+    };
+
     void buildControls();
+    void buildKindRows(QFormLayout* form);
+    void buildSheetRows(QFormLayout* form);
+    void buildRuleRows(QFormLayout* form);
+    void buildCountRows(QFormLayout* form);
+    void buildPrintRows(QFormLayout* form);
     void connectHandlers();
     void loadSettings();
     void saveSettings() const;
@@ -89,6 +104,7 @@ private:
     void BtForgetAddressesClick();
     void CallbookChange();
 
+    Pick pick(const LabelOptions& options, bool noStreet) const;
     // The labels for the list as it is now, and the QSOs on them; false, with
     // a message, when there is nothing to print or the sheet cannot take labels.
     bool layOut(LabelOptions& options, LabelRun& run, std::vector<std::string>& onLabels);
@@ -101,11 +117,9 @@ private:
     void readAddresses(bool reportAlways);
     // After labels went out: asks whether to mark their QSOs as sent.
     void offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options);
-    // The reasons the controls ask for, "slot confirmed" last; false, with
-    // the problem, when "needed only" cannot read the file.
-    bool leaveOutReasons(const LabelOptions& options, std::vector<LeaveOutReason>& reasons, QString& problem) const;
     // The counts line and the stations left out, for the list as it is now.
     void showSelection();
+    void showPick(const Pick& pick);
     void showSheet(const LabelSheet& sheet);
     bool isCustom() const;
     // The boxes of the sheet's figures in millimetres.
