@@ -66,22 +66,9 @@ std::string PlainTextList(const PlainList& list, bool pages, bool mult, int& wri
 std::string RealTextList(const morvel::LogList& list, bool pages, bool mult, int& written)
 {
     std::string file;
-    morvel::TextListComposer composer(pages, [&file](std::string_view piece) { file.append(piece); });
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        composer.pageCheck();
-        const morvel::EntryId id = list.idAt(i);
-        composer.addQsoLine(list, id);
-        if (!mult)
-            continue;
-        long position = 0;
-        const auto same = list.sameCallEntries(morvel::FieldView(list.fieldText(id), "<call:"), long(i), position);
-        if (same.size() <= 1)
-            continue;
-        for (std::size_t j = 0; j < same.size(); ++j) {
-            composer.pageCheck();
-            composer.addSameCallLine(list, same[j], long(j) == position);
-        }
-    }
+    morvel::TextListComposer composer(pages, mult, [&file](std::string_view piece) { file.append(piece); });
+    for (std::size_t i = 0; i < list.size(); ++i)
+        composer.addEntry(list, i);
     written = int(composer.linesWritten());
     return file;
 }

@@ -631,18 +631,9 @@ void TestLogList::textListWithFewPrefixesKept()
 
     auto write = [&list](std::size_t kept) {
         std::string out;
-        TextListComposer composer(true, [&out](std::string_view piece) { out.append(piece); }, kept);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            composer.pageCheck();
-            const EntryId id = list.idAt(i);
-            composer.addQsoLine(list, id);
-            long position = 0;
-            const auto same = list.sameCallEntries(FieldView(list.fieldText(id), "<call:"), static_cast<long>(i), position);
-            for (std::size_t j = 0; same.size() > 1 && j < same.size(); ++j) {
-                composer.pageCheck();
-                composer.addSameCallLine(list, same[j], static_cast<long>(j) == position);
-            }
-        }
+        TextListComposer composer(true, true, [&out](std::string_view piece) { out.append(piece); }, kept);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            composer.addEntry(list, i);
         return out;
     };
     const std::string all = write(TextListComposer::kKeptPrefixes);

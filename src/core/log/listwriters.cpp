@@ -24,9 +24,33 @@ void WriteAdif(const LogList& list, const ByteSink& put)
     }
 }
 
-TextListComposer::TextListComposer(bool pages, ByteSink put, std::size_t keptPrefixes)
-    : pages_(pages), put_(std::move(put)), mostKept_(std::max<std::size_t>(keptPrefixes, 1))
+TextListComposer::TextListComposer(bool pages, bool sameStation, ByteSink put, std::size_t keptPrefixes)
+    : pages_(pages), sameStation_(sameStation), put_(std::move(put)), mostKept_(std::max<std::size_t>(keptPrefixes, 1))
 {
+}
+
+void TextListComposer::addEntry(const LogList& list, std::size_t index)
+{
+    if (!sameStation_) {
+        addEntry(list, index, {}, 0);
+        return;
+    }
+    long position = 0;
+    const std::vector<EntryId> same =
+        list.sameCallEntries(FieldView(list.fieldTextAt(index), "<call:"), static_cast<long>(index), position);
+    addEntry(list, index, same, position);
+}
+
+void TextListComposer::addEntry(const LogList& list, std::size_t index, const std::vector<EntryId>& same, long position)
+{
+    pageCheck();
+    addQsoLine(list, list.idAt(index));
+    if (!sameStation_ || same.size() <= 1)
+        return;
+    for (std::size_t j = 0; j < same.size(); ++j) {
+        pageCheck();
+        addSameCallLine(list, same[j], static_cast<long>(j) == position);
+    }
 }
 
 void TextListComposer::putLine()

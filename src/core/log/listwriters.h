@@ -21,14 +21,28 @@ void WriteAdif(const LogList& list, const ByteSink& put);
 
 // The printable list: for each QSO a line with its prefix columns and grid
 // square, optionally followed by the lines of every QSO with the same station,
-// optionally divided into numbered pages.
+// optionally divided into numbered pages. It is fed entry by entry in list
+// order, so that its caller can show each entry as it goes.
 class TextListComposer {
 public:
     // Up to keptPrefixes display prefixes are kept (some 7 MB at most), every
     // one of a list of up to that many entries.
     static constexpr std::size_t kKeptPrefixes = std::size_t(1) << 17;
-    TextListComposer(bool pages, ByteSink put, std::size_t keptPrefixes = kKeptPrefixes);
+    TextListComposer(bool pages, bool sameStation, ByteSink put, std::size_t keptPrefixes = kKeptPrefixes);
 
+    bool sameStation() const { return sameStation_; }
+    // The lines of the entry at index: its QSO line and, with sameStation,
+    // the lines of its station's QSOs where it has more than one.
+    void addEntry(const LogList& list, std::size_t index);
+    // The same with the station's entries given, in list order, as the
+    // same-station list shows them; position is this entry's among them.
+    void addEntry(const LogList& list, std::size_t index, const std::vector<EntryId>& same, long position);
+
+    // With every QSO of a large station listed under each of its QSOs, a list
+    // can outgrow any 32-bit count.
+    std::int64_t linesWritten() const { return linesWritten_; }
+
+private:
     // Runs before every QSO line and every same-station line: starts a new
     // page when the page is full.
     void pageCheck();
@@ -37,12 +51,6 @@ public:
     // QSO of that line itself. The grid square is left out when it equals the
     // QSO line's, letter case aside.
     void addSameCallLine(const LogList& list, EntryId id, bool own);
-
-    // With every QSO of a large station listed under each of its QSOs, a list
-    // can outgrow any 32-bit count.
-    std::int64_t linesWritten() const { return linesWritten_; }
-
-private:
     void putLine();
     // Positions 8 to 55 of the entry's display prefix. A station's QSOs come
     // up under each of its QSOs, so the prefixes met last are kept rather
@@ -50,6 +58,7 @@ private:
     std::string_view prefixColumns(const LogList& list, EntryId id);
 
     bool pages_;
+    bool sameStation_;
     ByteSink put_;
     std::int64_t linesOnPage_ = 80; // forces a page line before the first list line
     std::int64_t pageNo_ = 0;

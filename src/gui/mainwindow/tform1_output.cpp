@@ -108,45 +108,32 @@ void TForm1::BtFwtextClick()
 std::int64_t TForm1::writeTextList(const ByteSink& put)
 {
     const LogList& list = logbook_.list();
-    TextListComposer composer(CBff->isChecked(), put);
-    const bool sameStation = CBmult->isChecked();
+    TextListComposer composer(CBff->isChecked(), CBmult->isChecked(), put);
     const std::size_t count = list.size();
     QElapsedTimer clock;
     clock.start();
     qint64 lastShown = 0;
-    std::vector<EntryId> same;
     for (std::size_t i = 0; i < count; ++i) {
-        composer.pageCheck();
         // The main list's selection walks with the written entry, and the detail
         // panel and the same-station list follow it. Showing each of many
         // thousand entries would cost far more than writing them, so the window
         // follows at the first and the last entry and every progressIntervalMs_
         // in between; it ends in the same state as a step-by-step walk.
         const bool show = i == 0 || i + 1 == count || clock.elapsed() - lastShown >= progressIntervalMs_;
-        if (show) {
-            lastShown = clock.elapsed();
-            ListBox1->setItemIndex(static_cast<int>(i));
-            ListBox1->repaint();
-        }
-        const EntryId id = list.idAt(i);
-        const std::string_view fields = list.fieldText(id);
-        composer.addQsoLine(list, id);
-        if (!sameStation)
+        if (!show) {
+            composer.addEntry(list, i);
             continue;
+        }
+        lastShown = clock.elapsed();
+        ListBox1->setItemIndex(static_cast<int>(i));
+        ListBox1->repaint();
+        if (!composer.sameStation()) {
+            composer.addEntry(list, i);
+            continue;
+        }
         long position = 0;
-        const std::string_view call = FieldView(fields, "<call:");
-        if (show) {
-            FillSameCallList(call, static_cast<long>(i), position);
-            same = detail_->sameStationEntries();
-        } else {
-            same = list.sameCallEntries(call, static_cast<long>(i), position);
-        }
-        if (same.size() <= 1)
-            continue;
-        for (std::size_t j = 0; j < same.size(); ++j) {
-            composer.pageCheck();
-            composer.addSameCallLine(list, same[j], static_cast<long>(j) == position);
-        }
+        FillSameCallList(FieldView(list.fieldTextAt(i), "<call:"), static_cast<long>(i), position);
+        composer.addEntry(list, i, detail_->sameStationEntries(), position);
     }
     return composer.linesWritten();
 }
