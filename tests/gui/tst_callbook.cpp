@@ -178,6 +178,7 @@ private slots:
     void expiredKeyThenSuccess();
     void malformedAndStalledAnswers();
     void cancelKeepsWhatWasFound();
+    void stalledServerStopsTheRun();
     void yearAndTypedByHand();
     void noKeyringAsksOncePerRun();
     void refusedAddresses_data();
@@ -319,6 +320,42 @@ void TestCallbook::malformedAndStalledAnswers()
                             "no answer within 0.3 s: 1)"));
     QCOMPARE(Lines(entry("G4ABC")), QByteArray("Jo Doe | 1 Main St | Torrance, CA 90501 | USA"));
     QCOMPARE(logbook_->addressBook().book().size(), std::size_t(1));
+}
+
+void TestCallbook::stalledServerStopsTheRun()
+{
+    CallbookSettings hamqth = settings();
+    hamqth.timeoutMs = 200;
+    dialogs_->passwords = {QStringLiteral("pw")};
+    // One login, one address, then a service that takes requests and never
+    // answers: the login is not sent again, and three stations in a row
+    // without an answer end the run.
+    server_->answers = {{kHamQthKey}, {HamQthFound("K1ABC")}, {{}, true}, {{}, true}, {{}, true}, {{}, true}};
+    const QString note = lookUp({Logged("K1ABC"), Logged("DL1XYZ"), Logged("G4ABC"), Logged("F5ABC"), Logged("I2ABC"),
+                                 Logged("OE1ABC")},
+                                hamqth);
+    QCOMPARE(note, QStringLiteral("look-up at HamQTH: 1 found, 0 not found, 3 failed (no answer within 0.2 s: 3); "
+                                  "HamQTH did not answer for 3 stations in a row; 2 stations not asked"));
+    QCOMPARE(server_->requests.size(), 5);
+    QVERIFY(server_->requests[4].startsWith("/xml?id=5e55i0n&callsign=F5ABC"));
+    QVERIFY(entry("K1ABC"));
+
+    // A login that is never answered counts as the station's unanswered
+    // request and is tried again with the next one.
+    const CallbookSettings other = [&] {
+        CallbookSettings s = settings();
+        s.timeoutMs = 200;
+        return s;
+    }();
+    dialogs_->passwords = {QStringLiteral("pw")};
+    server_->requests.clear();
+    server_->answers = {{{}, true}, {{}, true}, {{}, true}};
+    QCOMPARE(lookUp({Logged("W1AAA"), Logged("W2BBB"), Logged("W3CCC"), Logged("W4DDD")}, other),
+             QStringLiteral("look-up at HamQTH: 0 found, 0 not found, 3 failed (no answer within 0.2 s: 3); "
+                            "HamQTH did not answer for 3 stations in a row; 1 station not asked"));
+    QCOMPARE(server_->requests.size(), 3);
+    for (const QByteArray& request : server_->requests)
+        QVERIFY2(request.startsWith("/xml?u="), request.constData());
 }
 
 void TestCallbook::cancelKeepsWhatWasFound()

@@ -94,24 +94,27 @@ void CountryFile::parse(std::string_view bytes)
     }
 }
 
-bool CountryFile::takeLine(std::string_view line, std::string& reason)
+namespace {
+
+// The fields of a line, the last one holding the rest of it; how many there
+// are.
+std::size_t SplitFields(std::string_view line, std::string_view (&fields)[kFields])
 {
-    std::string_view fields[kFields];
     std::size_t count = 0;
     for (std::string_view rest = line; count < kFields; ++count) {
         const std::size_t comma = count + 1 < kFields ? rest.find(',') : std::string_view::npos;
         fields[count] = Trimmed(rest.substr(0, comma));
-        if (comma == std::string_view::npos) {
-            ++count;
-            break;
-        }
+        if (comma == std::string_view::npos)
+            return count + 1;
         rest.remove_prefix(comma + 1);
     }
-    if (count < kFields) {
-        reason = "it has " + std::to_string(count) + " fields, not " + std::to_string(kFields);
-        return false;
-    }
-    CountryEntry entry;
+    return count;
+}
+
+// The entity or region of a line's first nine fields; false, with the
+// reason, when one is not what it must be.
+bool TakeEntry(const std::string_view (&fields)[kFields], CountryEntry& entry, std::string& reason)
+{
     std::string_view prefix = fields[0];
     entry.region = !prefix.empty() && prefix.front() == '*';
     if (entry.region)
@@ -136,54 +139,72 @@ bool CountryFile::takeLine(std::string_view line, std::string& reason)
         reason = "its position or time offset is no number";
         return false;
     }
+    return true;
+}
 
+} // namespace
+
+bool CountryFile::takeLine(std::string_view line, std::string& reason)
+{
+    std::string_view fields[kFields];
+    const std::size_t count = SplitFields(line, fields);
+    if (count < kFields) {
+        reason = "it has " + std::to_string(count) + " fields, not " + std::to_string(kFields);
+        return false;
+    }
+    CountryEntry entry;
+    if (!TakeEntry(fields, entry, reason))
+        return false;
     const auto index = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back(std::move(entry));
     if (!entries_.back().region)
         entities_.try_emplace(entries_.back().dxcc, index);
-
     std::string_view list = fields[9];
     if (const std::size_t end = list.find(';'); end != std::string_view::npos)
         list = list.substr(0, end);
     while (!list.empty()) {
         const std::size_t blank = std::min(list.find(' '), list.size());
-        std::string_view token = list.substr(0, blank);
+        takeToken(list.substr(0, blank), index);
         list.remove_prefix(std::min(list.size(), blank + 1));
-        const bool exact = !token.empty() && token.front() == '=';
-        if (exact)
-            token.remove_prefix(1);
-        Target target;
-        target.entry = index;
-        const std::size_t overrides = std::min(token.find_first_of("([<{~"), token.size());
-        const std::string_view key = token.substr(0, overrides);
-        // Overrides in any order; one that is not closed ends them.
-        for (std::string_view rest = token.substr(overrides); !rest.empty();) {
-            const char open = rest.front();
-            const char close = open == '(' ? ')' : open == '[' ? ']' : open == '<' ? '>' : open == '{' ? '}' : '~';
-            const std::size_t end = rest.find(close, 1);
-            if (end == std::string_view::npos)
-                break;
-            const std::string_view value = rest.substr(1, end - 1);
-            int zone = 0;
-            if (open == '(' && TakeNumber(value, zone) && zone > 0 && zone <= 127)
-                target.cqZone = static_cast<std::int8_t>(zone);
-            else if (open == '[' && TakeNumber(value, zone) && zone > 0 && zone <= 127)
-                target.ituZone = static_cast<std::int8_t>(zone);
-            else if (open == '{' && value.size() == 2)
-                std::copy(value.begin(), value.end(), target.continent);
-            rest.remove_prefix(end + 1);
-        }
-        if (key.empty())
-            continue;
-        // The first line that names a prefix or call keeps it.
-        if (exact) {
-            exact_.try_emplace(key, target);
-        } else {
-            prefixes_.try_emplace(key, target);
-            longestPrefix_ = std::max(longestPrefix_, key.size());
-        }
     }
     return true;
+}
+
+void CountryFile::takeToken(std::string_view token, std::uint32_t index)
+{
+    const bool exact = !token.empty() && token.front() == '=';
+    if (exact)
+        token.remove_prefix(1);
+    Target target;
+    target.entry = index;
+    const std::size_t overrides = std::min(token.find_first_of("([<{~"), token.size());
+    const std::string_view key = token.substr(0, overrides);
+    // Overrides in any order; one that is not closed ends them.
+    for (std::string_view rest = token.substr(overrides); !rest.empty();) {
+        const char open = rest.front();
+        const char close = open == '(' ? ')' : open == '[' ? ']' : open == '<' ? '>' : open == '{' ? '}' : '~';
+        const std::size_t end = rest.find(close, 1);
+        if (end == std::string_view::npos)
+            break;
+        const std::string_view value = rest.substr(1, end - 1);
+        int zone = 0;
+        if (open == '(' && TakeNumber(value, zone) && zone > 0 && zone <= 127)
+            target.cqZone = static_cast<std::int8_t>(zone);
+        else if (open == '[' && TakeNumber(value, zone) && zone > 0 && zone <= 127)
+            target.ituZone = static_cast<std::int8_t>(zone);
+        else if (open == '{' && value.size() == 2)
+            std::copy(value.begin(), value.end(), target.continent);
+        rest.remove_prefix(end + 1);
+    }
+    if (key.empty())
+        return;
+    // The first line that names a prefix or call keeps it.
+    if (exact) {
+        exact_.try_emplace(key, target);
+    } else {
+        prefixes_.try_emplace(key, target);
+        longestPrefix_ = std::max(longestPrefix_, key.size());
+    }
 }
 
 const CountryEntry* CountryFile::entity(std::uint32_t dxcc) const

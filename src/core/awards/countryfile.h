@@ -108,6 +108,9 @@ private:
     CallCountry answer(const Target& target, std::string located) const;
     const Target* longestPrefix(std::string_view part) const;
     bool takeLine(std::string_view line, std::string& reason);
+    // One prefix or exact call ("=CALL") of the line of entry index, with
+    // its overrides.
+    void takeToken(std::string_view token, std::uint32_t index);
 
     std::string text_; // the file, upper-cased: the tables' keys point into it
     std::vector<CountryEntry> entries_;

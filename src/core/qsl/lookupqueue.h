@@ -45,4 +45,19 @@ private:
     int edited_ = 0;
 };
 
+// Whether a callbook still answers: a run of look-ups stops once this many
+// stations in a row got no answer within the time allowed, rather than wait
+// that long for every station left.
+class CallbookPatience {
+public:
+    static constexpr int kStalledAfter = 3;
+
+    void answered() { unanswered_ = 0; }
+    void unanswered() { ++unanswered_; }
+    bool exhausted() const { return unanswered_ >= kStalledAfter; }
+
+private:
+    int unanswered_ = 0;
+};
+
 } // namespace morvel

@@ -116,56 +116,107 @@ bool LotwMatch::confirms(std::string_view qso) const
     return !id.empty() && logIds.contains(id);
 }
 
-LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest& digest)
-{
-    LotwMatch match;
-    match.outcomes.assign(report.size(), LotwOutcome::NoConfirmation);
-    match.qsoOf.assign(report.size(), digest.size());
-    // The report's confirmations by the hash of their call and band, sorted
-    // so that each hash's records stand together, and a table of open
-    // addressing that holds each hash beside 1 + the start of its run in
-    // wanted (0: free). The file is walked once over the hashes that the
-    // digest keeps; a QSO that no confirmation names costs one look into
-    // the table, fetched ahead.
+namespace {
+
+// The report's confirmations by the hash of their call and band, sorted so
+// that each hash's records stand together, and a table of open addressing
+// that holds each hash beside 1 + the start of its run (0: free). The file
+// is walked once over the hashes that the digest keeps; a QSO that no
+// confirmation names costs one look into the table, fetched ahead.
+class Confirmations {
+public:
     struct Wanted {
         std::uint32_t hash;
         std::uint32_t record;
         std::int64_t instant;
     };
-    std::vector<Wanted> wanted;
-    for (std::size_t r = 0; r < report.size(); ++r) {
-        const LotwRecord& record = report[r];
-        if (!record.confirmed)
-            continue;
-        ++match.confirmations;
-        if (record.hasInstant)
-            wanted.push_back({CallBandHash(record.call, record.band), static_cast<std::uint32_t>(r), record.instant});
+
+    // Counts the report's confirmations into match.
+    Confirmations(const std::vector<LotwRecord>& report, LotwMatch& match)
+    {
+        for (std::size_t r = 0; r < report.size(); ++r) {
+            const LotwRecord& record = report[r];
+            if (!record.confirmed)
+                continue;
+            ++match.confirmations;
+            if (record.hasInstant)
+                wanted_.push_back({CallBandHash(record.call, record.band), static_cast<std::uint32_t>(r), record.instant});
+        }
+        std::sort(wanted_.begin(), wanted_.end(), [](const Wanted& a, const Wanted& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.record < b.record;
+        });
+        while ((std::size_t(1) << bits_) < 2 * wanted_.size())
+            ++bits_;
+        mask_ = (std::size_t(1) << bits_) - 1;
+        table_.assign(mask_ + 1, 0);
+        for (std::size_t w = 0; w < wanted_.size(); ++w) {
+            if (w > 0 && wanted_[w].hash == wanted_[w - 1].hash)
+                continue;
+            std::size_t at = slotOf(wanted_[w].hash);
+            while (table_[at] != 0)
+                at = (at + 1) & mask_;
+            table_[at] = (std::uint64_t(wanted_[w].hash) << 32) | (w + 1);
+        }
     }
-    std::sort(wanted.begin(), wanted.end(),
-              [](const Wanted& a, const Wanted& b) { return a.hash != b.hash ? a.hash < b.hash : a.record < b.record; });
-    int bits = 4;
-    while ((std::size_t(1) << bits) < 2 * wanted.size())
-        ++bits;
-    const std::size_t mask = (std::size_t(1) << bits) - 1;
+
+    bool empty() const { return wanted_.empty(); }
+    std::size_t size() const { return wanted_.size(); }
+    const Wanted& operator[](std::size_t w) const { return wanted_[w]; }
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&table_[slotOf(hash)]); }
+    // The start of the run of a hash, or size() when no confirmation has it.
+    std::size_t run(std::uint32_t hash) const
+    {
+        for (std::size_t at = slotOf(hash); table_[at] != 0; at = (at + 1) & mask_) {
+            if ((table_[at] >> 32) == hash)
+                return (table_[at] & 0xFFFFFFFFu) - 1;
+        }
+        return wanted_.size();
+    }
+
+private:
     // A hash's first slot: its bits mixed, the upper ones taken.
-    const auto slotOf = [bits](std::uint32_t hash) {
-        return static_cast<std::size_t>((hash * std::uint64_t(0x9E3779B97F4A7C15)) >> (64 - bits));
-    };
-    LargeVector<std::uint64_t> table(mask + 1, 0);
-    for (std::size_t w = 0; w < wanted.size(); ++w) {
-        if (w > 0 && wanted[w].hash == wanted[w - 1].hash)
-            continue;
-        std::size_t at = slotOf(wanted[w].hash);
-        while (table[at] != 0)
-            at = (at + 1) & mask;
-        table[at] = (std::uint64_t(wanted[w].hash) << 32) | (w + 1);
+    std::size_t slotOf(std::uint32_t hash) const
+    {
+        return static_cast<std::size_t>((hash * std::uint64_t(0x9E3779B97F4A7C15)) >> (64 - bits_));
     }
-    struct Best {
-        std::int64_t distance = -1;
-        std::size_t qso = 0;
-        bool tie = false;
-    };
+
+    std::vector<Wanted> wanted_;
+    int bits_ = 4;
+    std::size_t mask_ = 0;
+    LargeVector<std::uint64_t> table_;
+};
+
+// Whether the QSO q of the digest is one that the record may confirm, time
+// aside: call and band, station callsign where both name one, mode.
+bool Fits(const LotwRecord& record, const QsoDigest& digest, std::size_t q)
+{
+    if (!SameCallBand(digest.field(q, QsoDigest::kCall), digest.field(q, QsoDigest::kBand), record.call, record.band))
+        return false;
+    const std::string_view station = TrimmedBlanks(digest.field(q, QsoDigest::kStation));
+    if (!station.empty() && !TrimmedBlanks(record.stationCallsign).empty()
+        && !SameCallBand(station, {}, record.stationCallsign, {}))
+        return false;
+    const std::string_view mode = digest.field(q, QsoDigest::kMode);
+    const std::string_view submode = digest.field(q, QsoDigest::kSubmode);
+    const bool sameMode = SameIgnoringCase(TrimmedBlanks(record.mode), TrimmedBlanks(mode))
+        || (!submode.empty() && SameIgnoringCase(TrimmedBlanks(record.mode), TrimmedBlanks(submode)));
+    return sameMode || ModeGroupFits(TrimmedBlanks(record.modeGroup), ModeClassOf(mode));
+}
+
+// The nearest QSO a record fits, so far.
+struct Best {
+    std::int64_t distance = -1;
+    std::size_t qso = 0;
+    bool tie = false;
+};
+
+// Every QSO of the digest against the confirmations of its call and band.
+std::vector<Best> NearestQsos(const std::vector<LotwRecord>& report, const QsoDigest& digest,
+                              const Confirmations& wanted)
+{
     std::vector<Best> best(report.size());
+    if (wanted.empty())
+        return best;
     // The QSO q, whose hash starts the run of wanted at run.
     const auto visit = [&](std::size_t q, std::size_t run) {
         const std::int64_t instant = digest.instant(q);
@@ -173,21 +224,8 @@ LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest
             return;
         for (std::size_t w = run; w < wanted.size() && wanted[w].hash == wanted[run].hash; ++w) {
             const std::int64_t distance = std::abs(instant - wanted[w].instant);
-            if (distance > kWindowSeconds)
-                continue;
             const std::size_t r = wanted[w].record;
-            const LotwRecord& record = report[r];
-            if (!SameCallBand(digest.field(q, QsoDigest::kCall), digest.field(q, QsoDigest::kBand), record.call, record.band))
-                continue;
-            const std::string_view station = TrimmedBlanks(digest.field(q, QsoDigest::kStation));
-            if (!station.empty() && !TrimmedBlanks(record.stationCallsign).empty()
-                && !SameCallBand(station, {}, record.stationCallsign, {}))
-                continue;
-            const std::string_view mode = digest.field(q, QsoDigest::kMode);
-            const std::string_view submode = digest.field(q, QsoDigest::kSubmode);
-            const bool sameMode = SameIgnoringCase(TrimmedBlanks(record.mode), TrimmedBlanks(mode))
-                || (!submode.empty() && SameIgnoringCase(TrimmedBlanks(record.mode), TrimmedBlanks(submode)));
-            if (!sameMode && !ModeGroupFits(TrimmedBlanks(record.modeGroup), ModeClassOf(mode)))
+            if (distance > kWindowSeconds || !Fits(report[r], digest, q))
                 continue;
             Best& b = best[r];
             if (b.distance < 0 || distance < b.distance)
@@ -196,32 +234,39 @@ LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest
                 b.tie = true;
         }
     };
-    if (!wanted.empty()) {
-        // The QSOs in batches: each one's slot fetched first, then the
-        // runs of those a confirmation names, then each of those looked at.
-        constexpr std::size_t kBatch = 32;
-        std::size_t named[kBatch], runs[kBatch];
-        for (std::size_t from = 0; from < digest.size(); from += kBatch) {
-            const std::size_t count = std::min(kBatch, digest.size() - from);
-            for (std::size_t i = 0; i < count; ++i)
-                __builtin_prefetch(&table[slotOf(digest.callBandHash(from + i))]);
-            std::size_t found = 0;
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint32_t hash = digest.callBandHash(from + i);
-                for (std::size_t at = slotOf(hash); table[at] != 0; at = (at + 1) & mask) {
-                    if ((table[at] >> 32) == hash) {
-                        named[found] = from + i;
-                        runs[found] = (table[at] & 0xFFFFFFFFu) - 1;
-                        __builtin_prefetch(&wanted[runs[found]]);
-                        ++found;
-                        break;
-                    }
-                }
-            }
-            for (std::size_t k = 0; k < found; ++k)
-                visit(named[k], runs[k]);
+    // The QSOs in batches: each one's slot fetched first, then the runs of
+    // those a confirmation names, then each of those looked at.
+    constexpr std::size_t kBatch = 32;
+    std::size_t named[kBatch], runs[kBatch];
+    for (std::size_t from = 0; from < digest.size(); from += kBatch) {
+        const std::size_t count = std::min(kBatch, digest.size() - from);
+        for (std::size_t i = 0; i < count; ++i)
+            wanted.prefetch(digest.callBandHash(from + i));
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t run = wanted.run(digest.callBandHash(from + i));
+            if (run == wanted.size())
+                continue;
+            named[found] = from + i;
+            runs[found] = run;
+            __builtin_prefetch(&wanted[run]);
+            ++found;
         }
+        for (std::size_t k = 0; k < found; ++k)
+            visit(named[k], runs[k]);
     }
+    return best;
+}
+
+} // namespace
+
+LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest& digest)
+{
+    LotwMatch match;
+    match.outcomes.assign(report.size(), LotwOutcome::NoConfirmation);
+    match.qsoOf.assign(report.size(), digest.size());
+    const Confirmations wanted(report, match);
+    const std::vector<Best> best = NearestQsos(report, digest, wanted);
     match.logIds.reserve(wanted.size());
     for (std::size_t r = 0; r < report.size(); ++r) {
         if (!report[r].confirmed)
@@ -237,13 +282,8 @@ LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest
         } else {
             match.qsoOf[r] = b.qso;
             match.logIds.insert(digest.logId(b.qso));
-            if (digest.lotwByDownload(b.qso)) {
-                outcome = LotwOutcome::AlreadyConfirmed;
-                ++match.alreadyConfirmed;
-            } else {
-                outcome = LotwOutcome::Matched;
-                ++match.matched;
-            }
+            outcome = digest.lotwByDownload(b.qso) ? LotwOutcome::AlreadyConfirmed : LotwOutcome::Matched;
+            ++(outcome == LotwOutcome::Matched ? match.matched : match.alreadyConfirmed);
         }
         match.outcomes[r] = outcome;
         if (outcome == LotwOutcome::WithoutQso || outcome == LotwOutcome::Ambiguous)

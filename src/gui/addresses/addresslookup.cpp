@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "addresses/addresslookup.h"
 
-#include "utils/dialogs.h"
-#include "log/fields.h"
-#include "utils/filemessages.h"
-#include "qsl/labels.h"
 #include "addresses/addressactions.h"
 #include "logbook.h"
-#include "qsl/qslledger.h"
 #include "qsl/lookupqueue.h"
+#include "qsl/qslledger.h"
 #include "utils/counted.h"
+#include "utils/dialogs.h"
+#include "utils/filemessages.h"
 
 #include <QProgressDialog>
-
 
 namespace morvel {
 
@@ -44,6 +41,153 @@ private:
     std::vector<std::pair<QString, int>> counts_;
 };
 
+// "2 not asked (looked up within a year: 1, typed by hand: 1)"; empty when
+// every station met is asked.
+QString NotAsked(const LookUpQueue& queue)
+{
+    if (queue.recent() + queue.edited() == 0)
+        return {};
+    QStringList why;
+    if (queue.recent() > 0)
+        why << QStringLiteral("looked up within a year: %1").arg(queue.recent());
+    if (queue.edited() > 0)
+        why << QStringLiteral("typed by hand: %1").arg(queue.edited());
+    return QStringLiteral("%1 not asked (%2)").arg(queue.recent() + queue.edited()).arg(why.join(QStringLiteral(", ")));
+}
+
+// One run: the stations of the queue asked one at a time behind a progress
+// dialog, each address found saved into the book at once.
+class LookUpRun {
+public:
+    LookUpRun(QWidget* parent, Logbook& logbook, const CallbookSettings& settings, AddressBook& book,
+              LookUpQueue& queue)
+        : parent_(parent), logbook_(logbook), settings_(settings), book_(book), queue_(queue),
+          progress_(QStringLiteral("looking up addresses"), QStringLiteral("Cancel"), 0,
+                    static_cast<int>(queue.size()), parent)
+    {
+        progress_.setObjectName(QStringLiteral("LookupProgress"));
+        progress_.setWindowTitle(QStringLiteral("looking up addresses"));
+        progress_.setWindowModality(Qt::WindowModal);
+        progress_.setMinimumDuration(0);
+        progress_.setAutoClose(false);
+        progress_.setAutoReset(false);
+        progress_.setValue(0);
+    }
+
+    void run(const QString& password)
+    {
+        CallbookClient client(settings_, password);
+        QObject::connect(&progress_, &QProgressDialog::canceled, &client, &CallbookClient::cancel);
+        const std::string today = UtcDateToday();
+        for (; done_ < queue_.size(); ++done_) {
+            const std::string call = queue_.calls()[done_];
+            progress_.setLabelText(QStringLiteral("looking up addresses\n%1 (%2 of %3)")
+                                       .arg(QString::fromStdString(call))
+                                       .arg(done_ + 1)
+                                       .arg(queue_.size()));
+            cancelled_ = progress_.wasCanceled();
+            if (!cancelled_)
+                take(client.lookUp(call, today), call);
+            if (cancelled_ || !saveProblem_.isEmpty())
+                break;
+            progress_.setValue(static_cast<int>(done_ + 1));
+            if (patience_.exhausted()) {
+                ++done_;
+                break;
+            }
+        }
+        progress_.close();
+        // The windows follow once, at the end.
+        if (changed_)
+            logbook_.addressesHaveChanged();
+        if (!saveProblem_.isEmpty())
+            Dialogs::instance().errorReport(parent_, QStringLiteral("%1\nThe look-up stopped.").arg(saveProblem_));
+    }
+
+    // What happened, for the line of counts.
+    QString note(const QString& notAsked) const
+    {
+        QString note = QStringLiteral("look-up at %1: %2 found").arg(settings_.title()).arg(found_);
+        if (withoutStreet_ > 0)
+            note += QStringLiteral(" (%1 without a street)").arg(withoutStreet_);
+        note += QStringLiteral(", %1 not found, %2 failed").arg(notFound_).arg(failed_);
+        if (!failures_.empty())
+            note += QStringLiteral(" (%1)").arg(failures_.text());
+        if (!notAsked.isEmpty())
+            note += QStringLiteral(", %1").arg(notAsked);
+        const std::size_t left = queue_.size() - done_;
+        if (cancelled_ || !saveProblem_.isEmpty()) {
+            // The station that was being asked when the run stopped was not answered.
+            note += QStringLiteral(", %1 after %2 (%3 left)")
+                        .arg(cancelled_ ? QStringLiteral("cancelled") : QStringLiteral("stopped"),
+                             Counted(static_cast<std::int64_t>(done_), "station", "stations"), QString::number(left));
+        } else if (patience_.exhausted()) {
+            note += QStringLiteral("; %1 did not answer for %2 stations in a row; %3 not asked")
+                        .arg(settings_.title(), QString::number(CallbookPatience::kStalledAfter),
+                             Counted(static_cast<std::int64_t>(left), "station", "stations"));
+        }
+        return note;
+    }
+
+private:
+    void take(const CallbookAnswer& answer, const std::string& call)
+    {
+        if (answer.unanswered)
+            patience_.unanswered();
+        else if (answer.kind != CallbookAnswer::Kind::Cancelled)
+            patience_.answered();
+        switch (answer.kind) {
+        case CallbookAnswer::Kind::Cancelled:
+            cancelled_ = true;
+            break;
+        case CallbookAnswer::Kind::NotFound:
+            ++notFound_;
+            break;
+        case CallbookAnswer::Kind::WrongLogin:
+            ForgetCallbookPassword(settings_);
+            [[fallthrough]];
+        case CallbookAnswer::Kind::Failed:
+            ++failed_;
+            failures_.add(answer.reason);
+            break;
+        case CallbookAnswer::Kind::Found:
+            found(answer.entry, call);
+            break;
+        }
+    }
+
+    void found(const AddressEntry& entry, const std::string& call)
+    {
+        ++found_;
+        withoutStreet_ += HasStreet(entry) ? 0 : 1;
+        // A manager that the callbook names is asked for too.
+        const std::string manager = QslManager(entry.qslVia, call);
+        book_.put(entry);
+        AddressBookFile& file = logbook_.addressBook();
+        const SaveResult saved = file.save(book_);
+        if (!saved.ok())
+            saveProblem_ = SaveErrorText(file.path(), saved);
+        else
+            changed_ = true;
+        if (!manager.empty() && queue_.add(manager))
+            progress_.setMaximum(static_cast<int>(queue_.size()));
+    }
+
+    QWidget* parent_;
+    Logbook& logbook_;
+    const CallbookSettings& settings_;
+    AddressBook& book_;
+    LookUpQueue& queue_;
+    QProgressDialog progress_;
+    CallbookPatience patience_;
+    int found_ = 0, withoutStreet_ = 0, notFound_ = 0, failed_ = 0;
+    Reasons failures_;
+    bool cancelled_ = false;
+    bool changed_ = false;
+    QString saveProblem_;
+    std::size_t done_ = 0;
+};
+
 } // namespace
 
 QString LookUpAddresses(QWidget* parent, Logbook& logbook, const std::vector<std::string_view>& entries,
@@ -65,115 +209,17 @@ QString LookUpAddresses(QWidget* parent, Logbook& logbook, const std::vector<std
         return {};
     }
     AddressBook book = file.book();
-    const std::string today = UtcDateToday();
-
-    LookUpQueue queue(book, today);
+    LookUpQueue queue(book, UtcDateToday());
     queue.addStationsOf(entries);
-    const int recent = queue.recent(), edited = queue.edited();
-    QString notAsked;
-    if (recent + edited > 0) {
-        QStringList why;
-        if (recent > 0)
-            why << QStringLiteral("looked up within a year: %1").arg(recent);
-        if (edited > 0)
-            why << QStringLiteral("typed by hand: %1").arg(edited);
-        notAsked = QStringLiteral("%1 not asked (%2)").arg(recent + edited).arg(why.join(QStringLiteral(", ")));
-    }
+    const QString notAsked = NotAsked(queue);
     if (queue.empty())
         return QStringLiteral("look-up at %1: nothing to ask, %2").arg(settings.title(), notAsked);
-
     const QString password = CallbookPassword(parent, settings);
     if (password.isEmpty())
         return {};
-
-    QProgressDialog progress(QStringLiteral("looking up addresses"), QStringLiteral("Cancel"), 0,
-                             static_cast<int>(queue.size()), parent);
-    progress.setObjectName(QStringLiteral("LookupProgress"));
-    progress.setWindowTitle(QStringLiteral("looking up addresses"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-
-    CallbookClient client(settings, password);
-    QObject::connect(&progress, &QProgressDialog::canceled, &client, &CallbookClient::cancel);
-    int found = 0, withoutStreet = 0, notFound = 0, failed = 0;
-    Reasons failures;
-    bool cancelled = false;
-    bool changed = false;
-    QString saveProblem;
-    std::size_t done = 0;
-    for (; done < queue.size(); ++done) {
-        const std::string call = queue.calls()[done];
-        progress.setLabelText(QStringLiteral("looking up addresses\n%1 (%2 of %3)")
-                                  .arg(QString::fromStdString(call))
-                                  .arg(done + 1)
-                                  .arg(queue.size()));
-        if (progress.wasCanceled()) {
-            cancelled = true;
-            break;
-        }
-        const CallbookAnswer answer = client.lookUp(call, today);
-        switch (answer.kind) {
-        case CallbookAnswer::Kind::Cancelled:
-            cancelled = true;
-            break;
-        case CallbookAnswer::Kind::NotFound:
-            ++notFound;
-            break;
-        case CallbookAnswer::Kind::WrongLogin:
-            ForgetCallbookPassword(settings);
-            ++failed;
-            failures.add(answer.reason);
-            break;
-        case CallbookAnswer::Kind::Failed:
-            ++failed;
-            failures.add(answer.reason);
-            break;
-        case CallbookAnswer::Kind::Found: {
-            ++found;
-            withoutStreet += HasStreet(answer.entry) ? 0 : 1;
-            // A manager that the callbook names is asked for too.
-            const std::string manager = QslManager(answer.entry.qslVia, call);
-            book.put(answer.entry);
-            const SaveResult saved = file.save(book);
-            if (!saved.ok())
-                saveProblem = SaveErrorText(file.path(), saved);
-            else
-                changed = true;
-            if (!manager.empty() && queue.add(manager))
-                progress.setMaximum(static_cast<int>(queue.size()));
-            break;
-        }
-        }
-        if (cancelled || !saveProblem.isEmpty())
-            break;
-        progress.setValue(static_cast<int>(done + 1));
-    }
-    progress.close();
-    // The windows follow once, at the end.
-    if (changed)
-        logbook.addressesHaveChanged();
-    if (!saveProblem.isEmpty())
-        Dialogs::instance().errorReport(parent, saveProblem + QStringLiteral("\nThe look-up stopped."));
-
-    QString note = QStringLiteral("look-up at %1: %2 found").arg(settings.title()).arg(found);
-    if (withoutStreet > 0)
-        note += QStringLiteral(" (%1 without a street)").arg(withoutStreet);
-    note += QStringLiteral(", %1 not found, %2 failed").arg(notFound).arg(failed);
-    if (!failures.empty())
-        note += QStringLiteral(" (%1)").arg(failures.text());
-    if (!notAsked.isEmpty())
-        note += QStringLiteral(", ") + notAsked;
-    if (cancelled || !saveProblem.isEmpty()) {
-        // The station that was being asked when the run stopped was not answered.
-        const std::size_t left = queue.size() - done;
-        note += QStringLiteral(", %1 after %2").arg(cancelled ? QStringLiteral("cancelled") : QStringLiteral("stopped"),
-                                                     Counted(static_cast<std::int64_t>(done), "station", "stations"));
-        note += QStringLiteral(" (%1 left)").arg(left);
-    }
-    return note;
+    LookUpRun run(parent, logbook, settings, book, queue);
+    run.run(password);
+    return run.note(notAsked);
 }
 
 } // namespace morvel

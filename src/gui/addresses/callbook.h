@@ -66,6 +66,7 @@ struct CallbookAnswer {
     };
     Kind kind = Kind::Failed;
     QString reason;      // why it failed: "no answer within 10 s"
+    bool unanswered = false; // the service did not answer within the time allowed
     AddressEntry entry;  // when found: the address, its source and date
 };
 
@@ -73,6 +74,10 @@ struct CallbookAnswer {
 // fields of the answer's XML (element names in lower case, the first of
 // each name), or false when it is not well-formed XML.
 bool CallbookFields(const QByteArray& xml, std::vector<std::pair<QString, QString>>& fields);
+
+// The value of the first field of that name, and whether there is one.
+QString CallbookField(const std::vector<std::pair<QString, QString>>& fields, const char* name);
+bool HasCallbookField(const std::vector<std::pair<QString, QString>>& fields, const char* name);
 
 // The entry of a found station from the fields of HamQTH's or QRZ's answer.
 AddressEntry HamQthEntry(const std::vector<std::pair<QString, QString>>& fields, const std::string& call);
@@ -96,6 +101,7 @@ private:
     struct Reply {
         bool ok = false;
         bool cancelled = false;
+        bool timedOut = false;
         QString reason;
         QByteArray body;
     };

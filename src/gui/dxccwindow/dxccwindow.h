@@ -63,6 +63,8 @@ protected:
 
 private:
     void buildControls();
+    // A table view as the window shows it: no row numbers, rows one line high.
+    static void SetUpTable(QTableView* table);
     void connectHandlers();
     void ViewChange();
     void HeaderClick(int column);

@@ -20,8 +20,11 @@
 #include <QRectF>
 #include <QString>
 
+#include <map>
+#include <utility>
 #include <vector>
 
+class QPainter;
 class QPaintDevice;
 class QPagedPaintDevice;
 
@@ -48,6 +51,20 @@ struct FittedLabel {
     std::vector<PlacedText> texts;
     // The heavy rule of a separator label, below its text; empty for others.
     QRectF rule;
+};
+
+// Draws placed texts in the labels' face, each at its size, the fonts
+// changed only between sizes and measured once.
+class PlacedTextPainter {
+public:
+    PlacedTextPainter(QPainter& painter, QPaintDevice& device);
+    void draw(const std::vector<PlacedText>& texts);
+
+private:
+    QPainter& painter_;
+    QPaintDevice& device_;
+    double perMm_;
+    std::map<std::pair<double, bool>, double> ascents_;
 };
 
 // The sheet's paper with no margins of its own, so that millimetres count

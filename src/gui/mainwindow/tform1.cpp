@@ -7,6 +7,7 @@
 #include "logbook.h"
 #include "mainwindow/detailpanel.h"
 #include "mainwindow/entrymodels.h"
+#include "mainwindow/filtercontrols.h"
 #include "qslwindow/tform2.h"
 #include "widgets/controls.h"
 #include "widgets/fonts.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 
 #include <algorithm>
 
@@ -70,7 +70,8 @@ void SetWidthWithin(QWidget* widget, int width, int minimum, int maximum)
 
 } // namespace
 
-TForm1::TForm1(Logbook& logbook, QWidget* parent) : QWidget(parent), logbook_(logbook)
+TForm1::TForm1(Logbook& logbook, QWidget* parent)
+    : QWidget(parent), logbook_(logbook), filters_(std::make_unique<FilterControls>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -78,7 +79,6 @@ TForm1::TForm1(Logbook& logbook, QWidget* parent) : QWidget(parent), logbook_(lo
     setMaximumSize(kMaxWidth, kMaxHeight);
     buildFilePanel();
     buildFilterControls();
-    buildConfirmationGroups();
     buildDetailPanel();
     buildWriterRow();
     connectHandlers();
@@ -110,86 +110,14 @@ void TForm1::buildFilePanel()
 
 void TForm1::buildFilterControls()
 {
-    const QFont fixed = FixedFont(QStringLiteral("Lucida Console"), 12);
-    auto filterEdit = [&](const char* name, const QRect& geometry, const QString& hint, bool digitsOnly) {
-        auto* edit = Make<QLineEdit>(Panel1, name, geometry);
-        edit->setFont(fixed);
-        edit->setToolTip(hint);
-        if (digitsOnly)
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-        edit->installEventFilter(this);
-        return edit;
-    };
-    EdFmode = filterEdit("EdFmode", QRect(176, 32, 48, 20),
-                         QStringLiteral("PSK will be good for PSK31 - PSK125\nJT will fit JT9 and JT65\npse press (enter)"), false);
-    MakeLabel(Panel1, "LcMode", QStringLiteral("<mode:"), QPoint(225, 34));
-    EdFband = filterEdit("EdFband", QRect(176, 56, 40, 20), QStringLiteral("pse press (enter) on change"), false);
-    MakeLabel(Panel1, "LcBand", QStringLiteral("<band:"), QPoint(216, 56));
-    EdFcont = filterEdit("EdFcont", QRect(288, 32, 64, 20),
-                         QStringLiteral("you may combine\nSANA or AF EU or AS OC NA\npse press (enter)"), false);
-    MakeLabel(Panel1, "Lbfcont", QStringLiteral("<cont:"), QPoint(352, 34));
-    EdFDXCC = filterEdit("EdFDXCC", QRect(416, 32, 40, 20), QStringLiteral("pse press (enter) on change"), true);
-    MakeLabel(Panel1, "LbFdxcc", QStringLiteral("<dxcc:"), QPoint(456, 32));
-    EdFvon = filterEdit("EdFvon", QRect(269, 56, 72, 20),
-                        QStringLiteral("QSO date from date\nfull YYYYMMDD format needed\npse press (enter) on change"), true);
-    EdFtil = filterEdit("EdFtil", QRect(348, 56, 72, 20),
-                        QStringLiteral("QSO date until (including)\nfull  YYYYMMDD needed.\npse press (enter) on change"), true);
-    EdFvon->setPlaceholderText(QStringLiteral("YYYYMMDD"));
-    EdFtil->setPlaceholderText(QStringLiteral("YYYYMMDD"));
-    // EdFtil reaches a few pixels into this label; its caption starts clear of it.
-    QLabel* dateLabel = MakeLabel(Panel1, "Lbftime", QStringLiteral("<qso_date:"), QPoint(416, 56));
-    dateLabel->setIndent(EdFtil->geometry().right() + 1 - dateLabel->x());
-    dateLabel->adjustSize();
+    filters_->buildEdits(Panel1, this);
     // In the free room right of the filters.
     BtDxcc = MakeButton(Panel1, "BtDxcc", QStringLiteral("dxcc"), QRect(572, 32, 52, 24));
     BtDxcc->setToolTip(QStringLiteral("DXCC entities and bands of the chosen file:\nwhich are worked, which confirmed,\n"
                                       "so which cards are worth sending."));
     BtCards = MakeButton(Panel1, "BtCards", QStringLiteral("cards"), QRect(572, 58, 52, 24));
     BtCards->setToolTip(QStringLiteral("Cards received: enter a bundle of paper cards\nfrom the keyboard, card by card."));
-}
-
-void TForm1::buildConfirmationGroups()
-{
-    struct GroupDef {
-        const char* panel;
-        int left;
-        int width;
-        const char* field;
-        const char* letter;
-        int yesTop;
-        const char* offHint;
-        const char* noHint;
-        const char* yesHint;
-    };
-    static const GroupDef kGroups[5] = {
-        {"Panel3", 9, 31, "lotw_qsl_rcvd", "L", 32,
-         "Filter LoTW received Y/N disabled\nIf the Radiobutton is checked, the\nlines are not tested for\n<lotw_qsl_rcvd:1>N or Y",
-         "If checked, then only lines with\n<lotw_qsl_rcvd:1>N\nare passed through the filter.",
-         "If checked, then only lines with\n<lotw_qsl_rcvd:1>Y\nare passed through the filter."},
-        {"Panel4", 40, 32, "eqsl_qsl_sent", "s", 32, "Filter eQSL sent\nY/N disabled", "", ""},
-        {"Panel5", 72, 32, "eqsl_qsl_rcvd", "e", 31, "Filter eQSL received\nY/N disabled", "", ""},
-        {"Panel6", 106, 31, "qsl_sent", "q", 31, "Filter paper QSL sent\nY/N disabled", "", ""},
-        {"Panel7", 136, 32, "qsl_rcvd", "r", 31, "Filter paper QSL received\nY/N disabled", "", ""},
-    };
-    QFont terminal = FixedFont(QStringLiteral("Terminal"), 8);
-    for (int g = 0; g < 5; ++g) {
-        const GroupDef& def = kGroups[g];
-        ConfirmGroup& group = groups_[static_cast<std::size_t>(g)];
-        group.panel = MakePanel(Panel1, def.panel, QRect(def.left, 31, def.width, 50), QColor());
-        group.panel->setFrameShape(QFrame::NoFrame);
-        auto radio = [&](const char* suffix, const char* caption, int top, const char* hint) {
-            const QByteArray name = QByteArray("RB") + def.field + suffix;
-            auto* button = Make<QRadioButton>(group.panel, name.constData(), QRect(0, top, 30, 23));
-            button->setText(QString::fromLatin1(caption));
-            button->setFont(terminal);
-            button->setToolTip(QString::fromLatin1(hint));
-            return button;
-        };
-        group.off = radio("0", def.letter, 0, def.offHint);
-        group.no = radio("N", "N", 16, def.noHint);
-        group.yes = radio("Y", "Y", def.yesTop, def.yesHint);
-        group.off->setChecked(true);
-    }
+    filters_->buildGroups(Panel1);
 }
 
 void TForm1::buildDetailPanel()
@@ -261,11 +189,9 @@ void TForm1::connectHandlers()
 {
     connect(BtInFileName, &QPushButton::clicked, this, Guarded(this, &TForm1::BtInFileNameClick));
     connect(BtRead, &QPushButton::clicked, this, Guarded(this, &TForm1::BtReadClick));
-    for (const ConfirmGroup& group : groups_) {
-        connect(group.off, &QRadioButton::toggled, this, Guarded(this, &TForm1::FilterChange));
-        connect(group.no, &QRadioButton::toggled, this, Guarded(this, &TForm1::FilterChange));
-    }
-    for (QLineEdit* edit : {EdFmode, EdFband, EdFcont, EdFDXCC, EdFvon, EdFtil})
+    for (QRadioButton* button : filters_->groupButtons())
+        connect(button, &QRadioButton::toggled, this, Guarded(this, &TForm1::FilterChange));
+    for (QLineEdit* edit : filters_->edits())
         connect(edit, &QLineEdit::textChanged, this, Guarded(this, &TForm1::FilterChange));
     connect(ListBox1, &ListBox::selectionChange, this, Guarded(this, &TForm1::ListBox1SelectionChange));
     connect(ListBox1, &ListBox::click, this, Guarded(this, &TForm1::ListBox1Click));
@@ -288,7 +214,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == EScall)
             RunGuarded(this, [&] { EScallKeyDown(key); });
-        else if (qobject_cast<QLineEdit*>(watched))
+        else if (filters_->isEdit(watched))
             RunGuarded(this, [&] { FilterKeyDown(key); });
     }
     // The edit still receives the key as usual.

@@ -13,11 +13,9 @@
 // rules live in the core library, the shared state in the logbook.
 
 #include "utils/dialogs.h"
-#include "log/recordfilter.h"
 
 #include <QWidget>
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -26,17 +24,16 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 namespace morvel {
 
 class DetailPanel;
+class FilterControls;
 class CardsWindow;
 class DxccWindow;
 class ListBox;
 class Logbook;
 class LogListModel;
-struct ReadStep;
 class TForm2;
 
 class TForm1 : public QWidget {
@@ -82,7 +79,6 @@ private:
     // Building the window, one function a panel.
     void buildFilePanel();
     void buildFilterControls();
-    void buildConfirmationGroups();
     void buildDetailPanel();
     void buildWriterRow();
     void connectHandlers();
@@ -93,12 +89,9 @@ private:
     void BtInFileNameClick();
     void setInputFileName(const std::string& bytes);
     void BtReadClick();
-    void showReadStep(const ReadStep& step);
-    void showReadProgress(bool force);
     // Selection.
     void FilterChange();
     void FilterKeyDown(int key);
-    FilterSettings currentFilter() const;
     // Browsing.
     void ShowDetail(std::string_view entry);
     void FillSameCallList(std::string_view call, long index, long& position);
@@ -129,9 +122,7 @@ private:
     std::string selectedRecord_;
     TForm2* form2_ = nullptr;
 
-    // Progress display of a running read.
-    struct ReadProgress;
-    ReadProgress* progress_ = nullptr;
+    // How often a running read shows its progress.
     int progressIntervalMs_ = 40;
 
     FileDialogOptions openDialog1_;
@@ -153,19 +144,7 @@ private:
     QPushButton* BtCards = nullptr;
     CardsWindow* cardsWindow_ = nullptr;
     bool rememberCardsWindowPlace_ = false;
-    QLineEdit* EdFmode = nullptr;
-    QLineEdit* EdFband = nullptr;
-    QLineEdit* EdFcont = nullptr;
-    QLineEdit* EdFDXCC = nullptr;
-    QLineEdit* EdFvon = nullptr;
-    QLineEdit* EdFtil = nullptr;
-    struct ConfirmGroup {
-        QFrame* panel = nullptr;
-        QRadioButton* off = nullptr; // the "0" button, captioned with the group's letter
-        QRadioButton* no = nullptr;
-        QRadioButton* yes = nullptr;
-    };
-    std::array<ConfirmGroup, 5> groups_{};
+    std::unique_ptr<FilterControls> filters_;
 
     QFrame* Panel2 = nullptr;
     std::unique_ptr<DetailPanel> detail_;

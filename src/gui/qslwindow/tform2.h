@@ -68,6 +68,9 @@ protected:
 
 private:
     void buildControls();
+    void buildTopRow();
+    void buildMemos();
+    void buildLists();
     void connectHandlers();
 
     void FormCreate();
