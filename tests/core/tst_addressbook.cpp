@@ -4,6 +4,7 @@
 // logger's ADIF file, and the order of town, state and postcode by country.
 
 #include "qsl/addressbook.h"
+#include "qsl/lookupqueue.h"
 #include "adifreader.h"
 #include "testhelpers.h"
 #include "testunits.h"
@@ -70,6 +71,7 @@ private slots:
     void importTakesLatestAddress();
     void lookUpAgain_data();
     void lookUpAgain();
+    void lookUpQueue();
     void townOrder_data();
     void townOrder();
 };
@@ -257,6 +259,37 @@ void TestAddressBook::lookUpAgain()
     entry.source = source.toStdString();
     entry.date = date.toStdString();
     QCOMPARE(MayLookUpAgain(source.isEmpty() ? nullptr : &entry, "20261217"), ask);
+}
+
+// The stations first, then the managers they name, each station once; not
+// those typed by hand or looked up within a year.
+void TestAddressBook::lookUpQueue()
+{
+    AddressBook book;
+    AddressEntry typed = Entry("G4TYP", "a | b");
+    typed.source = std::string(kSourceEdited);
+    book.put(typed);
+    AddressEntry recent = Entry("W1NEW", "a | b");
+    recent.date = "20261101";
+    book.put(recent);
+    AddressEntry old = Entry("K1OLD", "a | b");
+    old.date = "20241101";
+    book.put(old);
+    const std::vector<std::string> records{
+        "<call:7>K1ABC/P<qsl_via:10>via W1MGR ", "<call:5>G4TYP", "<call:5>W1NEW<qsl_via:5>K1OLD",
+        "<call:5>k1abc<qsl_via:8>DIRECT W", "<call:6>DL1XYZ<qsl_via:9>via W1MGR",
+    };
+    LookUpQueue queue(book, "20261217");
+    queue.addStationsOf({records.begin(), records.end()});
+    QCOMPARE(queue.calls(), (std::vector<std::string>{"K1ABC", "DL1XYZ", "W1MGR", "K1OLD"}));
+    QCOMPARE(queue.edited(), 1);
+    QCOMPARE(queue.recent(), 1);
+    // A manager that an answer names joins the queue once.
+    QVERIFY(queue.add("F5MGR"));
+    QVERIFY(!queue.add("f5mgr"));
+    QVERIFY(!queue.add("W1NEW/P"));
+    QCOMPARE(queue.size(), std::size_t(5));
+    QCOMPARE(queue.recent(), 1);
 }
 
 void TestAddressBook::townOrder_data()

@@ -4,6 +4,7 @@
 #include "testunits.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -48,6 +49,8 @@ private slots:
     void linesPassedOver_data();
     void linesPassedOver();
     void missingFile();
+    void firstPlaceThatHoldsAFile_data();
+    void firstPlaceThatHoldsAFile();
 };
 
 void TestCountryFile::resolve_data()
@@ -209,6 +212,47 @@ void TestCountryFile::missingFile()
     const ReadResult read = ReadCountryFile(FixturePath("no-such-file.csv").toStdString(), file);
     QVERIFY(read.missing());
     QCOMPARE(file.entries().size(), std::size_t(0));
+}
+
+void TestCountryFile::firstPlaceThatHoldsAFile_data()
+{
+    // The places searched, as names in the fixtures' folder; "-" is a
+    // place without a file, "." a folder, "empty.csv" a file of no entity.
+    QTest::addColumn<QStringList>("places");
+    QTest::addColumn<QString>("taken");   // the place of the file taken or refused
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("missing");     // places passed over before it
+    QTest::newRow("the user's file before the system's") << QStringList{"cty.csv", "-"} << "cty.csv" << true << 0;
+    QTest::newRow("a place without a file is passed over") << QStringList{"-", "cty.csv"} << "cty.csv" << true << 1;
+    QTest::newRow("a folder is refused, not passed over") << QStringList{".", "cty.csv"} << "." << false << 0;
+    QTest::newRow("a file of no entity is refused") << QStringList{"-", "empty.csv", "cty.csv"} << "empty.csv" << false
+                                                    << 1;
+    QTest::newRow("no place holds one") << QStringList{"-", "-"} << QString() << false << 2;
+}
+
+void TestCountryFile::firstPlaceThatHoldsAFile()
+{
+    QFETCH(QStringList, places);
+    QFETCH(QString, taken);
+    QFETCH(bool, found);
+    QFETCH(int, missing);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(test::WriteAll(dir.filePath(QStringLiteral("empty.csv")), "not a country line\n"));
+    QVERIFY(QFile::copy(FixturePath("cty.csv"), dir.filePath(QStringLiteral("cty.csv"))));
+    std::vector<std::string> paths;
+    for (const QString& place : places)
+        paths.push_back(dir.filePath(place == QLatin1String("-") ? QStringLiteral("none%1.csv").arg(paths.size()) : place)
+                            .toStdString());
+    const CountryFileSearch search = FindCountryFile(paths);
+    QCOMPARE(static_cast<bool>(search.file), found);
+    QCOMPARE(search.path, taken.isEmpty() ? std::string() : dir.filePath(taken).toStdString());
+    QCOMPARE(search.missing.size(), static_cast<std::size_t>(missing));
+    QCOMPARE(search.noEntity, taken == QLatin1String("empty.csv"));
+    if (taken == QLatin1String("empty.csv"))
+        QCOMPARE(search.firstBadLine, std::size_t(1));
+    if (found)
+        QCOMPARE(search.file->find("DL1ABC").dxcc(), std::uint32_t(230));
 }
 
 MORVEL_TEST_UNIT(TestCountryFile)

@@ -2,7 +2,10 @@
 #include "awards/countryfile.h"
 #include "awards/dxccmatrix.h"
 #include "log/fields.h"
+#include "log/qsodigest.h"
+#include "qsl/confirmations.h"
 #include "qsl/leaveout.h"
+#include "qsl/qslledger.h"
 #include "log/recordfilter.h"
 #include "log/recordreader.h"
 #include "plain.h"
@@ -172,6 +175,7 @@ private slots:
     void view_data();
     void view();
     void leftOut();
+    void confirmationsTheFileDoesNotShow();
     void eachLogIdOnceAmongMany();
     void totals();
     void sortedRowsInCsv();
@@ -598,6 +602,38 @@ void TestDxccMatrix::unconfirmedSlotsOfRealDownloads()
     }
     QCOMPARE(passed, listed);
     QCOMPARE(needed, inUnconfirmedSlots);
+}
+
+// The cards of the received ledger (Q) and the QSOs a LoTW report matched
+// (L) confirm their slots and mode classes, the QSO taken by its values.
+void TestDxccMatrix::confirmationsTheFileDoesNotShow()
+{
+    const QList<QByteArray> records{Qso("100001", "230", "20m", "CW"), Qso("100002", "230", "40m", "SSB"),
+                                    Qso("100003", "291", "20m", "FT8"), Qso("100004", "291", "40m", "FT8")};
+    auto base = std::make_shared<const DxccMatrix>(MatrixOf(records));
+    QsoDigest digest;
+    for (const QByteArray& record : records)
+        digest.add(record.toStdString());
+    QslLedger received(LedgerKind::Received);
+    const auto csv = [](const DxccMatrix& matrix) { return CsvOf(matrix, DxccView{ModeClass::All, kAllKinds}); };
+
+    // Nothing to add: the matrix itself.
+    QCOMPARE(WithConfirmations(base, digest, received, nullptr, nullptr).get(), base.get());
+
+    received.addRecords(LedgerRecord(records[1].toStdString(), "20261201", kViaBureau, LedgerKind::Received));
+    // A match made against an earlier read of the file, whose QSOs stood in
+    // another order: its QSO is found again by its log id.
+    QsoDigest earlier;
+    for (const int i : {3, 2, 1, 0})
+        earlier.add(records[i].toStdString());
+    LotwMatch match;
+    match.qsoOf = {1, earlier.size()};
+    match.logIds.insert("100003");
+    const auto confirmed = WithConfirmations(base, digest, received, &match, &earlier);
+    QCOMPARE(csv(*confirmed), CrLfLines({"dxcc,name,40m,20m", "230,Land,Q,W", "291,Land,W,L"}));
+    QCOMPARE(csv(*base), CrLfLines({"dxcc,name,40m,20m", "230,Land,W,W", "291,Land,W,W"}));
+    // The slot of the card, in the mode class of its QSO.
+    QCOMPARE(CsvOf(*confirmed, DxccView{ModeClass::Cw, kAllKinds}), CrLfLines({"dxcc,name,20m", "230,Land,W"}));
 }
 
 MORVEL_TEST_UNIT(TestDxccMatrix)

@@ -2,6 +2,7 @@
 #include "log/fields.h"
 #include "qsl/labels.h"
 #include "qsl/leaveout.h"
+#include "qsl/qslledger.h"
 #include "log/loglist.h"
 #include "qsos.h"
 #include "testunits.h"
@@ -111,6 +112,7 @@ private slots:
     void repliesOnly_data();
     void repliesOnly();
     void firstReasonCounts();
+    void pickMakesTheWholeSelection();
     void leftOutStations();
     void sentVia_data();
     void sentVia();
@@ -645,6 +647,56 @@ void TestLabels::leaveOut()
     QCOMPARE(indexes.join(QLatin1Char(',')), kept);
     QCOMPARE(Str(SelectionCounts(selection, reasons)), counts);
     QCOMPARE(KeptEntries(entries, selection).size(), selection.kept.size());
+}
+
+// Every rule at once, in the order the dialog tests them: the options'
+// reasons, then "slot confirmed", then on address labels "no postal address".
+void TestLabels::pickMakesTheWholeSelection()
+{
+    const auto id = [](const char* n) { return Field("app_qrzlog_logid", n); };
+    const QByteArray slot = Field("band", "20m") + Field("dxcc", "230");
+    const QList<QByteArray> records{
+        Qso("Q1A", id("100001") + slot + Field("qsl_via", "NO QSL")), // the station's wish
+        Qso("Q2B", id("100002") + slot),                              // already sent
+        Qso("Q3C", id("100003") + slot),                              // its slot is confirmed
+        Qso("Q4D", id("100004") + Field("band", "40m") + Field("dxcc", "230")),
+    };
+    const std::vector<std::string_view> entries = Views(records);
+    QslLedger sent;
+    sent.addRecords(LedgerRecord(records[1].toStdString(), "20261216", kViaBureau));
+    auto matrix = std::make_shared<DxccMatrix>();
+    for (const QByteArray& record : records)
+        matrix->add(record.toStdString());
+    matrix->add(Qso("Q9Z", id("100009") + slot + Field("lotw_qsl_rcvd", "Y")).toStdString());
+    SelectionRules rules;
+    rules.sent = &sent;
+    rules.neededMatrix = matrix;
+    LabelOptions options = Options();
+    LabelPick pick = PickForLabels(entries, options, rules);
+    QCOMPARE(Str(SelectionCounts(pick.selection, pick.reasons)),
+             QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 1, already sent: 1, slot confirmed: 1), "
+                            "1 on labels"));
+    QCOMPARE(pick.kept, std::vector<std::string_view>{entries[3]});
+
+    // Address labels: the book holds the street address of Q4D alone.
+    AddressBook book;
+    AddressEntry q4d;
+    q4d.call = "Q4D";
+    q4d.lines = {"Ann Example", "1 Main Street", "12345 Town", "UTOPIA"};
+    book.put(q4d);
+    options.kind = LabelKind::Address;
+    options.addresses = &book;
+    rules.neededMatrix = nullptr;
+    pick = PickForLabels(entries, options, rules);
+    QCOMPARE(Str(SelectionCounts(pick.selection, pick.reasons)),
+             QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 1, already sent: 1, no postal address: 1), "
+                            "1 on labels"));
+    QCOMPARE(StationsWithoutStreet(entries, pick.selection, book), std::size_t(0));
+    rules.noStreet = true;
+    pick = PickForLabels(entries, options, rules);
+    QCOMPARE(Str(SelectionCounts(pick.selection, pick.reasons)),
+             QStringLiteral("4 QSOs listed, 2 left out (the station's wish: 1, already sent: 1), 2 on labels"));
+    QCOMPARE(StationsWithoutStreet(entries, pick.selection, book), std::size_t(1));
 }
 
 void TestLabels::repliesOnly_data()

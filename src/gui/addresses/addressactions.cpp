@@ -22,10 +22,10 @@ namespace morvel {
 
 void ReportUnreadableAddressBook(QWidget* parent, const std::string& path, const ReadResult& read)
 {
-    Dialogs::instance().errorReport(parent, ReadErrorText(path, read)
-                                                + QStringLiteral("\nThe address book is left as it is: address labels "
+    Dialogs::instance().errorReport(parent, QStringLiteral("%1\nThe address book is left as it is: address labels "
                                                                  "take no address from it, and no address is added "
-                                                                 "to it."));
+                                                                 "to it.")
+                                                .arg(ReadErrorText(path, read)));
 }
 
 QString ImportAddressFile(QWidget* parent, Logbook& logbook)

@@ -198,8 +198,9 @@ void LabelDialog::readLedger(bool reportAlways)
     const int receivedReads = received.reads();
     const ReadResult& receivedRead = received.refresh();
     if (receivedRead.unreadable() && (reportAlways || received.reads() != receivedReads))
-        Dialogs::instance().errorReport(this, ReadErrorText(received.path(), receivedRead)
-                                                  + QStringLiteral("\nThe file is left as it is: the cards in it count as not received."));
+        Dialogs::instance().errorReport(this, QStringLiteral("%1\nThe file is left as it is: the cards in it count as "
+                                                             "not received.")
+                                                  .arg(ReadErrorText(received.path(), receivedRead)));
 }
 
 void LabelDialog::offerToMark(const std::vector<std::string>& onLabels, const LabelOptions& options)

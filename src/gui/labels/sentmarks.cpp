@@ -14,9 +14,9 @@ namespace morvel {
 
 void ReportUnreadableLedger(QWidget* parent, const std::string& path, const ReadResult& read)
 {
-    Dialogs::instance().errorReport(parent, ReadErrorText(path, read)
-                                                + QStringLiteral("\nThe file is left as it is: QSOs already marked as "
-                                                                 "sent are not left out, and no QSO is marked as sent."));
+    Dialogs::instance().errorReport(parent, QStringLiteral("%1\nThe file is left as it is: QSOs already marked as "
+                                                                 "sent are not left out, and no QSO is marked as sent.")
+                                                .arg(ReadErrorText(path, read)));
 }
 
 std::size_t OfferToMarkAsSent(QWidget* parent, Logbook& logbook, const std::vector<std::string_view>& qsos, char via)

@@ -121,9 +121,9 @@ void TForm2::FormCreate()
     if (settings.ok())
         Memo0->setLines(lines);
     else if (settings.unreadable())
-        Dialogs::instance().errorReport(this, ReadErrorText(files_.settingsPath(), settings)
-                                                  + QStringLiteral("\nThe file is left as it is: the settings shown "
-                                                                   "now are not saved to it at the end."));
+        Dialogs::instance().errorReport(this, QStringLiteral("%1\nThe file is left as it is: the settings shown now "
+                                                             "are not saved to it at the end.")
+                                                  .arg(ReadErrorText(files_.settingsPath(), settings)));
 }
 
 void TForm2::FormDestroy()
@@ -133,9 +133,9 @@ void TForm2::FormDestroy()
     if (saved.ok())
         return;
     // The windows are still up: what was typed into the memo can go elsewhere.
-    Dialogs::instance().errorReport(this, SaveErrorText(files_.settingsPath(), saved)
-                                              + QStringLiteral("\nChoose another place for the settings, so that "
-                                                               "nothing you typed is lost."));
+    Dialogs::instance().errorReport(this, QStringLiteral("%1\nChoose another place for the settings, so that nothing "
+                                                         "you typed is lost.")
+                                              .arg(SaveErrorText(files_.settingsPath(), saved)));
     FileDialogOptions dialog{QStringLiteral("Save the QSL settings elsewhere"), QString::fromLatin1(kQslDefaultsFile),
                              QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"), QString()};
     SaveAs(this, dialog, logbook_.fileName(), JoinTextLines(lines), {false, kQslFileMode});

@@ -65,7 +65,7 @@ void TForm2::showAddressTip()
             tip << QStringLiteral("postal address (%1%2):")
                        .arg(ShownText(entry->source), HasStreet(*entry) ? QString() : QStringLiteral(", no street"));
             for (const std::string& line : EnvelopeLines(*entry))
-                tip << QStringLiteral("  ") + ShownText(line);
+                tip << QStringLiteral("  %1").arg(ShownText(line));
         }
     }
     MemoA->setToolTip(tip.join(QLatin1Char('\n')));
