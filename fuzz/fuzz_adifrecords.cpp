@@ -5,7 +5,7 @@
 //
 // Input: the file's bytes.
 
-#include "log/adifrecords.h"
+#include "allrecords.h"
 #include "plain.h"
 
 #include <set>

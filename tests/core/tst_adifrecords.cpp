@@ -2,7 +2,7 @@
 // The ADIF record reader: fields by their lengths, whatever the values hold,
 // the header, tags in any letter case, and junk between fields.
 
-#include "log/adifrecords.h"
+#include "allrecords.h"
 #include "log/fields.h"
 #include "log/recordreader.h"
 #include "testhelpers.h"

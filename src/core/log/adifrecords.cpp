@@ -148,23 +148,6 @@ bool AdifReader::next(AdifRecord& record)
     return true;
 }
 
-AdifRecords::AdifRecords(std::string_view bytes)
-{
-    AdifReader reader(bytes);
-    header_ = reader.header();
-    AdifRecord record;
-    while (reader.next(record)) {
-        fields_.insert(fields_.end(), record.begin(), record.end());
-        ends_.push_back(fields_.size());
-    }
-}
-
-AdifRecord AdifRecords::operator[](std::size_t record) const
-{
-    const std::size_t begin = record == 0 ? 0 : ends_[record - 1];
-    return AdifRecord(fields_.data() + begin, fields_.data() + ends_[record]);
-}
-
 void AppendAdifField(std::string& record, std::string_view name, std::string_view value)
 {
     record += '<';

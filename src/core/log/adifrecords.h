@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ADIF records read field by field, every value taken by the length its tag
-// gives: the reader for the ADIF files that Morvel writes and reads back
-// itself (the QSL ledger), and for other programs' files read the same way.
+// gives: the one way the core reads the ADIF files that Morvel writes and
+// reads back itself (the ledgers, the address book), and outside files read
+// the same way (the LoTW report, another logger's export).
 //
 // Unlike the line reader of the downloads (recordreader.h, fields.h), which
 // finds a value by searching the record text for its tag, this reader walks
@@ -90,22 +91,6 @@ private:
     std::size_t start_ = 0;
     std::size_t at_ = 0;
     std::vector<AdifField> fields_;
-};
-
-// All records of a file's bytes at once, for files small enough to hold
-// their fields together.
-class AdifRecords {
-public:
-    explicit AdifRecords(std::string_view bytes);
-
-    std::string_view header() const { return header_; }
-    std::size_t size() const { return ends_.size(); }
-    AdifRecord operator[](std::size_t record) const;
-
-private:
-    std::string_view header_;
-    std::vector<AdifField> fields_;
-    std::vector<std::size_t> ends_; // where each record's fields end in fields_
 };
 
 // Appends the field "<name:length>value " as Morvel writes its own files,
