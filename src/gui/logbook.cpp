@@ -185,62 +185,6 @@ std::shared_ptr<const DxccMatrix> Logbook::dxccMatrix()
     return confirmed_;
 }
 
-void Logbook::setLotwReport(const std::string& path)
-{
-    lotwPathRead_ = true;
-    if (path == lotwPath_)
-        return;
-    lotwPath_ = path;
-    lotwMatched_ = false;
-    lotwStamp_ = {};
-    seen(kLotwFile);
-    watchFiles();
-    AppSettings().setValue(QStringLiteral("Dxcc/lotwReport"), QFile::decodeName(QByteArray::fromStdString(path)));
-    emit lotwReportChanged();
-}
-
-const LotwMatch* Logbook::lotwMatch()
-{
-    if (!lotwPathRead_) {
-        lotwPathRead_ = true;
-        lotwPath_ = QFile::encodeName(AppSettings().value(QStringLiteral("Dxcc/lotwReport")).toString()).toStdString();
-        seen(kLotwFile);
-        watchFiles();
-    }
-    if (lotwPath_.empty())
-        return nullptr;
-    std::shared_ptr<const QsoDigest> digest = qsoDigest();
-    if (!digest)
-        return nullptr;
-    const platform::FileStamp stamp = platform::StampOf(lotwPath_);
-    if (lotwMatched_ && stamp == lotwStamp_ && digest == lotwDigest_)
-        return lotwResult_.ok() ? &lotw_ : nullptr;
-    if (!lotwMatched_ || stamp != lotwStamp_) {
-        std::string bytes;
-        lotwResult_ = ReadWholeFile(lotwPath_, bytes);
-        lotwReport_ = lotwResult_.ok() ? LotwReport(std::move(bytes)) : LotwReport();
-    }
-    lotwStamp_ = stamp;
-    lotwDigest_ = digest;
-    lotwMatched_ = true;
-    lotw_ = MatchLotwReport(lotwReport_.records(), *digest);
-    ++lotwVersion_;
-    return lotwResult_.ok() ? &lotw_ : nullptr;
-}
-
-QString Logbook::lotwProblem() const
-{
-    if (lotwPath_.empty() || !lotwMatched_ || lotwResult_.ok())
-        return {};
-    return ReadErrorText(lotwPath_, lotwResult_);
-}
-
-bool Logbook::lotwConfirms(std::string_view qso)
-{
-    const LotwMatch* match = lotwMatch();
-    return match && match->confirms(qso);
-}
-
 void Logbook::setCountryFilePlaces(std::vector<std::string> places)
 {
     countryPlaces_ = std::move(places);

@@ -107,10 +107,15 @@ public:
     // it or the chosen file has changed, and matched against the file's
     // QSOs; none while no report is chosen or the file cannot be read.
     const std::string& lotwReportPath() const { return lotwPath_; }
-    void setLotwReport(const std::string& path);
+    // Takes the file at path as the report when it is a whole LoTW report
+    // of the chosen file's owner (CheckLotwReport), and keeps it in the
+    // settings; otherwise the report chosen before stays, and the message
+    // says why.
+    QString chooseLotwReport(const std::string& path);
     const LotwMatch* lotwMatch();
     const std::vector<LotwRecord>& lotwRecords() const { return lotwReport_.records(); }
-    // Why the report cannot be read; empty when it can or none is chosen.
+    // Why the report cannot be read or is not taken; empty when it is, or
+    // none is chosen.
     QString lotwProblem() const;
     // Whether the report confirms a QSO (record text or log entry).
     bool lotwConfirms(std::string_view qso);
@@ -153,6 +158,9 @@ private:
     void filesMayHaveChanged();
     // This program wrote the file and says so: it is not signalled again.
     void seen(WatchedFile file);
+    // The report named in the settings, taken once.
+    void readLotwSetting();
+    bool lotwUsable() const;
 
     QFileSystemWatcher* watcher_ = nullptr;
     platform::FileStamp stamps_[kWatchedFiles];
@@ -172,8 +180,9 @@ private:
     std::shared_ptr<const QsoDigest> lotwDigest_;
     LotwReport lotwReport_;
     LotwMatch lotw_;
-    bool lotwMatched_ = false;
+    bool lotwLoaded_ = false; // lotwReport_ is the file of lotwStamp_
     ReadResult lotwResult_;
+    LotwReportCheck lotwCheck_;
     int lotwVersion_ = 0;
     DxccView dxccView_;
     std::string qslFolder_;

@@ -37,7 +37,7 @@ QByteArray Report(const QByteArray& call, const QByteArray& band, const QByteArr
 
 const char* Name(LotwOutcome outcome)
 {
-    static const char* const kNames[] = {"no confirmation", "matched", "already", "without", "ambiguous"};
+    static const char* const kNames[] = {"no confirmation", "matched", "already", "without", "ambiguous", "other"};
     return kNames[static_cast<int>(outcome)];
 }
 
@@ -51,6 +51,10 @@ private slots:
     void matchingRule();
     void reportOfLotwShape();
     void unmatchedWrittenOnOneLine();
+    void modeGroupsAsLotwHasThem();
+    void reportChecked_data();
+    void reportChecked();
+    void otherStationsAndPortableForms();
     void utcInstants_data();
     void utcInstants();
 };
@@ -111,6 +115,19 @@ void TestLotwReport::matchingRule_data()
     QTest::newRow("station callsign named by one side only")
         << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1234")}
         << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400", Field("STATION_CALLSIGN", "N0CALL")) << "matched" << a;
+    QTest::newRow("IMAGE is no PHONE")
+        << QList<QByteArray>{FileQso(a, "K1AB", "20m", "SSB", "20240301", "1234")}
+        << Report("K1AB", "20M", "SSTV", "IMAGE", "20240301", "123400") << "without" << QByteArray();
+    QTest::newRow("SSB: the SSB QSO, not the SSTV one equally near")
+        << QList<QByteArray>{FileQso(a, "K1AB", "40m", "SSB", "20240301", "1150"), FileQso(b, "K1AB", "40m", "SSTV", "20240301", "1210")}
+        << Report("K1AB", "40M", "SSB", "PHONE", "20240301", "120000") << "matched" << a;
+    QTest::newRow("a QSO without a mode is in no group")
+        << QList<QByteArray>{Qso().id(a).add("call", "K1AB").band("20m").date("20240301").time("1234")}
+        << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400") << "without" << QByteArray();
+    QTest::newRow("another station callsign of the account")
+        << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1234", Field("station_callsign", "N0CALL"))}
+        << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400", Field("STATION_CALLSIGN", "N0XYZ")) << "other"
+        << QByteArray();
     QTest::newRow("another band") << QList<QByteArray>{FileQso(a, "K1AB", "40m", "FT8", "20240301", "1234")}
                                   << Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400") << "without" << QByteArray();
     QTest::newRow("QSL_RCVD N") << QList<QByteArray>{FileQso(a, "K1AB", "20m", "FT8", "20240301", "1234")}
@@ -193,6 +210,96 @@ void TestLotwReport::unmatchedWrittenOnOneLine()
              QByteArray("K1AB 20M 20240301"));
     QVERIFY(first.confirmed);
     QCOMPARE(QByteArray::fromStdString(std::string(readBack.records()[1].call)), QByteArray("K2CD"));
+}
+
+// The three groups that a fuzzer found confused, from files of their own:
+// an IMAGE confirmation against an SSB QSO, an SSB one between an SSB and an
+// SSTV QSO equally near, a DATA one against a QSO without a mode.
+void TestLotwReport::modeGroupsAsLotwHasThem()
+{
+    QsoDigest digest;
+    QVERIFY(ReadQsoDigest(QFile::encodeName(QFINDTESTDATA("data/lotw-groups-log.adi")).toStdString(), digest).ok());
+    const LotwReport report(ReadAll(QFINDTESTDATA("data/lotw-groups-report.adi")).toStdString());
+    QVERIFY(CheckLotwReport(report, digest.ownCalls()).taken());
+    const LotwMatch match = MatchLotwReport(report.records(), digest);
+    QStringList outcomes;
+    for (std::size_t r = 0; r < report.records().size(); ++r)
+        outcomes << QStringLiteral("%1 %2").arg(QLatin1String(Name(match.outcomes[r])),
+                                                QString::fromStdString(match.qsoOf[r] < digest.size()
+                                                                           ? std::string(digest.logId(match.qsoOf[r]))
+                                                                           : std::string("-")));
+    QCOMPARE(outcomes, (QStringList{"without -", "matched 1000002", "without -"}));
+}
+
+void TestLotwReport::reportChecked_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("ownCalls"); // the log's station callsigns
+    QTest::addColumn<QString>("refused");      // what the check says; empty when the report is taken
+    const QByteArray og2z = Field("STATION_CALLSIGN", "OG2Z") + Field("CALL", "K1AB") + Field("QSL_RCVD", "Y") + "<eor>";
+    const QByteArray oh2lhe = Field("APP_LoTW_OWNCALL", "OH2LHE") + Field("CALL", "K1AB") + "<eor>";
+    const QByteArray whole = LotwReportFile({og2z, og2z, oh2lhe}, "oh2lhe");
+    QTest::newRow("whole, the owner's") << whole << QStringList{"OG2Z"} << QString();
+    QTest::newRow("the account's second callsign") << whole << QStringList{"OH2LHE"} << QString();
+    QTest::newRow("a portable form of the owner's call") << whole << QStringList{"OG2Z/P"} << QString();
+    QTest::newRow("a log that names no station callsign") << whole << QStringList{} << QString();
+    QTest::newRow("another owner's")
+        << whole << QStringList{"M0NOM/P"}
+        << "is the LoTW report of oh2lhe: OG2Z 2, OH2LHE 1; this download is M0NOM/P's";
+    QTest::newRow("cut inside a record")
+        << whole.left(whole.indexOf("<eor>", whole.indexOf("OH2LHE")) - 3) << QStringList{"OG2Z"}
+        << "is not a whole LoTW report: its header says 3 records, it holds 2 and ends inside one more, cut short";
+    QTest::newRow("without its end mark")
+        << whole.left(whole.indexOf("<APP_LoTW_EOF>")) << QStringList{"OG2Z"}
+        << "is not a whole LoTW report: its header says 3 records, it holds 3 and lacks the end mark <APP_LoTW_EOF>";
+    QTest::newRow("fewer records than its header says")
+        << QByteArray(whole).replace("<APP_LoTW_NUMREC:1>3", "<APP_LoTW_NUMREC:3>295") << QStringList{"OG2Z"}
+        << "is not a whole LoTW report: its header says 295 records, it holds 3";
+    QTest::newRow("an ADIF file of another kind")
+        << QByteArray("Generated by a logger <adif_ver:5>3.1.4 <eoh>\r\n" + og2z) << QStringList{"OG2Z"}
+        << "is no LoTW report: its first line is \"Generated by a logger <adif_ver:5>3.1.4 \u2026\", not \"ARRL "
+           "Logbook of the World Status Report\"";
+    QTest::newRow("a program") << QByteArray::fromHex("7f454c46020101000000000000000000") << QStringList{"OG2Z"}
+                               << "is no LoTW report: its first line is \"?ELF????????????\", not \"ARRL Logbook of the "
+                                  "World Status Report\"";
+}
+
+void TestLotwReport::reportChecked()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, ownCalls);
+    QFETCH(QString, refused);
+    std::vector<std::string> calls;
+    for (const QString& call : ownCalls)
+        calls.push_back(call.toStdString());
+    const LotwReportCheck check = CheckLotwReport(LotwReport(bytes.toStdString()), calls);
+    QCOMPARE(check.taken(), refused.isEmpty());
+    QCOMPARE(QString::fromStdString(check.text), refused);
+}
+
+// One account's report with two station callsigns against a log of one of
+// them, made portable: the other's records stay out, and a confirmation
+// that fails only for the portable form says so.
+void TestLotwReport::otherStationsAndPortableForms()
+{
+    QsoDigest digest;
+    digest.add(FileQso("1000001", "K1AB", "20m", "FT8", "20240301", "1234", Field("station_callsign", "M0NOM/P")).toStdString());
+    digest.add(FileQso("1000002", "K2CD", "20m", "FT8", "20240301", "1300", Field("station_callsign", "M0NOM/P")).toStdString());
+    const QByteArray m0nom = Field("STATION_CALLSIGN", "M0NOM");
+    const QByteArray m0nomP = Field("STATION_CALLSIGN", "M0NOM/P");
+    const QByteArray bytes = LotwReportFile({Report("K1AB", "20M", "FT8", "DATA", "20240301", "123400", m0nom).mid(7),
+                                             Report("K2CD", "20M", "FT8", "DATA", "20240301", "130000", m0nomP).mid(7),
+                                             Report("K3EF", "20M", "FT8", "DATA", "20240301", "130000",
+                                                    Field("STATION_CALLSIGN", "G4OTH")).mid(7)});
+    const LotwReport report(bytes.toStdString());
+    QVERIFY(CheckLotwReport(report, digest.ownCalls()).taken());
+    const LotwMatch match = MatchLotwReport(report.records(), digest);
+    QCOMPARE(QString::fromStdString(LotwCountsText(match)),
+             QStringLiteral("LoTW report: 2 confirmations, 1 matched, 0 already confirmed by the download, "
+                            "1 without a QSO in the file, 0 ambiguous, 1 for other station callsigns"));
+    QCOMPARE(match.unmatched.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(LotwUnmatchedText(match.unmatched[0], report.records(), digest)),
+             QStringLiteral("no QSO in the file: station callsign M0NOM, the QSO's M0NOM/P"));
 }
 
 void TestLotwReport::utcInstants_data()

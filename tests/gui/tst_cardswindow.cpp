@@ -200,10 +200,9 @@ void TestCardsWindow::lotwConfirmationsAreNoPaperCards()
 {
     Fixture f;
     const QString report = work_->filePath(QStringLiteral("lotwreport.adi"));
-    QVERIFY(WriteAll(report, "ARRL Logbook of the World Status Report\r\n<eoh>\r\n" + Field("CALL", "Q3CC")
-                                 + Field("BAND", "20M") + Field("MODE", "FT8") + Field("APP_LoTW_MODEGROUP", "DATA")
-                                 + Field("QSO_DATE", "20240402") + Field("TIME_ON", "130512") + Field("QSL_RCVD", "Y")
-                                 + "<eor>\r\n"));
+    QVERIFY(WriteAll(report, LotwReportFile({Field("CALL", "Q3CC") + Field("BAND", "20M") + Field("MODE", "FT8")
+                                             + Field("APP_LoTW_MODEGROUP", "DATA") + Field("QSO_DATE", "20240402")
+                                             + Field("TIME_ON", "130512") + Field("QSL_RCVD", "Y") + "<eor>"})));
     f.click("BtDxcc");
     QWidget* dxcc = f.form.findChild<QWidget*>(QStringLiteral("DxccWindow"));
     QVERIFY(dxcc);

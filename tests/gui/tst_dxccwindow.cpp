@@ -138,6 +138,8 @@ private slots:
     void cleanup();
     void opensForTheChosenFile();
     void confirmationsFromTheLedgerAndTheReport();
+    void reportRefusedKeepsTheOneBefore_data();
+    void reportRefusedKeepsTheOneBefore();
     void noFileOrUnreadableFile_data();
     void noFileOrUnreadableFile();
     void cellsShowLettersColoursAndCounts();
@@ -234,14 +236,13 @@ void TestDxccWindow::confirmationsFromTheLedgerAndTheReport()
 
     // A report confirms W1BB on 80m five minutes later, and names a QSO the file lacks.
     const QString report = work_->filePath(QStringLiteral("lotwreport.adi"));
-    const QByteArray header = "ARRL Logbook of the World Status Report\r\n<PROGRAMID:4>LoTW\r\n<eoh>\r\n";
     const QByteArray w1bb = Field("CALL", "W1BB") + "\r\n" + Field("BAND", "80M") + Field("MODE", "CW")
         + Field("APP_LoTW_MODEGROUP", "CW") + Field("QSO_DATE", "20200110") + Field("TIME_ON", "120500")
-        + Field("QSL_RCVD", "Y") + "\r\n<eor>\r\n";
+        + Field("QSL_RCVD", "Y") + "\r\n<eor>";
     const QByteArray q9zz = Field("CALL", "Q9ZZ") + Field("BAND", "20M") + Field("MODE", "FT8")
         + Field("APP_LoTW_MODEGROUP", "DATA") + Field("QSO_DATE", "20200110") + Field("TIME_ON", "120500")
-        + Field("QSL_RCVD", "Y") + "<eor>\r\n";
-    QVERIFY(WriteAll(report, header + w1bb + q9zz));
+        + Field("QSL_RCVD", "Y") + "<eor>";
+    QVERIFY(WriteAll(report, LotwReportFile({w1bb, q9zz})));
     f.dialogs.openNames.push_back(report);
     QTest::mouseClick(f.in<QPushButton>("BtDxccLotw"), Qt::LeftButton);
     QCOMPARE(AppSettings().value(QStringLiteral("Dxcc/lotwReport")).toString(), report);
@@ -267,12 +268,70 @@ void TestDxccWindow::confirmationsFromTheLedgerAndTheReport()
     QCOMPARE(ValueOf(text.records[0], "call"), QByteArray("Q9ZZ"));
 
     // The report downloaded anew, without W1BB: the window follows.
-    QVERIFY(WriteAll(report, header + q9zz + q9zz));
+    QVERIFY(WriteAll(report, LotwReportFile({q9zz, q9zz})));
     QTRY_COMPARE(f.in<QLabel>("LbDxccLotw")->text(),
                  QStringLiteral("LoTW report: 2 confirmations, 0 matched, 0 already confirmed by the download, "
                                 "2 without a QSO in the file, 0 ambiguous"));
     QCOMPARE(f.savedCsv(work_->filePath(QStringLiteral("again.csv"))),
              CrLfLines({"dxcc,name,80m,40m,20m", "1,Canada,,W,L", "230,Germany,,Q,", "291,United States,W,,Q"}));
+}
+
+void TestDxccWindow::reportRefusedKeepsTheOneBefore_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("found");
+    const auto w1bb = [](const QByteArray& station) {
+        return Field("STATION_CALLSIGN", station) + Field("CALL", "W1BB") + Field("BAND", "80M") + Field("MODE", "CW")
+            + Field("APP_LoTW_MODEGROUP", "CW") + Field("QSO_DATE", "20200110") + Field("TIME_ON", "120500")
+            + Field("QSL_RCVD", "Y") + "<eor>";
+    };
+    QTest::newRow("another owner's")
+        << LotwReportFile({w1bb("OG2Z")}, "oh2lhe")
+        << "is the LoTW report of oh2lhe: OG2Z 1; this download is N0CALL's";
+    QTest::newRow("cut") << LotwReportFile({w1bb("N0CALL"), w1bb("N0CALL")}).left(400)
+                         << "is not a whole LoTW report: its header says 2 records, it holds 1 and ends inside one "
+                            "more, cut short";
+    QTest::newRow("no report") << QByteArray("MZ\x90\0binary")
+                               << "is no LoTW report: its first line is \"MZ?\", not \"ARRL Logbook of the World "
+                                  "Status Report\"";
+}
+
+// A file that is no whole report of this log's owner is refused with what
+// was found; the report chosen before stays chosen, in the window and in
+// the settings.
+void TestDxccWindow::reportRefusedKeepsTheOneBefore()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, found);
+    QList<QByteArray> log = Log();
+    for (QByteArray& qso : log)
+        qso += Field("station_callsign", "N0CALL") + "\n";
+    Fixture f(write(log), false);
+    const QString good = work_->filePath(QStringLiteral("lotwreport.adi"));
+    QVERIFY(WriteAll(good, LotwReportFile({Field("STATION_CALLSIGN", "N0CALL/P") + Field("CALL", "W1BB")
+                                           + Field("BAND", "80M") + Field("MODE", "CW") + Field("QSO_DATE", "20200110")
+                                           + Field("TIME_ON", "120500") + Field("QSL_RCVD", "Y") + "<eor>"})));
+    f.dialogs.openNames.push_back(good);
+    QTest::mouseClick(f.in<QPushButton>("BtDxccLotw"), Qt::LeftButton);
+    const QString counts = QStringLiteral("LoTW report: 1 confirmation, 0 matched, 0 already confirmed by the download, "
+                                          "1 without a QSO in the file, 0 ambiguous");
+    QCOMPARE(f.in<QLabel>("LbDxccLotw")->text(), counts);
+    QCOMPARE(f.dialogs.errors, QStringList());
+
+    const QString bad = work_->filePath(QStringLiteral("other.adi"));
+    QVERIFY(WriteAll(bad, bytes));
+    f.dialogs.openNames.push_back(bad);
+    QTest::mouseClick(f.in<QPushButton>("BtDxccLotw"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.errors, QStringList{QStringLiteral("\"%1\" %2.\nThe LoTW report chosen before stays chosen.")
+                                               .arg(bad, found)});
+    QCOMPARE(AppSettings().value(QStringLiteral("Dxcc/lotwReport")).toString(), good);
+    QCOMPARE(f.in<QLabel>("LbDxccLotw")->text(), counts);
+    // The confirmation without a QSO: only the portable form differs.
+    QTest::mouseClick(f.in<QPushButton>("BtDxccUnmatched"), Qt::LeftButton);
+    QWidget* unmatched = f.window()->findChild<QWidget*>(QStringLiteral("LotwUnmatched"));
+    QVERIFY(unmatched);
+    QCOMPARE(child<QTableWidget>(unmatched, "TvLotwUnmatched")->item(0, 5)->text(),
+             QStringLiteral("no QSO in the file: station callsign N0CALL/P, the QSO's N0CALL"));
 }
 
 void TestDxccWindow::noFileOrUnreadableFile_data()

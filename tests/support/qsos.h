@@ -69,6 +69,18 @@ inline QByteArray QrzFile(const QList<QByteArray>& records, bool header = true)
     return file;
 }
 
+// A LoTW report as LoTW writes it, for the account: its first line, a
+// header that gives the number of records, the records (each ending with
+// <eor>), and the end mark.
+inline QByteArray LotwReportFile(const QList<QByteArray>& records, const QByteArray& account = "n0call")
+{
+    QByteArray file = "ARRL Logbook of the World Status Report\r\nGenerated at 2026-12-17 05:11:21\r\nfor " + account
+        + "\r\n\r\n<PROGRAMID:4>LoTW\r\n" + Field("APP_LoTW_NUMREC", QByteArray::number(records.size())) + "\r\n<eoh>\r\n";
+    for (const QByteArray& record : records)
+        file += record + "\r\n";
+    return file + "<APP_LoTW_EOF>\r\n";
+}
+
 // One record of such a download, on 20m, its fields one a line: log id,
 // band, call, date and time where given, then more as it stands.
 inline QByteArray QrzRecord(const QByteArray& id, const QByteArray& call, const QByteArray& date,

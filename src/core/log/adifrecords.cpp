@@ -135,17 +135,40 @@ bool AdifReader::next(AdifRecord& record)
 {
     fields_.clear();
     bool ended = false;
-    at_ = WalkTags(bytes_, at_, [&](const Tag& tag, std::string_view value) {
+    const std::size_t after = WalkTags(bytes_, at_, [&](const Tag& tag, std::string_view value) {
         if (tag.hasValue)
             fields_.push_back({tag.name, value, tag.type});
         else
             ended = IsMarker(tag, "eor");
         return !ended;
     });
+    // After the last record the reading stays just after its <eor>.
     if (!ended)
         return false;
+    at_ = after;
     record = AdifRecord(fields_.data(), fields_.data() + fields_.size());
     return true;
+}
+
+std::vector<AdifField> AdifReader::headerFields() const
+{
+    std::vector<AdifField> fields;
+    WalkTags(header(), 0, [&](const Tag& tag, std::string_view value) {
+        if (tag.hasValue)
+            fields.push_back({tag.name, value, tag.type});
+        return true;
+    });
+    return fields;
+}
+
+bool AdifReader::markerFollows(std::string_view name) const
+{
+    bool found = false;
+    WalkTags(bytes_, at_, [&](const Tag& tag, std::string_view) {
+        found = IsMarker(tag, name);
+        return !found;
+    });
+    return found;
 }
 
 void AppendAdifField(std::string& record, std::string_view name, std::string_view value)

@@ -83,6 +83,11 @@ public:
     bool endsInsideRecord() const { return !fields_.empty(); }
     // Where the reading stands: just after the last record's <eor>.
     std::size_t position() const { return at_; }
+    // The fields of the header (tags with a value before its <eoh>).
+    std::vector<AdifField> headerFields() const;
+    // Whether a tag without a value of that name (any letter case), such as
+    // an end mark, stands after the last record read.
+    bool markerFollows(std::string_view name) const;
 
 private:
     AdifReader(std::string_view bytes, std::size_t start) : bytes_(bytes), start_(start), at_(start) {}

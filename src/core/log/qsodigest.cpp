@@ -262,6 +262,26 @@ std::vector<std::size_t> QsoDigest::station(std::string_view call) const
     return qsos;
 }
 
+const std::vector<std::string>& QsoDigest::ownCalls() const
+{
+    if (ownCallsMade_)
+        return ownCalls_;
+    ownCallsMade_ = true;
+    // A log holds one or a few: the last one met is compared first.
+    std::string_view last;
+    bool any = false;
+    for (std::size_t i = 0; i < size(); ++i) {
+        const std::string_view call = field(i, kStation);
+        if (call.empty() || (any && call == last))
+            continue;
+        any = true;
+        last = call;
+        if (std::find(ownCalls_.begin(), ownCalls_.end(), call) == ownCalls_.end())
+            ownCalls_.emplace_back(call);
+    }
+    return ownCalls_;
+}
+
 ReadResult ReadQsoDigest(const std::string& path, QsoDigest& digest)
 {
     return ReadRecordTexts(path, [&digest](std::string_view record) { digest.add(record); });

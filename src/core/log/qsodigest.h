@@ -84,6 +84,9 @@ public:
     std::size_t byLogId(std::string_view logId) const;
     // The QSOs of the station that a call names (CardStation), newest first.
     std::vector<std::size_t> station(std::string_view call) const;
+    // The log's own station callsigns (station_callsign) as written, each
+    // once, in the order met; made at the first call.
+    const std::vector<std::string>& ownCalls() const;
 
 private:
     // The slot of the log id in ids_, or the free slot where it would go.
@@ -121,6 +124,8 @@ private:
     // LoTW report never needs it.
     mutable std::unordered_map<std::string, std::vector<std::uint32_t>> stations_;
     mutable std::size_t stationsMade_ = 0;
+    mutable std::vector<std::string> ownCalls_;
+    mutable bool ownCallsMade_ = false;
 };
 
 // The matrix's reading of a whole file: the digest of every admitted record.

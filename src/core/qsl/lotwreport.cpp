@@ -3,7 +3,7 @@
 
 #include "log/adifrecords.h"
 #include "base/ascii.h"
-#include "awards/dxccmatrix.h"
+#include "log/samecall.h"
 #include "log/fields.h"
 #include "base/wording.h"
 
@@ -15,17 +15,6 @@ namespace morvel {
 namespace {
 
 constexpr std::int64_t kWindowSeconds = 30 * 60;
-
-bool ModeGroupFits(std::string_view group, ModeClass qsoClass)
-{
-    if (SameIgnoringCase(group, "CW"))
-        return qsoClass == ModeClass::Cw;
-    if (SameIgnoringCase(group, "PHONE") || SameIgnoringCase(group, "IMAGE"))
-        return qsoClass == ModeClass::Phone;
-    if (SameIgnoringCase(group, "DATA"))
-        return qsoClass == ModeClass::Digital;
-    return false;
-}
 
 bool Yes(std::string_view value)
 {
@@ -45,7 +34,7 @@ bool BreaksLine(std::string_view text, bool name)
 
 // The fields of a record that the matching reads, each the first of its
 // name in any letter case.
-enum Wanted : std::size_t { kCall, kBand, kMode, kModeGroup, kStation, kDate, kTime, kRcvd, kWantedCount };
+enum Wanted : std::size_t { kCall, kBand, kMode, kModeGroup, kStation, kOwnCall, kDate, kTime, kRcvd, kWantedCount };
 
 // Which of them a field's name is; kWantedCount for none. The name's length
 // leaves at most three to compare.
@@ -65,7 +54,9 @@ std::size_t WantedField(std::string_view name)
             return kDate;
         return SameIgnoringCase(name, "qsl_rcvd") ? kRcvd : kWantedCount;
     case 16:
-        return SameIgnoringCase(name, "station_callsign") ? kStation : kWantedCount;
+        if (SameIgnoringCase(name, "station_callsign"))
+            return kStation;
+        return SameIgnoringCase(name, "app_lotw_owncall") ? kOwnCall : kWantedCount;
     case 18:
         return SameIgnoringCase(name, "app_lotw_modegroup") ? kModeGroup : kWantedCount;
     default:
@@ -73,7 +64,74 @@ std::size_t WantedField(std::string_view name)
     }
 }
 
+// The first line of the bytes, without its line end.
+std::string_view FirstLine(std::string_view bytes)
+{
+    return bytes.substr(0, std::min(bytes.find_first_of("\r\n"), bytes.size()));
+}
+
+// What the report says of itself, once its records are read.
+LotwReportFrame FrameOf(std::string_view all, const AdifReader& reader)
+{
+    LotwReportFrame frame;
+    frame.firstLine = TrimmedBlanks(FirstLine(all));
+    const std::string_view header = reader.header();
+    frame.hasHeader = !header.empty();
+    // "for oh2lhe": a line of the text before the header's first tag.
+    std::string_view text = header.substr(0, std::min(header.find('<'), header.size()));
+    while (!text.empty()) {
+        const std::string_view line = TrimmedBlanks(FirstLine(text));
+        if (line.size() > 4 && SameIgnoringCase(line.substr(0, 4), "for "))
+            frame.account = TrimmedBlanks(line.substr(4));
+        text.remove_prefix(std::min(text.size(), FirstLine(text).size() + 1));
+    }
+    for (const AdifField& field : reader.headerFields()) {
+        if (!SameIgnoringCase(field.name, "app_lotw_numrec"))
+            continue;
+        const std::string_view digits = TrimmedBlanks(field.value);
+        if (!digits.empty() && digits.size() < 12
+            && std::all_of(digits.begin(), digits.end(), [](char c) { return IsAsciiDigit(c); }))
+            frame.declaredRecords = std::stoll(std::string(digits));
+        break;
+    }
+    frame.endsInsideRecord = reader.endsInsideRecord();
+    frame.hasEnd = reader.markerFollows("app_lotw_eof");
+    return frame;
+}
+
 } // namespace
+
+LotwModeGroup LotwModeGroupNamed(std::string_view group)
+{
+    group = TrimmedBlanks(group);
+    if (SameIgnoringCase(group, "CW"))
+        return LotwModeGroup::Cw;
+    if (SameIgnoringCase(group, "PHONE"))
+        return LotwModeGroup::Phone;
+    if (SameIgnoringCase(group, "IMAGE"))
+        return LotwModeGroup::Image;
+    if (SameIgnoringCase(group, "DATA"))
+        return LotwModeGroup::Data;
+    return LotwModeGroup::None;
+}
+
+LotwModeGroup LotwModeGroupOf(std::string_view mode)
+{
+    mode = TrimmedBlanks(mode);
+    if (mode.empty())
+        return LotwModeGroup::None;
+    if (SameIgnoringCase(mode, "CW"))
+        return LotwModeGroup::Cw;
+    for (const std::string_view phone : {"SSB", "USB", "LSB", "AM", "FM", "DIGITALVOICE", "PHONE"}) {
+        if (SameIgnoringCase(mode, phone))
+            return LotwModeGroup::Phone;
+    }
+    for (const std::string_view image : {"SSTV", "FAX", "ATV", "IMAGE"}) {
+        if (SameIgnoringCase(mode, image))
+            return LotwModeGroup::Image;
+    }
+    return LotwModeGroup::Data;
+}
 
 LotwReport::LotwReport(std::string bytes) : bytes_(std::make_unique<const std::string>(std::move(bytes)))
 {
@@ -86,9 +144,10 @@ LotwReport::LotwReport(std::string bytes) : bytes_(std::make_unique<const std::s
     while (reader.next(fields)) {
         LotwRecord record;
         std::string_view rcvd;
-        std::string_view* const values[kWantedCount] = {&record.call,            &record.band, &record.mode,
-                                                        &record.modeGroup,       &record.stationCallsign,
-                                                        &record.date,            &record.time, &rcvd};
+        std::string_view* const values[kWantedCount] = {&record.call,      &record.band,
+                                                        &record.mode,      &record.modeGroup,
+                                                        &record.stationCallsign, &record.ownCall,
+                                                        &record.date,      &record.time, &rcvd};
         bool found[kWantedCount] = {};
         for (const AdifField& field : fields) {
             const std::size_t w = WantedField(field.name);
@@ -106,6 +165,7 @@ LotwReport::LotwReport(std::string bytes) : bytes_(std::make_unique<const std::s
         }
         records_.push_back(record);
     }
+    frame_ = FrameOf(all, reader);
 }
 
 bool LotwMatch::confirms(std::string_view qso) const
@@ -117,6 +177,16 @@ bool LotwMatch::confirms(std::string_view qso) const
 }
 
 namespace {
+
+// Whether a record confirms for one of the owner's station callsigns
+// (CardStation forms); any record does where the log names none, and a
+// record that names none is the owner's.
+bool IsOwners(const LotwRecord& record, const std::vector<std::string>& owners)
+{
+    if (owners.empty() || TrimmedBlanks(record.station()).empty())
+        return true;
+    return std::find(owners.begin(), owners.end(), CardStation(record.station())) != owners.end();
+}
 
 // The report's confirmations by the hash of their call and band, sorted so
 // that each hash's records stand together, and a table of open addressing
@@ -131,13 +201,19 @@ public:
         std::int64_t instant;
     };
 
-    // Counts the report's confirmations into match.
-    Confirmations(const std::vector<LotwRecord>& report, LotwMatch& match)
+    // Counts the report's confirmations into match; those of a station
+    // callsign that is none of owners (where there are any) stay out.
+    Confirmations(const std::vector<LotwRecord>& report, const std::vector<std::string>& owners, LotwMatch& match)
     {
         for (std::size_t r = 0; r < report.size(); ++r) {
             const LotwRecord& record = report[r];
             if (!record.confirmed)
                 continue;
+            if (!IsOwners(record, owners)) {
+                match.outcomes[r] = LotwOutcome::OtherStation;
+                ++match.otherStations;
+                continue;
+            }
             ++match.confirmations;
             if (record.hasInstant)
                 wanted_.push_back({CallBandHash(record.call, record.band), static_cast<std::uint32_t>(r), record.instant});
@@ -187,27 +263,35 @@ private:
 };
 
 // Whether the QSO q of the digest is one that the record may confirm, time
-// aside: call and band, station callsign where both name one, mode.
-bool Fits(const LotwRecord& record, const QsoDigest& digest, std::size_t q)
+// aside: call and band, station callsign where both name one, mode; or one
+// it would confirm but for the portable form of the station callsign.
+enum class Fit { No, Yes, ButPortable };
+Fit Fits(const LotwRecord& record, const QsoDigest& digest, std::size_t q)
 {
     if (!SameCallBand(digest.field(q, QsoDigest::kCall), digest.field(q, QsoDigest::kBand), record.call, record.band))
-        return false;
-    const std::string_view station = TrimmedBlanks(digest.field(q, QsoDigest::kStation));
-    if (!station.empty() && !TrimmedBlanks(record.stationCallsign).empty()
-        && !SameCallBand(station, {}, record.stationCallsign, {}))
-        return false;
+        return Fit::No;
     const std::string_view mode = digest.field(q, QsoDigest::kMode);
     const std::string_view submode = digest.field(q, QsoDigest::kSubmode);
-    const bool sameMode = SameIgnoringCase(TrimmedBlanks(record.mode), TrimmedBlanks(mode))
-        || (!submode.empty() && SameIgnoringCase(TrimmedBlanks(record.mode), TrimmedBlanks(submode)));
-    return sameMode || ModeGroupFits(TrimmedBlanks(record.modeGroup), ModeClassOf(mode));
+    const std::string_view recordMode = TrimmedBlanks(record.mode);
+    const bool sameMode = (!recordMode.empty() && SameIgnoringCase(recordMode, TrimmedBlanks(mode)))
+        || (!submode.empty() && SameIgnoringCase(recordMode, TrimmedBlanks(submode)));
+    const LotwModeGroup group = LotwModeGroupNamed(record.modeGroup);
+    if (!sameMode && (group == LotwModeGroup::None || group != LotwModeGroupOf(mode)))
+        return Fit::No;
+    const std::string_view station = TrimmedBlanks(digest.field(q, QsoDigest::kStation));
+    if (station.empty() || TrimmedBlanks(record.stationCallsign).empty()
+        || SameCallBand(station, {}, record.stationCallsign, {}))
+        return Fit::Yes;
+    return CardStation(station) == CardStation(record.stationCallsign) ? Fit::ButPortable : Fit::No;
 }
 
-// The nearest QSO a record fits, so far.
+// The nearest QSO a record fits, so far, and one it fits but for the
+// portable form of the station callsign.
 struct Best {
     std::int64_t distance = -1;
     std::size_t qso = 0;
     bool tie = false;
+    std::size_t nearQso = SIZE_MAX;
 };
 
 // Every QSO of the digest against the confirmations of its call and band.
@@ -225,9 +309,14 @@ std::vector<Best> NearestQsos(const std::vector<LotwRecord>& report, const QsoDi
         for (std::size_t w = run; w < wanted.size() && wanted[w].hash == wanted[run].hash; ++w) {
             const std::int64_t distance = std::abs(instant - wanted[w].instant);
             const std::size_t r = wanted[w].record;
-            if (distance > kWindowSeconds || !Fits(report[r], digest, q))
+            if (distance > kWindowSeconds)
                 continue;
+            const Fit fit = Fits(report[r], digest, q);
             Best& b = best[r];
+            if (fit == Fit::ButPortable && b.nearQso == SIZE_MAX)
+                b.nearQso = q;
+            if (fit != Fit::Yes)
+                continue;
             if (b.distance < 0 || distance < b.distance)
                 b = {distance, q, false};
             else if (distance == b.distance)
@@ -265,11 +354,14 @@ LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest
     LotwMatch match;
     match.outcomes.assign(report.size(), LotwOutcome::NoConfirmation);
     match.qsoOf.assign(report.size(), digest.size());
-    const Confirmations wanted(report, match);
+    std::vector<std::string> owners;
+    for (const std::string& call : digest.ownCalls())
+        owners.push_back(CardStation(call));
+    const Confirmations wanted(report, owners, match);
     const std::vector<Best> best = NearestQsos(report, digest, wanted);
     match.logIds.reserve(wanted.size());
     for (std::size_t r = 0; r < report.size(); ++r) {
-        if (!report[r].confirmed)
+        if (!report[r].confirmed || match.outcomes[r] == LotwOutcome::OtherStation)
             continue;
         const Best& b = best[r];
         LotwOutcome outcome;
@@ -287,7 +379,7 @@ LotwMatch MatchLotwReport(const std::vector<LotwRecord>& report, const QsoDigest
         }
         match.outcomes[r] = outcome;
         if (outcome == LotwOutcome::WithoutQso || outcome == LotwOutcome::Ambiguous)
-            match.unmatched.push_back({r, outcome});
+            match.unmatched.push_back({r, outcome, b.nearQso == SIZE_MAX ? digest.size() : b.nearQso});
     }
     return match;
 }
@@ -297,7 +389,9 @@ std::string LotwCountsText(const LotwMatch& match)
     return "LoTW report: " + Quantity(static_cast<std::int64_t>(match.confirmations), "confirmation", "confirmations")
         + ", " + std::to_string(match.matched) + " matched, " + std::to_string(match.alreadyConfirmed)
         + " already confirmed by the download, " + std::to_string(match.withoutQso) + " without a QSO in the file, "
-        + std::to_string(match.ambiguous) + " ambiguous";
+        + std::to_string(match.ambiguous) + " ambiguous"
+        + (match.otherStations == 0 ? std::string()
+                                    : ", " + std::to_string(match.otherStations) + " for other station callsigns");
 }
 
 std::string_view LotwOutcomeText(LotwOutcome outcome)
@@ -311,10 +405,25 @@ std::string_view LotwOutcomeText(LotwOutcome outcome)
         return "matched";
     case LotwOutcome::AlreadyConfirmed:
         return "already confirmed by the download";
+    case LotwOutcome::OtherStation:
+        return "for another station callsign";
     case LotwOutcome::NoConfirmation:
         break;
     }
     return "no confirmation";
+}
+
+std::string LotwUnmatchedText(const LotwUnmatched& unmatched, const std::vector<LotwRecord>& report,
+                              const QsoDigest& digest)
+{
+    std::string text(LotwOutcomeText(unmatched.why));
+    if (unmatched.why != LotwOutcome::WithoutQso || unmatched.nearQso >= digest.size())
+        return text;
+    text += ": station callsign ";
+    text += TrimmedBlanks(report[unmatched.record].stationCallsign);
+    text += ", the QSO's ";
+    text += TrimmedBlanks(digest.field(unmatched.nearQso, QsoDigest::kStation));
+    return text;
 }
 
 std::string LotwUnmatchedAdif(const std::vector<LotwRecord>& report, const LotwMatch& match)

@@ -40,7 +40,9 @@ void DxccWindow::BtDxccLotwClick()
     const QString name = Dialogs::instance().openFileName(this, lotwDialog_);
     if (name.isEmpty())
         return;
-    logbook_.setLotwReport(QFile::encodeName(name).toStdString());
+    const QString refused = logbook_.chooseLotwReport(QFile::encodeName(name).toStdString());
+    if (!refused.isEmpty())
+        Dialogs::instance().errorReport(this, refused);
 }
 
 void DxccWindow::BtDxccUnmatchedClick()
@@ -66,7 +68,7 @@ void DxccWindow::BtDxccUnmatchedClick()
         const LotwUnmatched& unmatched = match->unmatched[static_cast<std::size_t>(row)];
         const LotwRecord& record = records[unmatched.record];
         const QString cells[] = {ShownText(record.call), ShownText(record.date), ShownText(record.time),
-                                 ShownText(record.band), ShownText(record.mode), ShownText(LotwOutcomeText(unmatched.why))};
+                                 ShownText(record.band), ShownText(record.mode), ShownText(LotwUnmatchedText(unmatched, records, *logbook_.qsoDigest()))};
         for (int column = 0; column < 6; ++column)
             table->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
