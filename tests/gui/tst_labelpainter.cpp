@@ -162,9 +162,12 @@ void TestLabelPainter::wrapsThenShrinksThenShortens_data()
     QTest::addColumn<bool>("shortened"); // some text ends in "…"
     QTest::newRow("a line that fits stays whole") << QByteArray("Via Roma 4") << QStringList{"Name", "Via Roma 4", "Utopia"}
                                                   << false << false;
-    QTest::newRow("too wide: wraps at a blank, same size")
+    QTest::newRow("too wide: wraps at a blank, same size, the postcode with its town")
         << QByteArray("Via Giuseppe Pitre 4 90135 PALERMO PA")
-        << QStringList{"Name", "Via Giuseppe Pitre 4 90135", "PALERMO PA", "Utopia"} << false << false;
+        << QStringList{"Name", "Via Giuseppe Pitre 4", "90135 PALERMO PA", "Utopia"} << false << false;
+    QTest::newRow("a long town: after its hyphen, not after the postcode")
+        << QByteArray("07987 Mohlsdorf-Teichwolframsdorf Thueringen")
+        << QStringList{"Name", "07987 Mohlsdorf-", "Teichwolframsdorf", "Thueringen", "Utopia"} << false << false;
     QTest::newRow("too many lines when wrapped: a smaller size")
         << QByteArray("Via Giuseppe Pitre 4 90135 PALERMO PA Via Giuseppe Pitre 4 90135 PALERMO PA Via Giuseppe "
                       "Pitre 4 90135 PALERMO PA Via Giuseppe Pitre 4 90135 PALERMO PA")
@@ -212,8 +215,10 @@ void TestLabelPainter::wrapsThenShrinksThenShortens()
         QVERIFY2(shown.last().endsWith(QStringLiteral("…")) || shown.join(QString()).contains(QStringLiteral("x…")),
                  qPrintable(shown.join(QLatin1Char('|'))));
     if (!shortened) {
-        // Nothing is lost: the words are all there, in their order.
-        QCOMPARE(shown.join(QLatin1Char(' ')), QStringLiteral("Name ") + QString::fromLatin1(qth) + QStringLiteral(" Utopia"));
+        // Nothing is lost: the words are all there, in their order (a word
+        // broken after its hyphen goes on without a blank).
+        QCOMPARE(shown.join(QLatin1Char(' ')).replace(QStringLiteral("- "), QStringLiteral("-")),
+                 QStringLiteral("Name ") + QString::fromLatin1(qth) + QStringLiteral(" Utopia"));
         QCOMPARE(FirstFault(run, fitted), QString());
     }
 }

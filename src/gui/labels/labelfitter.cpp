@@ -41,12 +41,54 @@ QFont Sized(QFont font, double points, bool bold = false)
     return font;
 }
 
-// A line of a label, its words measured at kMeasurePt in device pixels.
+// A line of a label, its words measured at kMeasurePt in device pixels. A
+// word glued to the one before it follows it without a blank: the second
+// part of a word broken after a hyphen.
 struct Words {
     QStringList words;
     std::vector<double> widths;
+    std::vector<bool> glued;
     bool heading = false;
 };
+
+// Whether a word is a postcode: four digits or more, with a hyphen between
+// them ("07987", "01310-060", "796-0010").
+bool IsPostcode(const QString& word)
+{
+    int digits = 0;
+    for (const QChar c : word) {
+        if (c.isDigit())
+            ++digits;
+        else if (c != QLatin1Char('-'))
+            return false;
+    }
+    return digits >= 4 && word.front().isDigit() && word.back().isDigit();
+}
+
+// The words of a line, as the line may wrap: at blanks, but never right
+// after a postcode, so that the postcode stays with its town ("07987
+// Mohlsdorf-Teichwolframsdorf"), and after a hyphen between letters.
+std::vector<std::pair<QString, bool>> WrapWords(const QString& line)
+{
+    std::vector<std::pair<QString, bool>> words;
+    QString joined;
+    const QStringList blanks = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < blanks.size(); ++i) {
+        joined += joined.isEmpty() ? blanks[i] : QStringLiteral(" %1").arg(blanks[i]);
+        if (IsPostcode(blanks[i]) && i + 1 < blanks.size())
+            continue;
+        qsizetype from = 0;
+        for (qsizetype at = 1; at + 1 < joined.size(); ++at) {
+            if (joined[at] == QLatin1Char('-') && joined[at + 1].isLetter() && joined[at - 1].isLetter()) {
+                words.emplace_back(joined.mid(from, at + 1 - from), from > 0);
+                from = at + 1;
+            }
+        }
+        words.emplace_back(joined.mid(from), from > 0);
+        joined.clear();
+    }
+    return words;
+}
 
 // What one size makes of a label: its lines wrapped, and whether all of it fits.
 struct Shape {
@@ -122,9 +164,11 @@ public:
         const auto add = [&](const std::string& text, bool heading) {
             Words line;
             line.heading = heading;
-            line.words = ShownText(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            for (const QString& word : line.words)
+            for (const auto& [word, glued] : WrapWords(ShownText(text))) {
+                line.words << word;
+                line.glued.push_back(glued);
                 line.widths.push_back(width(word, heading) * (heading ? kHeadingScale : 1.0));
+            }
             lines.push_back(std::move(line));
         };
         if (!label.heading.empty())
@@ -151,11 +195,12 @@ public:
             };
             for (qsizetype w = 0; w < line.words.size(); ++w) {
                 const double width = line.widths[static_cast<std::size_t>(w)];
-                if (!current.text.isEmpty() && current.width + space + width > widest)
+                const double blank = line.glued[static_cast<std::size_t>(w)] ? 0.0 : space;
+                if (!current.text.isEmpty() && current.width + blank + width > widest)
                     flush();
-                if (!current.text.isEmpty()) {
+                if (!current.text.isEmpty() && blank > 0) {
                     current.text += QLatin1Char(' ');
-                    current.width += space;
+                    current.width += blank;
                 }
                 current.text += line.words[w];
                 current.width += width;
