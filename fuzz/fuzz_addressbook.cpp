@@ -5,8 +5,11 @@
 // country, state, manager, source and date. The book written out again is
 // a header and whole records that the plain reader takes apart with nothing
 // left over, and reads back to the same bytes. Every entry's envelope ends
-// with its country in capitals. The import of the same bytes keeps one
-// entry a station, each with an address.
+// with its country in capitals, and no line of it holds a line break. The
+// import of the same bytes takes, for each station whose records hold an
+// address, the record of the latest QSO date, each value its international
+// form where that holds more than blanks and line breaks, else the plain
+// one.
 
 #include "qsl/addressbook.h"
 #include "plain.h"
@@ -21,6 +24,14 @@ std::string Trim(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A value of one line: every CR and LF a blank, blanks at the ends dropped.
+std::string OneLine(std::string value)
+{
+    for (char& c : value)
+        c = c == '\r' || c == '\n' ? ' ' : c;
+    return Trim(value);
 }
 
 // The lines of a value: cut at every CR and LF, trimmed, empty ones dropped.
@@ -44,12 +55,47 @@ std::vector<std::string> PlainLines(const std::string& value)
 void CompareEntry(const morvel::AddressEntry& entry, const std::vector<plain::AdifField>& record)
 {
     FUZZ_CHECK(entry.lines == PlainLines(plain::AdifValue(record, "address")));
-    FUZZ_CHECK(entry.name == plain::AdifValue(record, "name"));
-    FUZZ_CHECK(entry.country == plain::AdifValue(record, "country"));
-    FUZZ_CHECK(entry.state == plain::AdifValue(record, "state"));
-    FUZZ_CHECK(entry.qslVia == plain::AdifValue(record, "qsl_via"));
-    FUZZ_CHECK(entry.source == plain::AdifValue(record, "app_morvel_address_source"));
-    FUZZ_CHECK(entry.date == plain::AdifValue(record, "app_morvel_address_date"));
+    FUZZ_CHECK(entry.name == OneLine(plain::AdifValue(record, "name")));
+    FUZZ_CHECK(entry.country == OneLine(plain::AdifValue(record, "country")));
+    FUZZ_CHECK(entry.state == OneLine(plain::AdifValue(record, "state")));
+    FUZZ_CHECK(entry.qslVia == OneLine(plain::AdifValue(record, "qsl_via")));
+    FUZZ_CHECK(entry.source == OneLine(plain::AdifValue(record, "app_morvel_address_source")));
+    FUZZ_CHECK(entry.date == OneLine(plain::AdifValue(record, "app_morvel_address_date")));
+}
+
+// A value of an import: the international form where it holds more than
+// blanks and line breaks.
+std::string Preferred(const std::vector<plain::AdifField>& record, const std::string& name)
+{
+    const std::string intl = plain::AdifValue(record, name + "_intl");
+    return OneLine(intl).empty() ? plain::AdifValue(record, name) : intl;
+}
+
+// The import of the plain rule: each station's record of the latest QSO
+// date (the last of equal ones) among those with an address.
+void CompareImport(const morvel::AddressImport& import, const plain::AdifFile& file)
+{
+    std::map<std::string, std::size_t> chosen;
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+        const auto& record = file.records[i];
+        const std::string station = morvel::StationKey(plain::AdifValue(record, "call"));
+        if (station.empty() || PlainLines(Preferred(record, "address")).empty())
+            continue;
+        const auto found = chosen.find(station);
+        if (found == chosen.end()
+            || Trim(plain::AdifValue(record, "qso_date")) >= Trim(plain::AdifValue(file.records[found->second], "qso_date")))
+            chosen[station] = i;
+    }
+    FUZZ_CHECK(import.entries.size() == chosen.size());
+    for (const morvel::AddressEntry& entry : import.entries) {
+        const auto found = chosen.find(entry.call);
+        FUZZ_CHECK(found != chosen.end());
+        const auto& record = file.records[found->second];
+        FUZZ_CHECK(entry.lines == PlainLines(Preferred(record, "address")));
+        FUZZ_CHECK(entry.name == OneLine(Preferred(record, "name")));
+        FUZZ_CHECK(entry.country == OneLine(Preferred(record, "country")));
+        FUZZ_CHECK(entry.qslVia == OneLine(Preferred(record, "qsl_via")));
+    }
 }
 
 } // namespace
@@ -84,8 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const morvel::AddressEntry& entry : book.entries()) {
         const std::vector<std::string> envelope = morvel::EnvelopeLines(entry);
-        if (!Trim(entry.country).empty() && entry.source != morvel::kSourceEdited)
-            FUZZ_CHECK(!envelope.empty() && envelope.back() == morvel::PostalCountry(entry.country));
+        if (!OneLine(entry.country).empty() && entry.source != morvel::kSourceEdited)
+            FUZZ_CHECK(!envelope.empty() && envelope.back() == morvel::PostalCountry(OneLine(entry.country)));
+        for (const std::string& line : envelope)
+            FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
         morvel::HasStreet(entry);
     }
 
@@ -97,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!entry.call.empty() && !entry.lines.empty() && entry.source == morvel::kSourceImport);
         FUZZ_CHECK(++stations[entry.call] == 1);
     }
+    CompareImport(import, file);
     return 0;
 }

@@ -69,6 +69,7 @@ private slots:
     void envelopeLines_data();
     void envelopeLines();
     void importTakesLatestAddress();
+    void lineBreaksWhereAnotherProgramWroteThem();
     void lookUpAgain_data();
     void lookUpAgain();
     void lookUpQueue();
@@ -236,6 +237,28 @@ void TestAddressBook::importTakesLatestAddress()
     QCOMPARE(book.find("K1ABC")->lines.size(), std::size_t(4));
 }
 
+// Two files a fuzzer found: an import whose international forms hold only
+// a line break, and a book whose country another program wrote with its
+// line end inside the value. The plain forms count, and no envelope line
+// holds a line break.
+void TestAddressBook::lineBreaksWhereAnotherProgramWroteThem()
+{
+    const AddressImport import =
+        ImportAddresses(ReadAll(QFINDTESTDATA("data/import-intl-linebreak.adi")).toStdString(), "20261217");
+    QCOMPARE(import.entries.size(), std::size_t(2));
+    QCOMPARE(import.entries[0].call, std::string("K1ABC"));
+    QCOMPARE(import.entries[0].name, std::string("John Smith"));
+    QCOMPARE(Joined(import.entries[0].lines), QByteArray("1 Main St | Springfield, IL 62701"));
+    QCOMPARE(import.entries[1].name, std::string("Ann Jones"));
+
+    AddressBook book;
+    QVERIFY(book.addRecords(ReadAll(QFINDTESTDATA("data/book-country-linebreak.adi")).toStdString()));
+    const AddressEntry* entry = book.find("DL1XYZ");
+    QVERIFY(entry);
+    QCOMPARE(entry->country, std::string("Germany"));
+    QCOMPARE(Joined(EnvelopeLines(*entry)), QByteArray("Hans Alt | Hauptstr. 5 | 12345 Berlin | GERMANY"));
+}
+
 void TestAddressBook::lookUpAgain_data()
 {
     QTest::addColumn<QByteArray>("source");
@@ -318,6 +341,22 @@ void TestAddressBook::townOrder_data()
                         << TownOrder::TownThenPostcode << QByteArray("Jo Doe | 1 Main St | Apt 2 | Dublin | D02 X285 | IRELAND");
     QTest::newRow("DE") << QByteArray("Germany") << QByteArray("Berlin") << QByteArray("BE") << QByteArray("12345")
                         << TownOrder::ZipTown << QByteArray("Jo Doe | 1 Main St | Apt 2 | 12345 Berlin | GERMANY");
+    QTest::newRow("IT: the province after the town in capitals")
+        << QByteArray("Italy") << QByteArray("Latisana") << QByteArray("UD") << QByteArray("33053")
+        << TownOrder::ZipTownProvince << QByteArray("Jo Doe | 1 Main St | Apt 2 | 33053 LATISANA UD | ITALY");
+    QTest::newRow("JP: Latin order, the postcode last")
+        << QByteArray("Japan") << QByteArray("Yawatahama-shi") << QByteArray("Ehime") << QByteArray("796-0010")
+        << TownOrder::TownStateZip << QByteArray("Jo Doe | 1 Main St | Apt 2 | Yawatahama-shi, Ehime 796-0010 | JAPAN");
+    QTest::newRow("NL: two blanks before the town in capitals")
+        << QByteArray("Netherlands") << QByteArray("Amsterdam") << QByteArray() << QByteArray("1234 AB")
+        << TownOrder::ZipTownCapitals << QByteArray("Jo Doe | 1 Main St | Apt 2 | 1234 AB  AMSTERDAM | NETHERLANDS");
+    QTest::newRow("BR: the town and state, then the CEP alone")
+        << QByteArray("Brazil") << QByteArray("Curitiba") << QByteArray("PR") << QByteArray("80010-000")
+        << TownOrder::TownStateThenPostcode << QByteArray("Jo Doe | 1 Main St | Apt 2 | Curitiba - PR | 80010-000 | BRAZIL");
+    QTest::newRow("RU: the town, the region, then the postcode")
+        << QByteArray("European Russia") << QByteArray("Tver") << QByteArray("Tverskaya oblast") << QByteArray("170100")
+        << TownOrder::TownRegionPostcode
+        << QByteArray("Jo Doe | 1 Main St | Apt 2 | Tver | Tverskaya oblast | 170100 | RUSSIA");
     QTest::newRow("unknown") << QByteArray("Utopia") << QByteArray("Nowhere") << QByteArray("X") << QByteArray("99")
                              << TownOrder::ZipTown << QByteArray("Jo Doe | 1 Main St | Apt 2 | 99 Nowhere | UTOPIA");
     QTest::newRow("no country, no zip") << QByteArray() << QByteArray("Nowhere") << QByteArray() << QByteArray()

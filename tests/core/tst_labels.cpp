@@ -480,29 +480,32 @@ void TestLabels::addressLabelText_data()
     QTest::addColumn<QStringList>("lines");
     const QByteArray name = "\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0 \xD0\x9F\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80"; // Анна Пример
     const QByteArray whole = Field("name", name) + Field("qth", "Springfield") + Field("country", "Utopia");
-    QTest::newRow("name, place, country; no call by default")
-        << whole << false << QStringList{QString::fromUtf8(name), "Springfield", "Utopia"};
+    QTest::newRow("name, place, country in capitals; no call by default")
+        << whole << false << QStringList{QString::fromUtf8(name), "Springfield", "UTOPIA"};
     QTest::newRow("the call where asked for") << whole << true
-                                              << QStringList{QString::fromUtf8(name), "Q1ABC", "Springfield", "Utopia"};
-    QTest::newRow("the state after the place")
+                                              << QStringList{QString::fromUtf8(name), "Q1ABC", "Springfield", "UTOPIA"};
+    QTest::newRow("the state after the place, the country as the post names it")
         << Field("name", "Rose") + Field("qth", "TORRANCE") + Field("state", "CA") + Field("country", "United States")
-        << false << QStringList{"Rose", "TORRANCE, CA", "United States"};
-    QTest::newRow("a state without a place") << Field("state", "CA") + Field("country", "United States") << false
-                                             << QStringList{"CA", "United States"};
+        << false << QStringList{"Rose", "TORRANCE, CA", "USA"};
+    QTest::newRow("without a name, the call names the station")
+        << Field("state", "CA") + Field("country", "United States") << false << QStringList{"Q1ABC", "CA", "USA"};
     QTest::newRow("the station's own state only, not my_state")
-        << Field("my_state", "ON") + Field("qth", "Leeds") << false << QStringList{"Leeds"};
+        << Field("my_state", "ON") + Field("qth", "Leeds") << false << QStringList{"Q1ABC", "Leeds"};
     QTest::newRow("blanks at both ends trimmed")
         << Field("name", "  Rose Example ") + Field("qth", "\tLeeds ") + Field("state", " YO ") + Field("country", "England  ")
-        << false << QStringList{"Rose Example", "Leeds, YO", "England"};
+        << false << QStringList{"Rose Example", "Leeds, YO", "UNITED KINGDOM"};
     QTest::newRow("no empty line") << Field("name", "   ") + Field("country", "Atlantis") << true
-                                   << QStringList{"Q1ABC", "Atlantis"};
+                                   << QStringList{"Q1ABC", "ATLANTIS"};
+    QTest::newRow("the country alone names no one: the call with it") << Field("country", "England") << false
+                                                                       << QStringList{"Q1ABC", "UNITED KINGDOM"};
     QTest::newRow("the manager's line last") << whole + Field("qsl_via", "QSL VIA Q9MGR") << false
-                                             << QStringList{QString::fromUtf8(name), "Springfield", "Utopia", "via Q9MGR"};
-    QTest::newRow("nothing known") << QByteArray() << false << QStringList{};
+                                             << QStringList{QString::fromUtf8(name), "Springfield", "UTOPIA", "via Q9MGR"};
+    QTest::newRow("nothing known but the call") << QByteArray() << false << QStringList{"Q1ABC"};
     QTest::newRow("a place ending in a comma before the state")
-        << Field("qth", "Sometown,") + Field("state", "FL") << false << QStringList{"Sometown, FL"};
-    QTest::newRow("a doubled comma in the place") << Field("qth", "Port Louis,, Riviere Noire") << false
-                                                  << QStringList{"Port Louis, Riviere Noire"};
+        << Field("name", "Rose") + Field("qth", "Sometown,") + Field("state", "FL") << false
+        << QStringList{"Rose", "Sometown, FL"};
+    QTest::newRow("a doubled comma in the place") << Field("name", "Rose") + Field("qth", "Port Louis,, Riviere Noire")
+                                                  << false << QStringList{"Rose", "Port Louis, Riviere Noire"};
 }
 
 void TestLabels::addressLabelText()

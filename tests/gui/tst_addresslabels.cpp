@@ -138,7 +138,7 @@ void TestAddressLabels::labelLinesFromTheBook_data()
     QTest::newRow("town only") << Logged("SV1ABC", Field("qth", "Sometown")) << false
                                << QByteArray("Peter | Sometown | GREECE") << false;
     QTest::newRow("not in the book") << Logged("JA1ABC", Field("name", "Taro") + Field("country", "Japan")) << false
-                                     << QByteArray("Taro | Japan") << false;
+                                     << QByteArray("Taro | JAPAN") << false;
 }
 
 void TestAddressLabels::labelLinesFromTheBook()

@@ -533,7 +533,7 @@ void TestLabelDialog::managerAndCyrillicName()
     const Pdf addressLabels{s.savePdf("address.pdf")};
     QVERIFY(!addressLabels.path.isEmpty());
     QCOMPARE(addressLabels.text(1, Cell("Avery L7160", 0)),
-             QString::fromUtf8(name) + QStringLiteral("|Q1AAA|Novosibirsk|Asiatic Russia|via F8ADY"));
+             QString::fromUtf8(name) + QStringLiteral("|Q1AAA|Novosibirsk|RUSSIA|via F8ADY"));
     QCOMPARE(addressLabels.text(1, Cell("Avery L7160", 1)), QStringLiteral("Bob|Q2BBB"));
 
     // Every font is embedded, and it is a face whose zero is a plain 0.

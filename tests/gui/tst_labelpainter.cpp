@@ -160,14 +160,14 @@ void TestLabelPainter::wrapsThenShrinksThenShortens_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("smaller");   // the label takes a smaller size than the body
     QTest::addColumn<bool>("shortened"); // some text ends in "…"
-    QTest::newRow("a line that fits stays whole") << QByteArray("Via Roma 4") << QStringList{"Name", "Via Roma 4", "Utopia"}
+    QTest::newRow("a line that fits stays whole") << QByteArray("Via Roma 4") << QStringList{"Name", "Via Roma 4", "UTOPIA"}
                                                   << false << false;
     QTest::newRow("too wide: wraps at a blank, same size, the postcode with its town")
         << QByteArray("Via Giuseppe Pitre 4 90135 PALERMO PA")
-        << QStringList{"Name", "Via Giuseppe Pitre 4", "90135 PALERMO PA", "Utopia"} << false << false;
+        << QStringList{"Name", "Via Giuseppe Pitre 4", "90135 PALERMO PA", "UTOPIA"} << false << false;
     QTest::newRow("a long town: after its hyphen, not after the postcode")
         << QByteArray("07987 Mohlsdorf-Teichwolframsdorf Thueringen")
-        << QStringList{"Name", "07987 Mohlsdorf-", "Teichwolframsdorf", "Thueringen", "Utopia"} << false << false;
+        << QStringList{"Name", "07987 Mohlsdorf-", "Teichwolframsdorf", "Thueringen", "UTOPIA"} << false << false;
     QTest::newRow("too many lines when wrapped: a smaller size")
         << QByteArray("Via Giuseppe Pitre 4 90135 PALERMO PA Via Giuseppe Pitre 4 90135 PALERMO PA Via Giuseppe "
                       "Pitre 4 90135 PALERMO PA Via Giuseppe Pitre 4 90135 PALERMO PA")
@@ -218,7 +218,7 @@ void TestLabelPainter::wrapsThenShrinksThenShortens()
         // Nothing is lost: the words are all there, in their order (a word
         // broken after its hyphen goes on without a blank).
         QCOMPARE(shown.join(QLatin1Char(' ')).replace(QStringLiteral("- "), QStringLiteral("-")),
-                 QStringLiteral("Name ") + QString::fromLatin1(qth) + QStringLiteral(" Utopia"));
+                 QStringLiteral("Name ") + QString::fromLatin1(qth) + QStringLiteral(" UTOPIA"));
         QCOMPARE(FirstFault(run, fitted), QString());
     }
 }

@@ -58,12 +58,15 @@ Envelope EnvelopeOf(const AddressEntry& entry)
     Envelope envelope;
     envelope.lines = entry.lines;
     const std::string name = OneLine(entry.name);
-    const std::string_view country = TrimmedBlanks(entry.country);
+    const std::string country = OneLine(entry.country);
     // What the user typed is printed as it stands.
     if (entry.source == kSourceEdited) {
         const std::size_t lines = envelope.lines.size();
         envelope.nameFirst = lines > 0 && !name.empty() && Contains(envelope.lines.front(), name);
         envelope.countryLast = lines > (envelope.nameFirst ? 1u : 0u) && IsCountryLine(envelope.lines.back(), country);
+        // Only the country line in capitals, as the post asks of every envelope.
+        if (envelope.countryLast)
+            envelope.lines.back() = UpperAscii(envelope.lines.back());
         return envelope;
     }
     if (!name.empty()) {
@@ -116,6 +119,11 @@ constexpr CountryName kPostalCountries[] = {
     {"EUROPEAN RUSSIA", "RUSSIA"},
     {"ASIATIC RUSSIA", "RUSSIA"},
     {"KALININGRAD", "RUSSIA"},
+    {"RUSSIAN FEDERATION", "RUSSIA"},
+    {"THE NETHERLANDS", "NETHERLANDS"},
+    {"HOLLAND", "NETHERLANDS"},
+    {"ITALIA", "ITALY"},
+    {"BRASIL", "BRAZIL"},
     {"SARDINIA", "ITALY"},
     {"SICILY", "ITALY"},
     {"CORSICA", "FRANCE"},
@@ -130,18 +138,40 @@ struct CountryOrder {
     TownOrder order;
 };
 
+// Each row follows the rule its national post publishes for addresses from
+// abroad; a country the table does not name takes "12345 Town".
 constexpr CountryOrder kTownOrders[] = {
+    // USPS Publication 28: city, state abbreviation and ZIP Code on one line.
     {"USA", TownOrder::TownStateZip},
     {"PUERTO RICO", TownOrder::TownStateZip},
     {"GUAM", TownOrder::TownStateZip},
     {"US VIRGIN ISLANDS", TownOrder::TownStateZip},
+    // Canada Post's addressing guidelines: municipality, province, postal code.
     {"CANADA", TownOrder::TownStateZip},
+    // Australia Post: locality, state, postcode on the last line.
     {"AUSTRALIA", TownOrder::TownStateZip},
+    // Japan Post, mail from abroad in Latin letters: the city, the
+    // prefecture and the postcode last ("YAWATAHAMA-SHI, EHIME 796-0010").
+    {"JAPAN", TownOrder::TownStateZip},
+    // Royal Mail: the post town, then the postcode on a line of its own.
     {"UNITED KINGDOM", TownOrder::TownThenPostcode},
-    {"IRELAND", TownOrder::TownThenPostcode},
     {"ISLE OF MAN", TownOrder::TownThenPostcode},
     {"JERSEY", TownOrder::TownThenPostcode},
     {"GUERNSEY", TownOrder::TownThenPostcode},
+    // An Post: the town, then the Eircode on a line of its own.
+    {"IRELAND", TownOrder::TownThenPostcode},
+    // Poste Italiane: CAP, the town in capitals and the province's two
+    // letters on one line ("33053 LATISANA UD").
+    {"ITALY", TownOrder::ZipTownProvince},
+    {"SAN MARINO", TownOrder::ZipTownProvince},
+    // PostNL: the postcode, two blanks and the town in capitals
+    // ("1234 AB  AMSTERDAM").
+    {"NETHERLANDS", TownOrder::ZipTownCapitals},
+    // Correios: the town and the state's letters ("Curitiba - PR"), then the
+    // CEP alone on the last line.
+    {"BRAZIL", TownOrder::TownStateThenPostcode},
+    // Russian Post: the town, the region, then the postcode.
+    {"RUSSIA", TownOrder::TownRegionPostcode},
 };
 
 } // namespace
@@ -168,9 +198,12 @@ bool HasStreet(const AddressEntry& entry)
     return lines >= 2;
 }
 
-std::vector<std::string> EnvelopeLines(const AddressEntry& entry)
+std::vector<std::string> EnvelopeLines(const AddressEntry& entry, bool* nameFirst)
 {
-    return EnvelopeOf(entry).lines;
+    Envelope envelope = EnvelopeOf(entry);
+    if (nameFirst)
+        *nameFirst = envelope.nameFirst;
+    return std::move(envelope.lines);
 }
 
 bool AddressBook::addRecords(std::string_view bytes)
@@ -184,12 +217,14 @@ bool AddressBook::addRecords(std::string_view bytes)
         AddressEntry entry;
         entry.call = call;
         entry.lines = AddressLines(record.value("address"));
-        entry.name = std::string(record.value("name"));
-        entry.country = std::string(record.value("country"));
-        entry.state = std::string(record.value("state"));
-        entry.qslVia = std::string(record.value("qsl_via"));
-        entry.source = std::string(record.value("app_morvel_address_source"));
-        entry.date = std::string(record.value("app_morvel_address_date"));
+        // Another program may have written a line break into a value of one
+        // line: it is a blank.
+        entry.name = OneLine(record.value("name"));
+        entry.country = OneLine(record.value("country"));
+        entry.state = OneLine(record.value("state"));
+        entry.qslVia = OneLine(record.value("qsl_via"));
+        entry.source = OneLine(record.value("app_morvel_address_source"));
+        entry.date = OneLine(record.value("app_morvel_address_date"));
         put(std::move(entry));
     }
     return !reader.endsInsideRecord();
@@ -320,9 +355,10 @@ AddressImport ImportAddresses(std::string_view bytes, std::string_view date)
     std::unordered_map<std::string, std::size_t> index;
     AdifReader reader(bytes);
     AdifRecord record;
+    // The international form where it holds more than blanks and line breaks.
     const auto either = [&record](std::string_view intl, std::string_view plain) {
         const std::string_view value = TrimmedBlanks(record.value(intl));
-        return value.empty() ? TrimmedBlanks(record.value(plain)) : value;
+        return OneLine(value).empty() ? TrimmedBlanks(record.value(plain)) : value;
     };
     while (reader.next(record)) {
         ++import.records;
@@ -388,6 +424,36 @@ std::string PostalCountry(std::string_view country)
     return upper;
 }
 
+namespace {
+
+// The lines of town, state and postcode in a country's order; empty ones
+// are left out by the caller.
+std::vector<std::string> TownLines(TownOrder order, const std::string& town, const std::string& zip,
+                                   const std::string& state)
+{
+    switch (order) {
+    case TownOrder::ZipTown:
+        return {OneLine(zip + " " + town)};
+    case TownOrder::TownStateZip: {
+        const std::string stateZip = OneLine(state + " " + zip);
+        return {town.empty() ? stateZip : stateZip.empty() ? town : town + ", " + stateZip};
+    }
+    case TownOrder::TownThenPostcode:
+        return {town, zip};
+    case TownOrder::ZipTownProvince:
+        return {OneLine(zip + " " + UpperAscii(town) + " " + state)};
+    case TownOrder::ZipTownCapitals:
+        return {zip.empty() || town.empty() ? OneLine(zip + " " + UpperAscii(town)) : zip + "  " + UpperAscii(town)};
+    case TownOrder::TownStateThenPostcode:
+        return {town.empty() || state.empty() ? OneLine(town + " " + state) : town + " - " + state, zip};
+    case TownOrder::TownRegionPostcode:
+        return {town, state, zip};
+    }
+    return {};
+}
+
+} // namespace
+
 std::vector<std::string> PostalLines(const AddressParts& parts)
 {
     std::vector<std::string> lines;
@@ -401,20 +467,8 @@ std::vector<std::string> PostalLines(const AddressParts& parts)
     const std::string town = OneLine(parts.town);
     const std::string zip = OneLine(parts.zip);
     const std::string state = OneLine(parts.state);
-    switch (TownOrderOf(parts.country)) {
-    case TownOrder::ZipTown:
-        add(OneLine(zip + " " + town));
-        break;
-    case TownOrder::TownStateZip: {
-        const std::string stateZip = OneLine(state + " " + zip);
-        add(town.empty() ? stateZip : stateZip.empty() ? town : town + ", " + stateZip);
-        break;
-    }
-    case TownOrder::TownThenPostcode:
-        add(town);
-        add(zip);
-        break;
-    }
+    for (const std::string& line : TownLines(TownOrderOf(parts.country), town, zip, state))
+        add(line);
     add(PostalCountry(parts.country));
     return lines;
 }

@@ -141,9 +141,13 @@ MergeCount MergeAddresses(AddressBook& book, const std::vector<AddressEntry>& en
 
 // How the town, the state and the postcode stand in a country's addresses.
 enum class TownOrder {
-    ZipTown,            // "12345 TOWN" (the default)
-    TownStateZip,       // "TOWN, ST ZIP" (US, Canada, Australia)
-    TownThenPostcode,   // "TOWN", then the postcode on a line of its own (UK, Ireland)
+    ZipTown,               // "12345 Town" (the default)
+    TownStateZip,          // "Town, ST ZIP" (US, Canada, Australia, Japan)
+    TownThenPostcode,      // "Town", then the postcode on a line of its own (UK, Ireland)
+    ZipTownProvince,       // "33053 LATISANA UD" (Italy)
+    ZipTownCapitals,       // "1234 AB  AMSTERDAM" (the Netherlands)
+    TownStateThenPostcode, // "Town - UF", then the postcode on a line of its own (Brazil)
+    TownRegionPostcode,    // "Town", the region, then the postcode, each on a line (Russia)
 };
 
 // The order for a country as callbooks and logs name it, in English, in any
@@ -172,8 +176,9 @@ std::vector<std::string> PostalLines(const AddressParts& parts);
 
 // The lines of an entry for an envelope: its address, the name first where
 // the address does not begin with it, the country last in capitals where
-// the address does not end with it.
-std::vector<std::string> EnvelopeLines(const AddressEntry& entry);
+// the address does not end with it; no line holds a line break. nameFirst,
+// where given, receives whether the first line is the name.
+std::vector<std::string> EnvelopeLines(const AddressEntry& entry, bool* nameFirst = nullptr);
 
 // The address book as last read, read again only when the file has changed.
 class AddressBookFile {

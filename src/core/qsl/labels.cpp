@@ -389,15 +389,17 @@ std::vector<std::string> SheetAddressLines(std::string_view entry, const std::st
         if (!line.empty())
             lines.emplace_back(line);
     };
-    add(TrimmedBlanks(FieldView(entry, "<name:")));
-    if (addressCall)
+    const std::string_view name = TrimmedBlanks(FieldView(entry, "<name:"));
+    add(name);
+    // Every envelope names someone: without a name, the call.
+    if (addressCall || name.empty())
         add(CallAsPrinted(TrimmedBlanks(FieldView(entry, "<call:")), slashedZero));
     std::string place = TidyPlace(TrimmedBlanks(FieldView(entry, "<qth:")));
     const std::string_view state = TrimmedBlanks(FieldView(entry, "<state:"));
     if (!state.empty())
         place += (place.empty() ? "" : ", ") + std::string(state);
     add(place);
-    add(TrimmedBlanks(FieldView(entry, "<country:")));
+    add(PostalCountry(TrimmedBlanks(FieldView(entry, "<country:"))));
     if (!manager.empty())
         add("via " + CallAsPrinted(manager, slashedZero));
     return lines;
@@ -420,17 +422,23 @@ std::vector<std::string> BookAddressLines(std::string_view entry, const AddressB
     const std::string_view call = TrimmedBlanks(FieldView(entry, "<call:"));
     const std::string manager = StationManager(entry, book);
     const AddressEntry* managed = manager.empty() ? nullptr : book.find(manager);
+    // An address of the book begins with the name where it knows one; the
+    // ADIF ADDRESS field holds the whole address, the name first. Only an
+    // address with nothing but its country names no one: the call does.
+    bool named = false;
     if (managed) {
-        std::vector<std::string> lines = EnvelopeLines(*managed);
+        std::vector<std::string> lines = EnvelopeLines(*managed, &named);
+        if (lines.size() <= 1)
+            lines.insert(lines.begin(), CallAsPrinted(managed->call, slashedZero));
         lines.insert(lines.begin(), "QSL for " + CallAsPrinted(call, slashedZero));
         return lines;
     }
     const AddressEntry* station = book.find(call);
     if (!station)
         return {};
-    std::vector<std::string> lines = EnvelopeLines(*station);
-    if (addressCall && !call.empty())
-        lines.insert(lines.begin() + (lines.empty() ? 0 : 1), CallAsPrinted(call, slashedZero));
+    std::vector<std::string> lines = EnvelopeLines(*station, &named);
+    if (!call.empty() && (addressCall || lines.size() <= 1))
+        lines.insert(lines.begin() + (lines.empty() || lines.size() <= 1 ? 0 : 1), CallAsPrinted(call, slashedZero));
     if (!manager.empty())
         lines.push_back("via " + CallAsPrinted(manager, slashedZero));
     return lines;
