@@ -101,6 +101,17 @@ private:
     bool placed_ = false;
 };
 
+// The window's edges along one axis, where the least covered place of a
+// window of that extent lies: at a screen edge, or with an edge of the
+// window on an edge of another.
+QList<int> EdgePlaces(int screenStart, int screenEnd, int extent, const QList<QPair<int, int>>& others)
+{
+    QList<int> places{screenStart, screenEnd + 1 - extent};
+    for (const auto& [start, end] : others)
+        places << start << end + 1 << start - extent << end + 1 - extent;
+    return places;
+}
+
 } // namespace
 
 void RememberWindowPlace(QWidget* window, const QWidget* neighbour)
@@ -122,6 +133,19 @@ QPoint FreePlace(const QSize& outer, const QRect& screen, const QList<QRect>& op
     candidates << screen.topLeft() << QPoint(screen.right() + 1 - outer.width(), screen.top())
                << QPoint(screen.left(), screen.bottom() + 1 - outer.height())
                << QPoint(screen.right() + 1 - outer.width(), screen.bottom() + 1 - outer.height());
+    // Between these places the covered area changes in proportion along
+    // each axis, so that the least covered place on the screen is one of them.
+    QList<QPair<int, int>> across, down;
+    for (const QRect& other : open) {
+        across << qMakePair(other.left(), other.right());
+        down << qMakePair(other.top(), other.bottom());
+    }
+    const QList<int> lefts = EdgePlaces(screen.left(), screen.right(), outer.width(), across);
+    const QList<int> tops = EdgePlaces(screen.top(), screen.bottom(), outer.height(), down);
+    for (int top : tops) {
+        for (int left : lefts)
+            candidates << QPoint(left, top);
+    }
 
     QPoint best;
     qint64 least = -1;

@@ -26,7 +26,9 @@ void RememberWindowPlace(QWidget* window, const QWidget* neighbour = nullptr);
 // among the open windows (their frames): the place inside the screen, as
 // far as the window fits, that covers the least of them. The candidates, in
 // the order that breaks ties: right of the neighbour, left of it, below it,
-// above it, the same beside each other window, then the screen's corners.
+// above it, the same beside each other window, the screen's corners, then
+// every place where an edge of the window meets an edge of the screen or of
+// another window.
 QPoint FreePlace(const QSize& outer, const QRect& screen, const QList<QRect>& open, const QRect& neighbour);
 
 } // namespace morvel
