@@ -148,12 +148,14 @@ private:
 
     // Once shown the window has its own frame: where it differs from the one
     // that stood in for it, the window moves so that its frame is where the
-    // rule put it.
+    // rule put it. A frame not known yet is left as it is rather than taken
+    // for none, which would lift the title bar by its own height.
     void MendForFrame()
     {
+        const bool known = !framed_->frameMargins().isNull();
         const QPoint frameNow = framed_->frameGeometry().topLeft();
         StopWatchingFrame();
-        if (frameNow != frameAt_)
+        if (known && frameNow != frameAt_)
             window_->move(window_->pos() + frameAt_ - frameNow);
         Keep();
     }
