@@ -19,9 +19,12 @@ packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-dejavu-core hamradi
 # The install test checks the desktop entry and the metainfo with these, and
 # makes the Debian package with dpkg-shlibdeps.
 # poppler-utils: the label tests read their PDF back; xvfb and xdotool drive
-# the real program in the smoke tests; clang and its run-time libraries build
-# the sanitized tests and the fuzz targets.
-$program_only || packages+=(desktop-file-utils appstream dpkg-dev poppler-utils xvfb xdotool clang libclang-rt-dev)
+# the real program in the smoke tests; openbox frames its windows as a
+# desktop's window manager does, and x11-utils (xprop, xwininfo) reads the
+# frames back from the X server; clang and its run-time libraries build the
+# sanitized tests and the fuzz targets.
+$program_only || packages+=(desktop-file-utils appstream dpkg-dev poppler-utils xvfb xdotool openbox x11-utils clang
+                            libclang-rt-dev)
 packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do

@@ -209,6 +209,10 @@ void TestWindowPlaces::freePlace_data()
     QTest::newRow("right and left of the neighbour taken: below it")
         << desktop << QList<QRect>{main, qsl, QRect(1213, 20, 700, 1000)} << QSize(500, 500)
         << QRect(654, 464, 500, 500);
+    QTest::newRow("free only where the edges of two windows meet")
+        << QRect(0, 0, 1000, 800)
+        << QList<QRect>{QRect(300, 300, 250, 150), QRect(500, 50, 250, 450), QRect(100, 150, 100, 400)}
+        << QSize(300, 350) << QRect(200, 450, 300, 350);
     QTest::newRow("a laptop screen with no free place: the least covered")
         << QRect(0, 0, 1366, 768) << QList<QRect>{main, qsl} << QSize(524, 574) << QRect(842, 194, 524, 574);
     QTest::newRow("larger than the screen: from its corner") << QRect(0, 0, 800, 600) << QList<QRect>{main}
