@@ -196,7 +196,8 @@ void TestAddressLabels::importFromAnotherLogger()
         typed.source = std::string(kSourceEdited);
         return typed;
     }()});
-    const QString path = folder_->filePath(QStringLiteral("export.adi"));
+    const QString path = folder_->filePath(QStringLiteral("export of the whole log from another logger for the "
+                                                          "address book.adi"));
     QVERIFY(WriteAll(path, "<ADIF_VER:5>3.1.4 <EOH>\n"
                            "<CALL:5>K1ABC <QSO_DATE:8>20250505 <ADDRESS:37>Jo Doe\r\n1 Main St\r\nTorrance, CA 90501 "
                            "<COUNTRY:13>United States <EOR>\n"
@@ -205,11 +206,20 @@ void TestAddressLabels::importFromAnotherLogger()
     TForm2 form(*logbook_);
     List(*logbook_, {Logged("K1ABC")});
     LabelDialog* dialog = openDialog(form);
+    dialog->show();
+    const QSize before = dialog->size();
     dialogs_->openNames = {path};
     Click(dialog, "BtAddressImport");
     QCOMPARE(dialogs_->errors, QStringList());
-    QVERIFY(child<QLabel>(dialog, "LbCounts")->toolTip().endsWith(
-        QStringLiteral("; 1 address imported from export.adi (1 new, 0 replaced, 1 typed by hand kept)")));
+    // The result shows whole below the counts: the dialog keeps its width and
+    // grows in height as the lines of the result need.
+    auto* result = child<QLabel>(dialog, "LbResult");
+    QCOMPARE(result->text(), QStringLiteral("1 address imported from export of the whole log from another logger for the "
+                                            "address book.adi (1 new, 0 replaced, 1 typed by hand kept)"));
+    QTRY_COMPARE(dialog->width(), before.width());
+    QTRY_VERIFY(result->height() >= result->heightForWidth(result->width()));
+    QVERIFY(result->heightForWidth(result->width()) > result->fontMetrics().lineSpacing());
+    QVERIFY(dialog->height() > before.height());
     // The label takes the address at once.
     QVERIFY(child<QLabel>(dialog, "LbCounts")->toolTip().startsWith(QStringLiteral("1 QSO listed, 0 left out")));
     logbook_->addressBook().refresh();

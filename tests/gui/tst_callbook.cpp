@@ -496,8 +496,7 @@ void TestCallbook::dialogLooksUpAndSaysWhat()
     QTest::mouseClick(child<QPushButton>(dialog, "BtLookup"), Qt::LeftButton);
     // The station that refuses cards is not asked.
     QCOMPARE(server_->requests.size(), 2);
-    QVERIFY(child<QLabel>(dialog, "LbCounts")->toolTip().contains(
-        QStringLiteral("look-up at QRZ: 1 found, 0 not found, 0 failed")));
+    QCOMPARE(child<QLabel>(dialog, "LbResult")->text(), QStringLiteral("look-up at QRZ: 1 found, 0 not found, 0 failed"));
     settings.sync();
     QCOMPARE(settings.value(QStringLiteral("Callbook/service")).toString(), QStringLiteral("qrz"));
     QCOMPARE(settings.value(QStringLiteral("Callbook/user")).toString(), QStringLiteral("dialoguser"));

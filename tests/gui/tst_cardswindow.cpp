@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -58,6 +60,16 @@ struct Fixture : Form1Fixture {
         return child<T>(window(), name);
     }
     QTableView* table() const { return in<QTableView>("TvCardQsos"); }
+    // The column headed so.
+    int column(const char* header) const
+    {
+        const QAbstractItemModel* model = table()->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->headerData(column, Qt::Horizontal).toString() == QLatin1String(header))
+                return column;
+        }
+        return -1;
+    }
     // The rows as "date UTC state", ticked rows marked [x], untickable [-].
     QStringList rows() const
     {
@@ -67,8 +79,8 @@ struct Fixture : Form1Fixture {
             const QModelIndex date = model->index(row, 0);
             const QVariant check = date.data(Qt::CheckStateRole);
             const QString box = !check.isValid() ? QStringLiteral("[-]") : check.toInt() == Qt::Checked ? QStringLiteral("[x]") : QStringLiteral("[ ]");
-            shown << box + ' ' + date.data().toString() + ' ' + model->index(row, 1).data().toString() + ' '
-                    + model->index(row, 5).data().toString();
+            shown << box + ' ' + date.data().toString() + ' ' + model->index(row, column("UTC")).data().toString() + ' '
+                    + model->index(row, column("card")).data().toString();
         }
         return shown;
     }
@@ -103,6 +115,7 @@ private slots:
     void bundleFromTheKeyboard();
     void undoTakesBackTheLastMarking();
     void callWithoutQso();
+    void callsShownAndNothingToTick();
     void lotwConfirmationsAreNoPaperCards();
 
 private:
@@ -177,6 +190,45 @@ void TestCardsWindow::undoTakesBackTheLastMarking()
     QCOMPARE(f.rows(), QStringList({"[ ] 2024-01-05 1000 no card yet"}));
     QCOMPARE(f.counts(), QStringLiteral("marked in this window: 1 QSO \u00b7 replies due in the file: 1"));
     QVERIFY(QFile::exists(QString::fromLatin1(kReceivedLedgerFile) + ".bak"));
+}
+
+// Each row names the call as logged, so that a card of OK/OM1WS is told
+// from one of OM1WS/P; every column fits the window's first width; a
+// station whose QSOs are all confirmed by a card says so, and Enter or
+// Escape in the list goes back to the call.
+void TestCardsWindow::callsShownAndNothingToTick()
+{
+    Fixture f;
+    f.type(QStringLiteral("Q1AA"));
+    const QAbstractItemModel* model = f.table()->model();
+    QStringList calls;
+    for (int row = 0; row < model->rowCount(); ++row)
+        calls << model->index(row, f.column("call")).data().toString();
+    QCOMPARE(calls, (QStringList{"q1aa", "Q1AA/P", "Q1AA"}));
+    QCOMPARE(model->index(2, f.column("RST sent")).data().toString(), QStringLiteral("599"));
+    QVERIFY(!f.table()->horizontalScrollBar()->isVisible());
+    int wide = 0;
+    for (int column = 0; column < model->columnCount(); ++column)
+        wide += f.table()->horizontalHeader()->sectionSize(column);
+    QVERIFY2(wide <= f.table()->viewport()->width(), qPrintable(QString::number(wide)));
+    QTest::keyClick(f.table(), Qt::Key_Escape);
+    QLineEdit* edit = f.in<QLineEdit>("EdCardCall");
+    QCOMPARE(f.focused(), edit);
+
+    f.type(QStringLiteral("Q2BB"));
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QTest::keyClick(f.table(), Qt::Key_Return, Qt::ControlModifier);
+    f.type(QStringLiteral("Q2BB/P"));
+    QCOMPARE(f.rows(), QStringList({"[-] 2024-01-05 1000 received " + QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate)
+                                    + " (bureau), reply due"}));
+    QCOMPARE(f.note(), QStringLiteral("The QSO with Q2BB/P is confirmed already; Enter or Escape goes back to the call."));
+    QTest::keyClick(f.table(), Qt::Key_Space);
+    QTest::keyClick(f.table(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(f.note(), QStringLiteral("The QSO with Q2BB/P is confirmed already; Enter or Escape goes back to the call."));
+    QCOMPARE(Ledger(), QStringList({"1000004 B"}));
+    QTest::keyClick(f.table(), Qt::Key_Return);
+    QCOMPARE(f.focused(), edit);
+    QCOMPARE(edit->selectedText(), QStringLiteral("Q2BB/P"));
 }
 
 // No dialog: a line in the window, and the field ready for the next card.

@@ -780,7 +780,10 @@ void TestLabelDialog::markedQsosAreLeftOutNextTime()
     QCOMPARE(s.dialogs.questions.size(), 2);
     QCOMPARE(LedgerLines(), (QStringList{"1000001 B", "1000002 B"}));
     QCOMPARE(counts->text(), QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 0 on "
-                                            "labels; 2 records added to QSLsent.adi"));
+                                            "labels"));
+    auto* result = child<QLabel>(s.dialog, "LbResult");
+    QCOMPARE(result->text(), QStringLiteral("2 records added to QSLsent.adi"));
+    QVERIFY(result->isVisible());
 
     // The dialog opened again, after the next read added a QSO; what the
     // marking added is said until the next labels go out.
@@ -788,7 +791,8 @@ void TestLabelDialog::markedQsosAreLeftOutNextTime()
     s.add(Logged("1000004", "Q4DDD"));
     s.open();
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 1 on "
-                                            "labels; 2 records added to QSLsent.adi"));
+                                            "labels"));
+    QCOMPARE(result->text(), QStringLiteral("2 records added to QSLsent.adi"));
     QCOMPARE(child<QCheckBox>(s.dialog, "CbSkipSent")->toolTip(),
              QStringLiteral("QSLsent.adi holds 2 of the 4 listed QSOs as sent"));
     s.dialogs.yesNoAnswers.push_back(false);
@@ -806,7 +810,7 @@ void TestLabelDialog::markedQsosAreLeftOutNextTime()
     QCOMPARE(s.dialogs.questions.last(),
              QStringLiteral("Mark as sent|Mark the 1 QSO on these labels as sent? 2 others are marked already."));
     QCOMPARE(LedgerLines(), (QStringList{"1000001 B", "1000002 B", "1000004 B"}));
-    QVERIFY2(counts->text().endsWith(QLatin1String("; 1 record added to QSLsent.adi")), qPrintable(counts->text()));
+    QCOMPARE(result->text(), QStringLiteral("1 record added to QSLsent.adi"));
     // Labels of QSOs that are all marked already ask nothing.
     const int asked = s.dialogs.questions.size();
     QVERIFY(!s.savePdf("third.pdf").isEmpty());
@@ -835,8 +839,8 @@ void TestLabelDialog::addressLabelsMarkTheirStations()
     QCOMPARE(LedgerLines(), (QStringList{"1000001 D", "1000003 D"}));
     // Each QSO counts under the first reason that leaves it out.
     QCOMPARE(child<QLabel>(s.dialog, "LbCounts")->text(),
-             QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 2, already sent: 1), 0 on labels; "
-                            "2 records added to QSLsent.adi"));
+             QStringLiteral("3 QSOs listed, 3 left out (the station's wish: 2, already sent: 1), 0 on labels"));
+    QCOMPARE(child<QLabel>(s.dialog, "LbResult")->text(), QStringLiteral("2 records added to QSLsent.adi"));
 }
 
 void TestLabelDialog::printedLabelsAreMarkedToo()

@@ -22,54 +22,6 @@
 
 namespace morvel {
 
-namespace {
-
-enum Column { kDate, kUtc, kBand, kMode, kReport, kState, kColumns };
-
-QString DateShown(std::string_view date)
-{
-    if (date.size() == 8)
-        return ShownText(date.substr(0, 4)) + QLatin1Char('-') + ShownText(date.substr(4, 2)) + QLatin1Char('-')
-            + ShownText(date.substr(6, 2));
-    return ShownText(date);
-}
-
-QString ViaShown(std::string_view via)
-{
-    if (via == "B")
-        return QStringLiteral(" (bureau)");
-    if (via == "D")
-        return QStringLiteral(" (direct)");
-    return via.empty() ? QString() : QStringLiteral(" (%1)").arg(ShownText(via));
-}
-
-bool Yes(std::string_view value)
-{
-    return value == "Y" || value == "V";
-}
-
-} // namespace
-
-QString CardStateText(std::string_view qso, const QslLedger& sent, const QslLedger& received, bool lotw)
-{
-    QStringList parts;
-    if (const SentMark* mark = sent.markOf(qso))
-        parts << QStringLiteral("sent %1").arg(DateShown(mark->date)) + ViaShown(mark->via);
-    else if (Yes(FieldView(qso, "<qsl_sent:")))
-        parts << (QStringLiteral("sent %1").arg(DateShown(FieldView(qso, "<qslsdate:"))).trimmed()
-                  + ViaShown(FieldView(qso, "<qsl_sent_via:")));
-    if (Yes(FieldView(qso, "<qsl_rcvd:")))
-        parts << (QStringLiteral("received %1").arg(DateShown(FieldView(qso, "<qslrdate:"))).trimmed()
-                  + ViaShown(FieldView(qso, "<qsl_rcvd_via:")));
-    else if (const SentMark* mark = received.markOf(qso))
-        parts << QStringLiteral("received %1").arg(DateShown(mark->date)) + ViaShown(mark->via);
-    if (lotw)
-        parts << QStringLiteral("LoTW");
-    if (ReplyDue(qso, &sent, &received))
-        parts << QStringLiteral("reply due");
-    return parts.isEmpty() ? QStringLiteral("no card yet") : parts.join(QStringLiteral(", "));
-}
-
 CardsWindow::CardsWindow(Logbook& logbook, QWidget* parent) : QWidget(parent, Qt::Window), logbook_(logbook)
 {
     setObjectName(QStringLiteral("CardsWindow"));
@@ -113,8 +65,9 @@ void CardsWindow::buildControls()
     top->addWidget(BtCardUndo);
 
     model_ = new QStandardItemModel(0, kColumns, this);
-    model_->setHorizontalHeaderLabels({QStringLiteral("date"), QStringLiteral("UTC"), QStringLiteral("band"),
-                                       QStringLiteral("mode"), QStringLiteral("sent"), QStringLiteral("card")});
+    model_->setHorizontalHeaderLabels({QStringLiteral("date"), QStringLiteral("UTC"), QStringLiteral("call"),
+                                       QStringLiteral("band"), QStringLiteral("mode"), QStringLiteral("RST sent"),
+                                       QStringLiteral("card")});
     TvCardQsos = Named<QTableView>(this, "TvCardQsos");
     TvCardQsos->setModel(model_);
     TvCardQsos->verticalHeader()->hide();
@@ -123,6 +76,8 @@ void CardsWindow::buildControls()
     TvCardQsos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TvCardQsos->setTabKeyNavigation(false);
     TvCardQsos->horizontalHeader()->setStretchLastSection(true);
+    TvCardQsos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TvCardQsos->setTextElideMode(Qt::ElideRight);
     TvCardQsos->installEventFilter(this);
 
     LbCardNote = Named<QLabel>(this, "LbCardNote");
@@ -134,7 +89,8 @@ void CardsWindow::buildControls()
     layout->addWidget(TvCardQsos, 1);
     layout->addWidget(LbCardNote);
     layout->addWidget(LbCardCounts);
-    resize(560, 320);
+    // Room for every column of a station's QSOs, the card's state last.
+    resize(720, 320);
     setTabOrder(EdCardCall, TvCardQsos);
 }
 
@@ -151,6 +107,11 @@ bool CardsWindow::eventFilter(QObject* watched, QEvent* event)
             toggleCurrent();
             return true;
         }
+        // Back to the call for the next card.
+        if (watched == TvCardQsos && (enter || key->key() == Qt::Key_Escape) && key->modifiers() == Qt::NoModifier) {
+            readyForNextCard();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -160,17 +121,6 @@ void CardsWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     showCounts();
     EdCardCall->setFocus();
-}
-
-void CardsWindow::toggleCurrent()
-{
-    const QModelIndex current = TvCardQsos->currentIndex();
-    if (!current.isValid())
-        return;
-    QStandardItem* item = model_->item(current.row(), kDate);
-    if (!item || !(item->flags() & Qt::ItemIsUserCheckable))
-        return;
-    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 void CardsWindow::EdCardCallEnter()
@@ -184,53 +134,8 @@ void CardsWindow::EdCardCallEnter()
     }
     TvCardQsos->setFocus();
     TvCardQsos->setCurrentIndex(model_->index(0, kDate));
-}
-
-bool CardsWindow::showStation()
-{
-    model_->removeRows(0, model_->rowCount());
-    listed_.clear();
-    shownCall_ = EdCardCall->text().trimmed().toStdString();
-    digest_ = logbook_.qsoDigest();
-    if (!digest_) {
-        LbCardNote->setText(logbook_.digestProblem());
-        return false;
-    }
-    const QslLedger& sent = logbook_.sentLedger().ledger();
-    const QslLedger& received = logbook_.receivedLedger().ledger();
-    logbook_.sentLedger().refresh();
-    logbook_.receivedLedger().refresh();
-    for (const std::size_t i : digest_->station(shownCall_)) {
-        listed_.push_back(digest_->record(i));
-        const std::string_view qso = listed_.back();
-        std::string_view mode = FieldView(qso, "<submode:");
-        if (mode.empty())
-            mode = FieldView(qso, "<mode:");
-        const bool lotwConfirmed = Yes(FieldView(qso, "<lotw_qsl_rcvd:")) || logbook_.lotwConfirms(qso);
-        QList<QStandardItem*> row;
-        auto* date = new QStandardItem(DateShown(FieldView(qso, "<qso_date:")));
-        if (CardReceived(qso, &received)) {
-            date->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        } else {
-            date->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            date->setCheckState(Qt::Unchecked);
-        }
-        row << date << new QStandardItem(ShownText(FieldView(qso, "<time_on:").substr(0, 4)))
-            << new QStandardItem(ShownText(FieldView(qso, "<band:"))) << new QStandardItem(ShownText(mode))
-            << new QStandardItem(ShownText(FieldView(qso, "<rst_sent:")))
-            << new QStandardItem(CardStateText(qso, sent, received, lotwConfirmed));
-        for (QStandardItem* item : row) {
-            if (item != date)
-                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        }
-        model_->appendRow(row);
-    }
-    TvCardQsos->resizeColumnsToContents();
-    if (listed_.empty()) {
-        LbCardNote->setText(QStringLiteral("No QSO with %1 in the file.").arg(ShownText(shownCall_)));
-        return false;
-    }
-    return true;
+    if (tickable() == 0)
+        LbCardNote->setText(nothingToTick());
 }
 
 void CardsWindow::readyForNextCard()
@@ -247,7 +152,9 @@ void CardsWindow::BtCardReceivedClick()
             ticked.push_back(listed_[static_cast<std::size_t>(row)]);
     }
     if (ticked.empty()) {
-        LbCardNote->setText(QStringLiteral("Tick the QSOs that the card confirms (Space), then \"received\"."));
+        LbCardNote->setText(!listed_.empty() && tickable() == 0
+                                ? nothingToTick()
+                                : QStringLiteral("Tick the QSOs that the card confirms (Space), then \"received\"."));
         return;
     }
     const std::string& path = logbook_.receivedLedger().path();

@@ -49,6 +49,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    enum Column { kDate, kUtc, kCall, kBand, kMode, kReport, kState, kColumns };
+
     void buildControls();
     void EdCardCallEnter();
     void BtCardReceivedClick();
@@ -59,6 +61,10 @@ private:
     void showCounts();
     void toggleCurrent();
     void readyForNextCard();
+    // The listed QSOs that a card can still confirm; what the note says
+    // when there is none.
+    int tickable() const;
+    QString nothingToTick() const;
 
     Logbook& logbook_;
     std::shared_ptr<const QsoDigest> digest_;

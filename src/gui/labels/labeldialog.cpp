@@ -145,6 +145,17 @@ LabelDialog::Pick LabelDialog::pick(const LabelOptions& options, bool noStreet) 
     return pick;
 }
 
+void LabelDialog::showResult(const QString& text)
+{
+    if (text == LbResult->text() && LbResult->isVisible() != text.isEmpty())
+        return;
+    LbResult->setText(text);
+    LbResult->setVisible(!text.isEmpty());
+    // The height follows the lines of the result at the dialog's width.
+    if (isVisible())
+        adjustSize();
+}
+
 void LabelDialog::showSelection()
 {
     if (!loading_)
@@ -163,11 +174,13 @@ void LabelDialog::showPick(const Pick& pick)
     const bool byRoute = options.sort == LabelSort::QslRoute;
     if (byRoute && !options.countries && !logbook_.countryFileProblem().isEmpty())
         counts += QStringLiteral("; \"QSL route\" sorts by the country field: %1").arg(logbook_.countryFileProblem());
+    LbCounts->setFullText(counts);
+    QStringList results;
     for (const QString& note : {markedNote_, addressNote_}) {
         if (!note.isEmpty())
-            counts += QStringLiteral("; %1").arg(note);
+            results << note;
     }
-    LbCounts->setFullText(counts);
+    showResult(results.join(QLatin1Char('\n')));
     BtBundles->setEnabled(byRoute);
     CbBundleLabels->setEnabled(byRoute && options.kind == LabelKind::Qso && options.route == CardRoute::Bureau);
     // How many the ledger holds, whether or not they are left out.

@@ -120,6 +120,8 @@ private:
     // The counts line and the stations left out, for the list as it is now.
     void showSelection();
     void showPick(const Pick& pick);
+    // What the last action did, whole, below the counts.
+    void showResult(const QString& text);
     void showSheet(const LabelSheet& sheet);
     bool isCustom() const;
     // The boxes of the sheet's figures in millimetres.
@@ -172,6 +174,7 @@ private:
     QPushButton* BtAddressImport = nullptr;
     QPushButton* BtForgetAddresses = nullptr;
     ElidedLabel* LbCounts = nullptr;
+    QLabel* LbResult = nullptr;
     QPushButton* BtLeftOut = nullptr;
     QPushButton* BtBundles = nullptr;
     QPlainTextEdit* MemoLeftOut = nullptr;

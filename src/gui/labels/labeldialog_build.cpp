@@ -244,10 +244,22 @@ void LabelDialog::buildCountRows(QFormLayout* form)
     BtAddressImport = Button(this, "BtAddressImport", QStringLiteral("import addresses\u2026"),
                              QStringLiteral("Takes the postal addresses (ADDRESS fields) of another logger's ADIF "
                                             "export into the address book"));
+    // What the last action did (a look-up, an import, a marking) shows
+    // whole below the counts: the line wraps and the dialog grows in
+    // height, never in width.
+    LbResult = Named<QLabel>(this, "LbResult");
+    LbResult->setWordWrap(true);
+    LbResult->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LbResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LbResult->setVisible(false);
     auto* counts = new QWidget;
     auto* countsRow = new QHBoxLayout(counts);
     countsRow->setContentsMargins(0, 0, 0, 0);
-    countsRow->addWidget(LbCounts, 1);
+    auto* countsColumn = new QVBoxLayout;
+    countsColumn->addWidget(LbCounts);
+    countsColumn->addWidget(LbResult);
+    countsColumn->addStretch();
+    countsRow->addLayout(countsColumn, 1);
     auto* countButtons = new QVBoxLayout;
     for (QPushButton* button : {BtLeftOut, BtBundles, BtLookup, BtAddressImport})
         countButtons->addWidget(button);
