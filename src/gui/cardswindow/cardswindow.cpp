@@ -90,7 +90,7 @@ void CardsWindow::buildControls()
     layout->addWidget(LbCardNote);
     layout->addWidget(LbCardCounts);
     // Room for every column of a station's QSOs, the card's state last.
-    resize(720, 320);
+    resize(600, 320);
     setTabOrder(EdCardCall, TvCardQsos);
 }
 
