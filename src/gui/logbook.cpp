@@ -6,6 +6,7 @@
 #include "utils/filemessages.h"
 #include "files/readfile.h"
 #include "utils/settings.h"
+#include "utils/showntext.h"
 #include "files/userfolder.h"
 
 #include "utils/filenames.h"
@@ -35,9 +36,9 @@ QString CountryFileProblem(const CountryFileSearch& search)
         return ReadErrorText(search.path, search.read);
     QString problem = QStringLiteral("The country file \"%1\" holds no entity.").arg(ShownPath(search.path));
     if (search.firstBadLine != 0)
-        problem += QStringLiteral(" Its line %1 is none: %2.")
-                       .arg(search.firstBadLine)
-                       .arg(QString::fromStdString(search.firstBadReason));
+        problem += QStringLiteral(" Its line %1 (\"%2\") is no entity's line: %3.")
+                       .arg(QString::number(search.firstBadLine), ShownText(search.firstBadText),
+                            QString::fromStdString(search.firstBadReason));
     return problem;
 }
 

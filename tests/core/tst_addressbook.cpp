@@ -133,11 +133,17 @@ void TestAddressBook::unreadableBookIsLeftAlone()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("QSLaddresses.adi"));
+    // A length written wrong in the middle of the book: the rest of the
+    // file is that value.
     const QByteArray cut = QByteArray(kAddressBookHeader.data(), qsizetype(kAddressBookHeader.size()))
-        + "<call:5>K1ABC <address:20>1 Main St\r\nTown <eor>\r\n<call:5>K2ABC <address:9>1 Ma";
+        + "<call:5>K1ABC <address:15>1 Main St\r\nTown <eor>\r\n<call:5>K2ABC <address:9999>1 Main St\r\nTown <eor>\r\n"
+          "<call:5>K3ABC <address:11>3 Main St\r\n<eor>\r\n";
     QVERIFY(WriteAll(path, cut));
     AddressBookFile file(Native(path));
     QVERIFY(file.refresh().unreadable());
+    // Where: the line and the call of the record, and what was found there.
+    QCOMPARE(file.result().reason, std::string("it ends inside a record: the record that begins on line 4 (call K2ABC) "
+                                               "has no <eor>: its field <address:9999> asks for 9999 bytes, and 67 follow"));
     QCOMPARE(file.book().size(), std::size_t(0));
     AddressBook changed;
     changed.put(Entry("K3ABC", "x | y | z"));

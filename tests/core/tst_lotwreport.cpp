@@ -248,7 +248,8 @@ void TestLotwReport::reportChecked_data()
         << "is the LoTW report of oh2lhe: OG2Z 2, OH2LHE 1; this download is M0NOM/P's";
     QTest::newRow("cut inside a record")
         << whole.left(whole.indexOf("<eor>", whole.indexOf("OH2LHE")) - 3) << QStringList{"OG2Z"}
-        << "is not a whole LoTW report: its header says 3 records, it holds 2 and ends inside one more, cut short";
+        << "is not a whole LoTW report: its header says 3 records, it holds 2 and ends inside one more, cut short: the "
+           "record that begins on line 10 has no <eor>: its field <CALL:4> asks for 4 bytes, and 1 follow";
     QTest::newRow("without its end mark")
         << whole.left(whole.indexOf("<APP_LoTW_EOF>")) << QStringList{"OG2Z"}
         << "is not a whole LoTW report: its header says 3 records, it holds 3 and lacks the end mark <APP_LoTW_EOF>";

@@ -460,9 +460,16 @@ void TestQslLedger::appending()
 void TestQslLedger::fileEndingInsideARecordIsLeftAlone_data()
 {
     QTest::addColumn<QByteArray>("before");
-    QTest::newRow("a record without its <eor>") << kHeader + Line("11") + Line("22").left(40);
-    QTest::newRow("a value cut short by the end of the file") << kHeader + Line("11") + "<app_qrzlog_logid:9>1234";
-    QTest::newRow("a header line cut short") << kHeader.left(40);
+    QTest::addColumn<QString>("reason"); // where, as the message says it
+    QTest::newRow("a record without its <eor>")
+        << kHeader + Line("11") + Line("22").left(40)
+        << "it ends inside a record: the record that begins on line 3 (call DL1ABC) has no <eor>";
+    QTest::newRow("a value cut short by the end of the file")
+        << kHeader + Line("11") + "<app_qrzlog_logid:9>1234"
+        << "it ends inside a record: the record that begins on line 3 has no <eor>: its field <app_qrzlog_logid:9> "
+           "asks for 9 bytes, and 4 follow";
+    QTest::newRow("a header line cut short") << kHeader.left(40)
+                                             << "it ends inside a record: the record that begins on line 1 has no <eor>";
 }
 
 void TestQslLedger::fileEndingInsideARecordIsLeftAlone()
@@ -471,7 +478,7 @@ void TestQslLedger::fileEndingInsideARecordIsLeftAlone()
     QVERIFY(WriteAll(path(), before));
     const MarkResult result = Mark(path(), {Logged("33")});
     QCOMPARE(result.file.stage, SaveResult::Stage::Read);
-    QCOMPARE(result.file.reason, std::string("it ends inside a record, which has no <eor>"));
+    QTEST(QString::fromStdString(result.file.reason), "reason");
     QCOMPARE(int(result.added), 0);
     QCOMPARE(State(path()), before);
 }

@@ -229,8 +229,8 @@ void TestBundleDialog::badCountryFile()
     QVERIFY(WriteAll(bad, "not,a,country,file\n"));
     Sheets s({bad.toStdString(), kCountryFile});
     s.sort(QStringLiteral("QSL route"));
-    QVERIFY2(s.counts().endsWith(QStringLiteral("The country file \"%1\" holds no entity. Its line 1 is none: it has 4 "
-                                                "fields, not 10.")
+    QVERIFY2(s.counts().endsWith(QStringLiteral("The country file \"%1\" holds no entity. Its line 1 "
+                                                "(\"not,a,country,file\") is no entity's line: it has 4 fields, not 10.")
                                      .arg(bad)),
              qPrintable(s.counts()));
 }

@@ -290,7 +290,7 @@ void TestDxccWindow::reportRefusedKeepsTheOneBefore_data()
         << "is the LoTW report of oh2lhe: OG2Z 1; this download is N0CALL's";
     QTest::newRow("cut") << LotwReportFile({w1bb("N0CALL"), w1bb("N0CALL")}).left(400)
                          << "is not a whole LoTW report: its header says 2 records, it holds 1 and ends inside one "
-                            "more, cut short";
+                            "more, cut short: the record that begins on line 9 (call W1BB) has no <eor>";
     QTest::newRow("no report") << QByteArray("MZ\x90\0binary")
                                << "is no LoTW report: its first line is \"MZ?\", not \"ARRL Logbook of the World "
                                   "Status Report\"";

@@ -12,6 +12,8 @@ namespace morvel {
 namespace {
 
 constexpr std::size_t kFields = 10;
+// What a message quotes of a line that holds no entity.
+constexpr std::size_t kShownText = 40;
 
 bool IsBlank(char c)
 {
@@ -65,6 +67,7 @@ void CountryFile::parse(std::string_view bytes)
     badLines_ = 0;
     firstBadLine_ = 0;
     firstBadReason_.clear();
+    firstBadText_.clear();
     // The names keep the file's letter case; only the keys are upper-cased.
     std::size_t lineNumber = 0;
     for (std::size_t at = 0; at < text_.size();) {
@@ -84,6 +87,7 @@ void CountryFile::parse(std::string_view bytes)
             if (firstBadLine_ == 0) {
                 firstBadLine_ = lineNumber;
                 firstBadReason_ = reason;
+                firstBadText_ = std::string(Trimmed(bytes.substr(nameAt, end - nameAt)).substr(0, kShownText));
             }
             continue;
         }
@@ -318,6 +322,7 @@ CountryFileSearch FindCountryFile(const std::vector<std::string>& places)
         search.noEntity = search.read.ok() && file->entities().empty();
         search.firstBadLine = file->firstBadLine();
         search.firstBadReason = file->firstBadReason();
+        search.firstBadText = file->firstBadText();
         if (search.read.ok() && !search.noEntity)
             search.file = std::move(file);
         return search;

@@ -84,6 +84,8 @@ public:
     // The first line passed over (from 1) and why; 0 when none was.
     std::size_t firstBadLine() const { return firstBadLine_; }
     const std::string& firstBadReason() const { return firstBadReason_; }
+    // The beginning of that line, as the file has it.
+    const std::string& firstBadText() const { return firstBadText_; }
 
     // The country of a call (any letter case, blanks around it ignored):
     //  1. the exact call;
@@ -121,6 +123,7 @@ private:
     std::size_t badLines_ = 0;
     std::size_t firstBadLine_ = 0;
     std::string firstBadReason_;
+    std::string firstBadText_;
 };
 
 // Reads and parses the file at path.
@@ -136,6 +139,7 @@ struct CountryFileSearch {
     bool noEntity = false;                   // read, but it holds no entity
     std::size_t firstBadLine = 0;            // of the file taken or refused, as CountryFile tells
     std::string firstBadReason;
+    std::string firstBadText;
     std::vector<std::string> missing;        // the places looked at before it
 };
 CountryFileSearch FindCountryFile(const std::vector<std::string>& places);

@@ -171,6 +171,53 @@ bool AdifReader::markerFollows(std::string_view name) const
     return found;
 }
 
+std::size_t LineAt(std::string_view bytes, const char* at)
+{
+    const auto end = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, at - bytes.data()));
+    return 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + std::min(end, bytes.size()), '\n'));
+}
+
+std::string UnendedRecordText(std::string_view bytes)
+{
+    AdifReader reader(bytes);
+    AdifRecord record;
+    while (reader.next(record)) {
+    }
+    const std::vector<AdifField>& fields = reader.unendedFields();
+    if (fields.empty())
+        return {};
+    // Each field's name is a view into the bytes, just after its '<'.
+    std::string text = "the record that begins on line " + std::to_string(LineAt(bytes, fields.front().name.data()));
+    const char* const end = bytes.data() + bytes.size();
+    for (const AdifField& field : fields) {
+        // A call that the end of the bytes cuts short names no station.
+        const bool whole = field.value.data() + field.value.size() != end;
+        if (SameIgnoringCase(field.name, "call") && whole && !field.value.empty() && field.value.size() <= 20) {
+            text += " (call ";
+            text += field.value;
+            text += ')';
+            break;
+        }
+    }
+    text += " has no <eor>";
+    const AdifField& last = fields.back();
+    const char* const tag = last.name.data() - 1;
+    const std::string_view written(tag, static_cast<std::size_t>(last.value.data() - tag));
+    if (last.value.data() + last.value.size() == end && written.size() <= 40) {
+        std::size_t length = 0;
+        for (const char c : written.substr(written.find(':') + 1)) {
+            if (!IsAsciiDigit(c))
+                break;
+            if (length < (std::size_t(1) << 40))
+                length = length * 10 + static_cast<std::size_t>(c - '0');
+        }
+        if (length > last.value.size())
+            text += ": its field " + std::string(written) + " asks for " + std::to_string(length) + " bytes, and "
+                + std::to_string(last.value.size()) + " follow";
+    }
+    return text;
+}
+
 void AppendAdifField(std::string& record, std::string_view name, std::string_view value)
 {
     record += '<';

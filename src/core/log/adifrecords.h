@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,8 @@ public:
     // the bytes end inside a record (cut short, or being written), maybe
     // inside a value. Bytes added after them would join that record.
     bool endsInsideRecord() const { return !fields_.empty(); }
+    // Then the fields of that record, as far as the bytes go.
+    const std::vector<AdifField>& unendedFields() const { return fields_; }
     // Where the reading stands: just after the last record's <eor>.
     std::size_t position() const { return at_; }
     // The fields of the header (tags with a value before its <eoh>).
@@ -97,6 +100,14 @@ private:
     std::size_t at_ = 0;
     std::vector<AdifField> fields_;
 };
+
+// Where bytes end inside a record, for a message: "the record that begins
+// on line 12 (call DL1XYZ) has no <eor>: its field <address:9999> asks for
+// 9999 bytes, and 53 follow"; empty when they end after a record.
+std::string UnendedRecordText(std::string_view bytes);
+
+// The line (from 1) on which a byte of bytes stands.
+std::size_t LineAt(std::string_view bytes, const char* at);
 
 // Appends the field "<name:length>value " as Morvel writes its own files,
 // the length in bytes; which values to leave out is the caller's rule.

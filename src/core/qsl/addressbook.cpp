@@ -311,7 +311,7 @@ ReadResult ReadAddressBook(const std::string& path, AddressBook& book)
         return result;
     if (!book.addRecords(bytes)) {
         book.clear();
-        return ReadResult::Failed(ReadResult::Stage::Read, "it ends inside a record, which has no <eor>");
+        return ReadResult::Failed(ReadResult::Stage::Read, "it ends inside a record: " + UnendedRecordText(bytes));
     }
     return result;
 }

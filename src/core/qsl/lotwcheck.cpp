@@ -73,7 +73,7 @@ LotwReportCheck CheckLotwReport(const LotwReport& report, const std::vector<std:
         std::string text = "is not a whole LoTW report: its header says " + Quantity(frame.declaredRecords, "record", "records")
             + ", it holds " + std::to_string(held);
         if (frame.endsInsideRecord)
-            text += " and ends inside one more, cut short";
+            text += " and ends inside one more, cut short: " + frame.unended;
         else if (!frame.hasEnd)
             text += " and lacks the end mark <APP_LoTW_EOF>";
         return Refused(LotwReportCheck::Verdict::Incomplete, text);

@@ -95,6 +95,8 @@ LotwReportFrame FrameOf(std::string_view all, const AdifReader& reader)
         break;
     }
     frame.endsInsideRecord = reader.endsInsideRecord();
+    if (frame.endsInsideRecord)
+        frame.unended = UnendedRecordText(all);
     frame.hasEnd = reader.markerFollows("app_lotw_eof");
     return frame;
 }

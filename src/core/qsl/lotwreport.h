@@ -58,6 +58,7 @@ struct LotwReportFrame {
     long long declaredRecords = -1; // APP_LoTW_NUMREC; -1 where the header has none
     bool hasHeader = false;         // an <eoh> ends a header
     bool endsInsideRecord = false;  // the bytes end inside a record: it is cut
+    std::string unended;            // then where, as UnendedRecordText says it
     bool hasEnd = false;            // <APP_LoTW_EOF> follows the last record
 };
 

@@ -162,7 +162,7 @@ MarkResult MarkInLedger(LedgerKind kind, const std::string& path, const std::vec
                         std::string_view date, char via)
 {
     MarkResult result;
-    bool endsInsideRecord = false;
+    std::string unended; // where the file ends inside a record
     result.file = platform::LockedAppend(path, [&](std::string_view held) {
         // Of the file's records only the log ids asked for matter: the
         // records are walked, but none is kept.
@@ -180,7 +180,7 @@ MarkResult MarkInLedger(LedgerKind kind, const std::string& path, const std::vec
                 inFile.insert(id);
         }
         if (reader.endsInsideRecord()) {
-            endsInsideRecord = true;
+            unended = UnendedRecordText(held);
             return std::string();
         }
         std::string added;
@@ -209,8 +209,8 @@ MarkResult MarkInLedger(LedgerKind kind, const std::string& path, const std::vec
         result.added = taken.size();
         return added;
     });
-    if (result.file.ok() && endsInsideRecord)
-        result.file = SaveResult::Failed(SaveResult::Stage::Read, "it ends inside a record, which has no <eor>");
+    if (result.file.ok() && !unended.empty())
+        result.file = SaveResult::Failed(SaveResult::Stage::Read, "it ends inside a record: " + unended);
     if (!result.file.ok()) {
         result.added = 0;
         result.records.clear();
