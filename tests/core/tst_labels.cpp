@@ -220,9 +220,12 @@ void TestLabels::manager_data()
     QTest::addColumn<QByteArray>("qslVia");
     QTest::addColumn<QByteArray>("ownCall");
     QTest::addColumn<QByteArray>("manager");
+    QTest::addColumn<QByteArray>("bureauManager"); // for a card by the bureau
     // Values as the real downloads hold them, most calls replaced by made-up ones.
-    const auto row = [](const char* name, const char* via, const char* manager, const char* own = "Q1AAA") {
-        QTest::newRow(name) << QByteArray(via) << QByteArray(own) << QByteArray(manager);
+    const auto row = [](const char* name, const char* via, const char* manager, const char* own = "Q1AAA",
+                        const char* bureau = nullptr) {
+        QTest::newRow(name) << QByteArray(via) << QByteArray(own) << QByteArray(manager)
+                            << QByteArray(bureau ? bureau : manager);
     };
     row("a bare call", "M0BKV", "M0BKV");
     row("a bare call with a blank after it", "Q3DMA ", "Q3DMA");
@@ -257,6 +260,11 @@ void TestLabels::manager_data()
     row("a byte that is not ASCII ends a word", "VIA USKA QSL- B\xfcRO, DIRECT, E-QSL", "");
     row("thirteen characters are too long", "VIA AB1CDEFGHIJKL", "");
     row("twelve characters are a call", "VIA AB1CDEFGHIJK", "AB1CDEFGHIJK");
+    row("a bureau and a direct manager: the bureau card to the station's bureau",
+        "via DARC-bureau, direct via DK5ON", "DK5ON", "DP70DARC", "");
+    row("direct to the manager, the bureau named too", "Bureau; direct only via Q7MGR + SAE", "Q7MGR", "Q1AAA", "");
+    row("a direct manager and no bureau named: the manager for every card", "direct via Q7MGR", "Q7MGR");
+    row("the bureau of the manager", "via Q7MGR direct or bureau", "Q7MGR");
 }
 
 void TestLabels::manager()
@@ -265,6 +273,8 @@ void TestLabels::manager()
     QFETCH(QByteArray, ownCall);
     QFETCH(QByteArray, manager);
     QCOMPARE(QslManager(qslVia.toStdString(), ownCall.toStdString()), manager.toStdString());
+    QTEST(QByteArray::fromStdString(QslManager(qslVia.toStdString(), ownCall.toStdString(), CardRoute::Bureau)),
+          "bureauManager");
 }
 
 // --- which QSO on which label ------------------------------------------------

@@ -409,20 +409,29 @@ void TestQslWindow::settingsKeepEveryCharacter()
 void TestQslWindow::endWriteFailure_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("elsewhere"); // the name given to the save dialog; empty: cancelled
+    // The names given to the save dialog each time it comes, empty for
+    // cancelled, and the answers to "End Morvel without saving?".
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<bool>>("endAnyway");
     // A folder cannot be replaced by a file, not even by root.
-    QTest::newRow("settings name taken by a folder meanwhile, saved elsewhere") << "folder" << "kept/settings.txt";
-    QTest::newRow("settings name taken by a folder meanwhile, dialog cancelled") << "folder" << "";
+    QTest::newRow("settings name taken by a folder meanwhile, saved elsewhere")
+        << "folder" << QStringList{"kept/settings.txt"} << QList<bool>{};
+    QTest::newRow("settings name taken by a folder meanwhile, dialog cancelled, ended without saving")
+        << "folder" << QStringList{""} << QList<bool>{true};
+    QTest::newRow("cancelled, then saved at the second offer")
+        << "folder" << QStringList{"", "kept/settings.txt"} << QList<bool>{false};
     // Nothing can be created in a folder that no longer exists.
-    QTest::newRow("working folder removed, saved elsewhere") << "gone" << "kept/settings.txt";
+    QTest::newRow("working folder removed, saved elsewhere") << "gone" << QStringList{"kept/settings.txt"} << QList<bool>{};
 }
 
 // The end cannot write the settings: it says so while the windows are still
-// up and offers to save them elsewhere, so that nothing typed is lost.
+// up and offers to save them elsewhere, so that nothing typed is lost; a
+// cancelled dialog asks once more before the settings are given up.
 void TestQslWindow::endWriteFailure()
 {
     QFETCH(QString, setup);
-    QFETCH(QString, elsewhere);
+    QFETCH(QStringList, names);
+    QFETCH(QList<bool>, endAnyway);
     QVERIFY(WriteAll(kQslDefaultsFile, kQslSettings));
     const QString kept = work_->filePath(QStringLiteral("kept"));
     QVERIFY(QDir().mkpath(kept));
@@ -438,7 +447,9 @@ void TestQslWindow::endWriteFailure()
             QVERIFY(QDir::setCurrent("sub"));
             QVERIFY(QDir(work_->path()).rmdir("sub"));
         }
-        dialogs.saveNames.push_back(elsewhere.isEmpty() ? QString() : work_->filePath(elsewhere));
+        for (const QString& name : names)
+            dialogs.saveNames.push_back(name.isEmpty() ? QString() : work_->filePath(name));
+        dialogs.yesNoAnswers.assign(endAnyway.begin(), endAnyway.end());
         program->end();
     }
     QCOMPARE(dialogs.errors.size(), 1);
@@ -447,12 +458,17 @@ void TestQslWindow::endWriteFailure()
                  && dialogs.errors.last().contains(QLatin1String("QSLdefaults.txt\": "))
                  && dialogs.errors.last().endsWith(QLatin1String("so that nothing you typed is lost.")),
              qPrintable(dialogs.errors.last()));
-    QCOMPARE(dialogs.fileDialogs.size(), 1);
+    QCOMPARE(dialogs.fileDialogs.size(), names.size());
     QCOMPARE(dialogs.fileDialogs.last().selectFile, QStringLiteral("QSLdefaults.txt"));
-    if (elsewhere.isEmpty())
+    QCOMPARE(dialogs.questions.size(), endAnyway.size());
+    if (!endAnyway.isEmpty())
+        QCOMPARE(dialogs.questions.first(), QStringLiteral("End without saving|End Morvel without saving the QSL "
+                                                           "settings? What the settings memo holds is lost."));
+    QCOMPARE(dialogs.unexpected, 0);
+    if (names.last().isEmpty())
         return;
-    QCOMPARE(ReadAll(work_->filePath(elsewhere)), kQslSettings);
-    QCOMPARE(Permissions(work_->filePath(elsewhere)), 0600);
+    QCOMPARE(ReadAll(work_->filePath(names.last())), kQslSettings);
+    QCOMPARE(Permissions(work_->filePath(names.last())), 0600);
 }
 
 // --- address label and card --------------------------------------------------

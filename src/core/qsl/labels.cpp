@@ -95,10 +95,12 @@ struct Qso {
     std::size_t bundle = 0; // index into the run's bundles, with a country file
 };
 
-Qso TakeQso(std::size_t index, std::string_view entry)
+// The route is that of the card: a manager named for direct cards only is
+// none for a card by the bureau.
+Qso TakeQso(std::size_t index, std::string_view entry, CardRoute route)
 {
     const std::string_view call = FieldView(entry, "<call:");
-    Qso qso{index, entry, CallStem(call), QslManager(FieldView(entry, "<qsl_via:"), call),
+    Qso qso{index, entry, CallStem(call), QslManager(FieldView(entry, "<qsl_via:"), call, route),
             UpperAscii(FieldView(entry, "<country:")), {}, 0};
     qso.route = qso.manager.empty() ? UpperAscii(TrimmedBlanks(call)) : qso.manager;
     return qso;
@@ -325,8 +327,10 @@ LabelRun LayOutLabels(const std::vector<std::string_view>& entries, const LabelO
 {
     std::vector<Qso> qsos;
     qsos.reserve(entries.size());
+    // Address labels are for envelopes, which go direct.
+    const CardRoute route = options.kind == LabelKind::Qso ? options.route : CardRoute::Direct;
     for (std::size_t i = 0; i < entries.size(); ++i)
-        qsos.push_back(TakeQso(i, entries[i]));
+        qsos.push_back(TakeQso(i, entries[i], route));
     const bool bundled = options.sort == LabelSort::QslRoute && options.countries != nullptr;
     std::vector<LabelBundle> bundles;
     if (bundled)
@@ -507,15 +511,51 @@ bool IsCallsignShaped(std::string_view word)
     return digit && letter;
 }
 
-std::string QslManager(std::string_view qslVia, std::string_view ownCall)
+namespace {
+
+bool IsBureauWord(std::string_view word)
+{
+    const std::string upper = UpperAscii(word);
+    return upper == "BURO" || upper == "BUREAU" || upper == "BURO/" || upper == "BURAU";
+}
+
+// Whether the manager named at word at of the text is for direct cards
+// only: "DIRECT" stands before it in its phrase (up to a comma or a
+// semicolon), and another phrase names a bureau.
+bool DirectOnlyManager(std::string_view qslVia, std::string_view managerWord)
+{
+    const auto at = static_cast<std::size_t>(managerWord.data() - qslVia.data());
+    const std::size_t from = qslVia.find_last_of(",;", at);
+    const std::string_view phrase = qslVia.substr(from == std::string_view::npos ? 0 : from + 1,
+                                                  at - (from == std::string_view::npos ? 0 : from + 1));
+    bool direct = false;
+    for (const std::string_view word : Words(phrase))
+        direct = direct || UpperAscii(word) == "DIRECT";
+    if (!direct)
+        return false;
+    const std::string rest = std::string(qslVia.substr(0, at - phrase.size()))
+        + std::string(qslVia.substr(std::min(qslVia.size(), at + managerWord.size())));
+    for (const std::string_view word : Words(rest)) {
+        if (IsBureauWord(word))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string QslManager(std::string_view qslVia, std::string_view ownCall, CardRoute route)
 {
     const std::string_view whole = TrimmedBlanks(qslVia);
     if (IsManagerCall(whole, ownCall))
         return UpperAscii(whole);
     const std::vector<std::string_view> words = Words(qslVia);
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (UpperAscii(words[i]) == "VIA" && IsManagerCall(words[i + 1], ownCall))
+        if (UpperAscii(words[i]) == "VIA" && IsManagerCall(words[i + 1], ownCall)) {
+            if (route == CardRoute::Bureau && DirectOnlyManager(qslVia, words[i + 1]))
+                return {};
             return UpperAscii(words[i + 1]);
+        }
     }
     return {};
 }

@@ -186,7 +186,9 @@ bool IsCallsignShaped(std::string_view word);
 // The QSL manager named by a <qsl_via: value, upper-cased: the value itself
 // when it is one callsign, else the first callsign-shaped word right after a
 // word "via" (any letter case). Never the station's own call; empty when
-// there is none.
-std::string QslManager(std::string_view qslVia, std::string_view ownCall);
+// there is none. For a card by the bureau, a manager named for direct cards
+// only, where the text names a bureau as well ("via DARC-bureau, direct via
+// DK5ON"), is none: that card goes to the station's own bureau.
+std::string QslManager(std::string_view qslVia, std::string_view ownCall, CardRoute route = CardRoute::Direct);
 
 } // namespace morvel
