@@ -420,6 +420,8 @@ void TestQslWindow::endWriteFailure_data()
         << "folder" << QStringList{""} << QList<bool>{true};
     QTest::newRow("cancelled, then saved at the second offer")
         << "folder" << QStringList{"", "kept/settings.txt"} << QList<bool>{false};
+    QTest::newRow("cancelled twice: the second time ends without a question")
+        << "folder" << QStringList{"", ""} << QList<bool>{false};
     // Nothing can be created in a folder that no longer exists.
     QTest::newRow("working folder removed, saved elsewhere") << "gone" << QStringList{"kept/settings.txt"} << QList<bool>{};
 }
@@ -534,7 +536,10 @@ void TestQslWindow::folderThatTakesNoFileIsNamed()
     QCOMPARE(dialogs.errors, QStringList());
     QVERIFY(LastLine(child<QPlainTextEdit>(&program.qsl, "MemoC")).contains(QLatin1String("%3Cadif%5Fver")));
     QVERIFY(!QFileInfo::exists(folder + '/' + kQslLinesFile));
-    dialogs.saveNames.push_back(QString()); // the end offers to save the settings elsewhere
+    // The end offers to save the settings elsewhere; cancelled, it asks
+    // whether to end without saving them.
+    dialogs.saveNames.push_back(QString());
+    dialogs.yesNoAnswers.push_back(true);
 }
 
 // A name taken by a file cannot become the folder: one message names it, and

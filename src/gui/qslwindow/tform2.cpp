@@ -138,17 +138,17 @@ void TForm2::FormDestroy()
                                               .arg(SaveErrorText(files_.settingsPath(), saved)));
     FileDialogOptions dialog{QStringLiteral("Save the QSL settings elsewhere"), QString::fromLatin1(kQslDefaultsFile),
                              QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"), QString()};
-    // Cancelling is asked about once more, so that the memo is not lost by
-    // a slip; No, the default, offers the dialog again.
-    for (;;) {
-        const SavedAs saved = SaveAs(this, dialog, logbook_.fileName(), JoinTextLines(lines), {false, kQslFileMode});
-        if (saved.saved())
-            return;
-        if (Dialogs::instance().askYesNo(this, QStringLiteral("End without saving"),
-                                         QStringLiteral("End Morvel without saving the QSL settings? What the settings "
-                                                        "memo holds is lost.")))
-            return;
-    }
+    // A cancelled dialog is asked about once more, so that the memo is not
+    // lost by a slip: No, the default, offers the dialog a second time.
+    const auto saveElsewhere = [&] {
+        return SaveAs(this, dialog, logbook_.fileName(), JoinTextLines(lines), {false, kQslFileMode}).saved();
+    };
+    if (saveElsewhere())
+        return;
+    if (!Dialogs::instance().askYesNo(this, QStringLiteral("End without saving"),
+                                      QStringLiteral("End Morvel without saving the QSL settings? What the settings "
+                                                     "memo holds is lost.")))
+        saveElsewhere();
 }
 
 void TForm2::showWindow()
