@@ -129,7 +129,13 @@ QString NoDisplayError(const QStringList& arguments, const QString& platformVari
         if (arguments[i] == QLatin1String("-platform") || arguments[i] == QLatin1String("--platform"))
             platform = arguments[i + 1];
     }
-    const bool needsDisplay = platform.isEmpty() || platform.startsWith(QLatin1String("xcb"))
+#ifdef Q_OS_WIN
+    // Windows' own platform draws on the desktop, which is always there.
+    const bool defaultNeedsDisplay = false;
+#else
+    const bool defaultNeedsDisplay = true;
+#endif
+    const bool needsDisplay = (platform.isEmpty() && defaultNeedsDisplay) || platform.startsWith(QLatin1String("xcb"))
         || platform.startsWith(QLatin1String("wayland"));
     if (!needsDisplay || !display.isEmpty() || !waylandDisplay.isEmpty())
         return {};

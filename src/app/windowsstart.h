@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What a start on Windows needs beyond Qt; nothing on other systems, whose
+// packages bring the fonts and whose programs always have their terminal.
+
+namespace morvel {
+
+#ifdef _WIN32
+// morvel.exe is a program of the desktop, without a console of its own: the
+// answers to --help and --version go to the console it was started from.
+void AnswerInParentConsole();
+// The fonts that the labels ask for (DejaVu Sans and Sans Mono), which the
+// installer puts in the program's folder "fonts" rather than the system's.
+void AddShippedFonts();
+#else
+inline void AnswerInParentConsole() {}
+inline void AddShippedFonts() {}
+#endif
+
+} // namespace morvel
