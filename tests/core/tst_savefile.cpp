@@ -3,6 +3,8 @@
 // arrange for real.
 
 #include "faults.h"
+#include "posixonly.h"
+#include "files/readfile.h"
 #include "files/savefile.h"
 #include "testhelpers.h"
 #include "testunits.h"
@@ -15,7 +17,6 @@
 
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 namespace tst_savefile {
 
@@ -78,6 +79,8 @@ private slots:
     void otherOwnersInAStickyFolder_data();
     void otherOwnersInAStickyFolder();
     void savesWhereNoSecondNameIsAllowed();
+    void namesInAnyScript_data();
+    void namesInAnyScript();
     void longNames_data();
     void longNames();
     void contentThatFailsLeavesNothing();
@@ -149,6 +152,7 @@ void TestSaveFile::modes()
     QFETCH(int, previousMode);
     QFETCH(int, optionMode);
     QFETCH(int, expected);
+    MORVEL_SKIP_ON_WINDOWS("Windows keeps no permission bits");
     const mode_t mask = ::umask(022);
     const auto restore = qScopeGuard([mask] { ::umask(mask); });
     const QString file = path("list.txt");
@@ -165,6 +169,7 @@ void TestSaveFile::modes()
 
 void TestSaveFile::linkToAFileIsReplaced()
 {
+    MORVEL_SKIP_ON_WINDOWS("the test makes its links with QFile::link, which makes shortcuts on Windows");
     const QString target = path("elsewhere.adi");
     const QString file = path("log.adi");
     WriteAll(target, "previous");
@@ -206,6 +211,8 @@ void TestSaveFile::onlyRegularFilesAreReplaced()
     QFETCH(QString, name);
     const QString file = path("out.adi");
     const QByteArray native = QFile::encodeName(file);
+    if (kind.contains("link") || kind.contains("fifo"))
+        MORVEL_SKIP_ON_WINDOWS("no named pipes in folders, and QFile::link makes shortcuts on Windows");
     if (kind == "folder")
         QVERIFY(QDir().mkpath(file + "/inside"));
     if (kind == "link to folder") {
@@ -308,6 +315,39 @@ void TestSaveFile::otherOwnersInAStickyFolder()
     QCOMPARE(ReadAll(file), QByteArray("previous"));
     QCOMPARE(ReadAll(file + ".bak"), QByteArray("older"));
     QCOMPARE(Names(folder), (QStringList{"log.adi", "log.adi.bak"}));
+}
+
+// Names come as UTF-8 and Windows takes them as UTF-16: a name in any
+// script, also one beyond the 16-bit plane (two UTF-16 units), is saved,
+// replaced with its backup, and read back under the same name. On Windows a
+// path may also have backslashes between its parts.
+void TestSaveFile::namesInAnyScript_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Latin letters with marks") << QStringLiteral("D\u00fcsseldorf-Stra\u00dfe.adi");
+    QTest::newRow("Cyrillic") << QStringLiteral("\u0436\u0443\u0440\u043d\u0430\u043b.adi");
+    QTest::newRow("Japanese") << QStringLiteral("\u30ed\u30b0.adi");
+    QTest::newRow("beyond the 16-bit plane") << QStringLiteral("log-\U0001F4FB.adi");
+#ifdef _WIN32
+    QTest::newRow("backslashes between the parts") << QStringLiteral("sub\\log.adi");
+#endif
+}
+
+void TestSaveFile::namesInAnyScript()
+{
+    QFETCH(QString, name);
+    if (name.startsWith(QLatin1String("sub")))
+        QVERIFY(QDir().mkpath(path("sub")));
+    const QString file = path(name);
+    QCOMPARE(Save(file, "previous").stage, SaveResult::Stage::Done);
+    QCOMPARE(Save(file, "new").stage, SaveResult::Stage::Done);
+    std::string bytes;
+    QVERIFY(ReadWholeFile(Native(file), bytes).ok());
+    QCOMPARE(QByteArray::fromStdString(bytes), QByteArray("new"));
+    QVERIFY(ReadWholeFile(Native(file + ".bak"), bytes).ok());
+    QCOMPARE(QByteArray::fromStdString(bytes), QByteArray("previous"));
+    const QString own = QFileInfo(QDir::fromNativeSeparators(file)).fileName();
+    QCOMPARE(Names(QFileInfo(QDir::fromNativeSeparators(file)).path()), (QStringList{own, own + ".bak"}));
 }
 
 void TestSaveFile::savesWhereNoSecondNameIsAllowed()
