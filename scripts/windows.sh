@@ -111,3 +111,111 @@ if [ ! -e "$qt_prefix/.complete" ]; then
   rm -rf "$qt_build" "$qt_source"
   took "Qt $qt_version built for Windows" "$qt_started"
 fi
+
+# ---- Morvel for Windows ----------------------------------------------------
+build=build-win
+morvel_started=$(stamp)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$checkout/scripts/windows/mingw.cmake" -DMORVEL_QT_PREFIX="$qt_prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DMORVEL_BUILD_BENCH=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$checkout/scripts/windows/wine-run.sh" >/dev/null
+nice -n 19 cmake --build "$build"
+nice -n 19 cmake --build "$build" --target morvel_exports
+took "Morvel, its tests and the benchmark built for Windows" "$morvel_started"
+
+# ---- the installer and the portable archive --------------------------------
+package_started=$(stamp)
+version=$(sed -n 's/^project(Morvel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+stage=$build/stage
+dist=$build/dist
+rm -rf "$stage" "$dist"
+mkdir -p "$stage/platforms" "$stage/tls" "$stage/styles" "$stage/fonts" "$stage/licences" "$dist"
+cp "$build/src/app/morvel.exe" "$stage/"
+for module in Core Gui Widgets Network PrintSupport; do
+  cp "$qt_prefix/bin/Qt6$module.dll" "$stage/"
+done
+# The desktop's windows, the windows without a display (morvel.exe
+# -platform offscreen), HTTPS through Windows' own TLS, and the look of
+# Windows' own controls.
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$qt_prefix/plugins/platforms/qoffscreen.dll" "$stage/platforms/"
+cp "$qt_prefix/plugins/tls/qschannelbackend.dll" "$stage/tls/"
+cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+cp "$gcc_dir/libstdc++-6.dll" "$gcc_dir/libgcc_s_seh-1.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
+find "$stage" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+# Every DLL that a shipped file asks for is shipped or is Windows' own.
+for file in $(find "$stage" -name '*.dll' -o -name '*.exe'); do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+    if ! ls "$stage" | grep -qix "$dll" && [ ! -e "/usr/x86_64-w64-mingw32/lib/lib${dll%.*}.a" ] \
+      && [ ! -e "/usr/x86_64-w64-mingw32/lib/lib$(echo "${dll%.*}" | tr A-Z a-z).a" ]; then
+      echo "windows.sh: $file needs $dll, which is neither shipped nor part of Windows" >&2
+      exit 1
+    fi
+  done
+done
+# The labels' faces and the country file, with their licences; Morvel's,
+# Qt's and the compiler's run-time licences.
+dejavu=/usr/share/fonts/truetype/dejavu
+cp "$dejavu"/DejaVuSans.ttf "$dejavu"/DejaVuSans-Bold.ttf "$dejavu"/DejaVuSans-Oblique.ttf \
+  "$dejavu"/DejaVuSans-BoldOblique.ttf "$dejavu"/DejaVuSansMono.ttf "$dejavu"/DejaVuSansMono-Bold.ttf "$stage/fonts/"
+cp /usr/share/doc/fonts-dejavu-core/copyright "$stage/licences/DejaVu fonts.txt"
+cp /usr/share/hamradio-files/cty.csv "$stage/"
+cp /usr/share/doc/hamradio-files/copyright "$stage/licences/cty.csv (country files).txt"
+cp LICENSE "$stage/licences/Morvel (GPL-3.0-or-later).txt"
+download=$cache/qt6-base-$qt_package_version
+tar -xJOf "$download"/qt6-base_*.debian.tar.xz debian/copyright >"$stage/licences/Qt (copyright).txt"
+tar -xJOf "$download"/qt6-base_*.orig.tar.xz --wildcards '*/LICENSES/LGPL-3.0-only.txt' \
+  >"$stage/licences/Qt (LGPL-3.0-only).txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/GCC run-time libraries.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/mingw-w64 (winpthreads).txt"
+# Windows' line ends in the text files a Windows user opens.
+for text in "$stage"/licences/*.txt; do sed -i 's/\r*$/\r/' "$text"; done
+
+# The MSI: the staged files as components (wixl-heat), the Start-menu entry,
+# "Open with" and the upgrade rule (scripts/windows/morvel.wxs).
+(cd "$build" && find stage -type f | sort \
+  | wixl-heat --prefix stage/ --var var.Stage --directory-ref INSTALLDIR --component-group ProgramFiles --win64) \
+  >"$build/files.wxs"
+wixl --arch x64 -D Version="$version" -D Stage="$stage" -D Icon="$checkout/data/icons/morvel.ico" \
+  -o "$dist/Morvel-$version.msi" scripts/windows/morvel.wxs "$build/files.wxs"
+# The same files to unpack and run anywhere.
+rm -rf "$build/Morvel-$version"
+cp -r "$stage" "$build/Morvel-$version"
+(cd "$build" && zip -qrX9 "dist/Morvel-$version-portable.zip" "Morvel-$version")
+rm -rf "$build/Morvel-$version"
+took "installer and portable archive made" "$package_started"
+ls -l "$dist"
+
+$run_tests || exit 0
+
+# ---- the tests under Wine --------------------------------------------------
+tests_started=$(stamp)
+export MORVEL_QT_BIN=$qt_prefix/bin
+export WINEPREFIX=${MORVEL_WINEPREFIX:-$cache/wine}
+if [ ! -d "$WINEPREFIX" ]; then
+  WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot --init >/dev/null 2>&1
+  wineserver -w
+fi
+took "Wine prepared" "$tests_started"
+ctest --test-dir "$build" --output-on-failure -j2
+took "core units, the platform layer's file and ledger tests and the command line under Wine" "$tests_started"
+
+# The same download through the windows of both builds: the ADIF the same
+# bytes, the label PDF the same words at the same places. The Linux build
+# draws with the offscreen platform; under Wine that platform finds no fonts,
+# so Windows' own draws (it needs no display).
+driver_started=$(stamp)
+download=${MORVEL_EXPORTS_DOWNLOAD:-$checkout/../shared/fixtures/real/qrz_iu4pra_sample_log.adi}
+scripts/setup.sh --program >/dev/null
+cmake --build build --target morvel_exports >/dev/null
+out=$build/exports
+rm -rf "$out" "$build/tools/fonts"
+mkdir -p "$out/linux" "$out/windows"
+cp -r "$stage/fonts" "$build/tools/fonts"
+QT_QPA_PLATFORM=offscreen build/tools/morvel_exports "$download" "$out/linux"
+scripts/windows/wine-run.sh "$build/tools/morvel_exports.exe" -platform windows "$download" "$out/windows"
+cmp "$out/linux/selected.adi" "$out/windows/selected.adi"
+echo "ADIF the same: $(wc -c <"$out/linux/selected.adi") bytes"
+scripts/windows/same-words.py "$out/linux/labels.pdf" "$out/windows/labels.pdf" 0.1
+took "ADIF and label PDF of both builds compared" "$driver_started"
+took "tests under Wine" "$tests_started"
