@@ -27,9 +27,10 @@ took() { echo "== $1: $(( $(stamp) - $2 )) s"; }
 # file that the installer ships.
 packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools dpkg-dev xz-utils
   wixl zip fonts-dejavu-core hamradio-files)
-# wine64 runs the Windows tests; poppler-utils compares the label PDFs;
-# the Linux build of the driver (scripts/setup.sh) gives the reference.
-$run_tests && packages+=(wine64 poppler-utils)
+# wine (the commands) and wine64 (64-bit Wine itself) run the Windows tests;
+# poppler-utils compares the label PDFs; the Linux build of the driver
+# (scripts/setup.sh) gives the reference.
+$run_tests && packages+=(wine wine64 poppler-utils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
