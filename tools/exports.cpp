@@ -9,8 +9,8 @@
 // Writes OUTPUT_FOLDER/selected.adi and OUTPUT_FOLDER/labels.pdf; settings
 // and the QSL window's files go to a folder of its own, removed at the end.
 
-#include "dialogs.h"
-#include "filenames.h"
+#include "utils/dialogs.h"
+#include "utils/filenames.h"
 #include "logbook.h"
 #include "labels/labeldialog.h"
 #include "mainwindow/tform1.h"

@@ -9,7 +9,6 @@
 # comes out empty under Wine, so it writes to a file (-o FILE,txt) that is
 # printed afterwards.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/morvel
 export WINEPREFIX=${MORVEL_WINEPREFIX:-$cache/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
