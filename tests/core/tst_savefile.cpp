@@ -6,6 +6,7 @@
 #include "posixonly.h"
 #include "files/readfile.h"
 #include "files/savefile.h"
+#include "platform/files.h"
 #include "testhelpers.h"
 #include "testunits.h"
 #include "stagenames.h"
@@ -81,6 +82,8 @@ private slots:
     void savesWhereNoSecondNameIsAllowed();
     void namesInAnyScript_data();
     void namesInAnyScript();
+    void fileGoneDuringARead_data();
+    void fileGoneDuringARead();
     void longNames_data();
     void longNames();
     void contentThatFailsLeavesNothing();
@@ -348,6 +351,48 @@ void TestSaveFile::namesInAnyScript()
     QCOMPARE(QByteArray::fromStdString(bytes), QByteArray("previous"));
     const QString own = QFileInfo(QDir::fromNativeSeparators(file)).fileName();
     QCOMPARE(Names(QFileInfo(QDir::fromNativeSeparators(file)).path()), (QStringList{own, own + ".bak"}));
+}
+
+// A file that is being read may be removed, or replaced by a save, as POSIX
+// allows: Morvel's handles on Windows share the file's removal, so the
+// removal or the save goes through and the reader goes on with the content
+// it opened.
+void TestSaveFile::fileGoneDuringARead_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("removed") << "removed";
+    QTest::newRow("replaced by a save") << "saved";
+}
+
+void TestSaveFile::fileGoneDuringARead()
+{
+    QFETCH(QString, how);
+    const QString file = path("log.adi");
+    const QByteArray previous(200000, 'p');
+    WriteAll(file, previous);
+    platform::InputFile input;
+    QVERIFY(input.open(Native(file)).ok());
+    char buffer[4096];
+    ReadResult result;
+    std::ptrdiff_t got = input.read(buffer, sizeof buffer, result);
+    QCOMPARE(got, std::ptrdiff_t(sizeof buffer));
+    QByteArray read(buffer, int(got));
+    if (how == "removed")
+        QVERIFY(QFile::remove(file));
+    else
+        QCOMPARE(Save(file, "new").stage, SaveResult::Stage::Done);
+    while ((got = input.read(buffer, sizeof buffer, result)) > 0)
+        read.append(buffer, int(got));
+    QVERIFY(result.ok());
+    QCOMPARE(read.size(), previous.size());
+    QVERIFY(read == previous);
+    input.close();
+    if (how == "removed") {
+        QCOMPARE(Names(dir_->path()), QStringList());
+    } else {
+        QCOMPARE(ReadAll(file), QByteArray("new"));
+        QVERIFY(ReadAll(file + ".bak") == previous);
+    }
 }
 
 void TestSaveFile::savesWhereNoSecondNameIsAllowed()

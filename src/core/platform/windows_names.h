@@ -23,6 +23,28 @@
 
 namespace morvel::platform::windows {
 
+// A name longer than Windows' old limit of 260 characters (248 for a
+// folder) is taken whole only in its "\\?\" form, which names the full path
+// with backslashes; shorter names stay as they are.
+inline void AllowLongName(std::wstring& wide)
+{
+    constexpr std::size_t kShortEnough = 247;
+    if (wide.size() < kShortEnough || wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0)
+        return;
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return;
+    std::wstring full(n, L'\0');
+    const DWORD written = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n)
+        return;
+    full.resize(written);
+    if (full.rfind(L"\\\\", 0) == 0)
+        wide = L"\\\\?\\UNC\\" + full.substr(2);
+    else
+        wide = L"\\\\?\\" + full;
+}
+
 // The UTF-16 form of a UTF-8 name; false when the bytes are not UTF-8.
 inline bool Wide(const std::string& utf8, std::wstring& wide)
 {
@@ -35,6 +57,7 @@ inline bool Wide(const std::string& utf8, std::wstring& wide)
         return false;
     wide.resize(static_cast<std::size_t>(n));
     ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    AllowLongName(wide);
     return true;
 }
 
