@@ -353,10 +353,11 @@ void TestSaveFile::namesInAnyScript()
     QCOMPARE(Names(QFileInfo(QDir::fromNativeSeparators(file)).path()), (QStringList{own, own + ".bak"}));
 }
 
-// A file that is being read may be removed, or replaced by a save, as POSIX
-// allows: Morvel's handles on Windows share the file's removal, so the
-// removal or the save goes through and the reader goes on with the content
-// it opened.
+// A file that is being read may be removed, or replaced by a save, and the
+// reader goes on with the content it opened. Morvel's handles on Windows
+// share the file's removal, so the removal goes through there too; but
+// Windows replaces no file by a rename while a handle holds it open, so
+// there the save fails whole and leaves the file as it was.
 void TestSaveFile::fileGoneDuringARead_data()
 {
     QTest::addColumn<QString>("how");
@@ -377,10 +378,15 @@ void TestSaveFile::fileGoneDuringARead()
     std::ptrdiff_t got = input.read(buffer, sizeof buffer, result);
     QCOMPARE(got, std::ptrdiff_t(sizeof buffer));
     QByteArray read(buffer, int(got));
+#ifdef _WIN32
+    const SaveResult::Stage saveStage = SaveResult::Stage::Replace;
+#else
+    const SaveResult::Stage saveStage = SaveResult::Stage::Done;
+#endif
     if (how == "removed")
         QVERIFY(QFile::remove(file));
     else
-        QCOMPARE(Save(file, "new").stage, SaveResult::Stage::Done);
+        QCOMPARE(Save(file, "new").stage, saveStage);
     while ((got = input.read(buffer, sizeof buffer, result)) > 0)
         read.append(buffer, int(got));
     QVERIFY(result.ok());
@@ -389,9 +395,12 @@ void TestSaveFile::fileGoneDuringARead()
     input.close();
     if (how == "removed") {
         QCOMPARE(Names(dir_->path()), QStringList());
-    } else {
+    } else if (saveStage == SaveResult::Stage::Done) {
         QCOMPARE(ReadAll(file), QByteArray("new"));
         QVERIFY(ReadAll(file + ".bak") == previous);
+    } else {
+        QVERIFY(ReadAll(file) == previous);
+        QCOMPARE(Names(dir_->path()), QStringList{"log.adi"});
     }
 }
 

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The locked append and rewrite on Windows. Where Windows differs from POSIX:
-// - LockFileEx locks are mandatory: nobody else may read or write a locked
-//   range. Morvel locks one byte far beyond the end of any ledger instead of
-//   the file's bytes, so that the lock orders the Morvels among themselves,
-//   as flock does on POSIX, and another program (a logger importing the
-//   ledger) still reads the file meanwhile;
+// - a file that any process holds open cannot be replaced by a rename, so
+//   the lock cannot be held on the ledger itself while a rewrite puts the new
+//   ledger in its place. The lock (LockFileEx) is held on a file of its own
+//   beside the ledger, "<name>.lock", which stays there empty; the ledger is
+//   opened only under that lock, and closed before a rewrite replaces it;
+// - LockFileEx locks are mandatory: nobody may read a locked range. Since
+//   the lock file holds the lock, the ledger's own bytes stay free, and
+//   another program (a logger importing the ledger) reads it meanwhile, as
+//   it does beside flock on POSIX;
 // - a file's identity is its volume's serial number and its file index
-//   rather than a device and an inode;
-// - a file removed while a handle holds it may keep its name until the last
-//   handle closes: a process that waited for the lock on it finds it no
-//   longer named so, as on POSIX, and starts again.
+//   rather than a device and an inode.
 
 #include "platform/lockedappend.h"
 #include "platform/windows_names.h"
@@ -26,10 +27,6 @@ using windows::Wide;
 namespace {
 
 using Stage = SaveResult::Stage;
-
-// The byte that is locked: far past the end of any ledger, within the
-// offsets that every file system takes.
-constexpr DWORD kLockOffsetHigh = 0x40000000;
 
 // An error of our own beside errno's: the name leads to a device or a pipe.
 constexpr int kNotRegular = -1;
@@ -72,32 +69,29 @@ HANDLE OpenRegular(const std::string& path, DWORD access, DWORD disposition, int
     return file.release();
 }
 
-// Waits for the lock; it goes with the handle.
-bool Lock(HANDLE file, bool exclusive)
-{
-    OVERLAPPED where = {};
-    where.OffsetHigh = kLockOffsetHigh;
-    return ::LockFileEx(file, exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, 1, 0, &where);
-}
+// The lock of the file at path, held on "<path>.lock" until the end: 0 once
+// it is held, else the error number. A reader that may not make the lock
+// file (a folder it may only read) reads without the lock: no Morvel can
+// append there either.
+class LockFile {
+public:
+    int take(const std::string& path, bool exclusive)
+    {
+        std::wstring wide;
+        if (!Wide(path + ".lock", wide))
+            return EINVAL;
+        file_.reset(OpenShared(wide, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN));
+        if (!file_.valid())
+            return exclusive ? windows::LastErrno() : 0;
+        OVERLAPPED where = {};
+        return ::LockFileEx(file_.get(), exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0, 0, 1, 0, &where)
+            ? 0
+            : windows::LastErrno();
+    }
 
-bool SameFile(HANDLE a, HANDLE b)
-{
-    BY_HANDLE_FILE_INFORMATION x, y;
-    return ::GetFileInformationByHandle(a, &x) && ::GetFileInformationByHandle(b, &y)
-        && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh
-        && x.nFileIndexLow == y.nFileIndexLow;
-}
-
-// Whether the name still leads to the file open as file: a process that held
-// the lock before may have removed a file it had just created.
-bool StillNamed(const std::string& path, HANDLE file)
-{
-    std::wstring wide;
-    if (!Wide(path, wide))
-        return false;
-    const Handle named(OpenShared(wide, 0, OPEN_EXISTING));
-    return named.valid() && SameFile(named.get(), file);
-}
+private:
+    Handle file_;
+};
 
 std::uint64_t SizeOf(HANDLE file)
 {
@@ -238,49 +232,54 @@ SaveResult LockedAppend(const std::string& path, const std::function<std::string
 {
     if (path.empty())
         return Failed(Stage::Write, ENOENT);
-    Handle file;
-    bool created = false;
-    for (;;) {
-        int error = 0;
-        // CREATE_NEW first, to know whether this call made the file.
-        HANDLE handle = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, error);
-        created = handle != INVALID_HANDLE_VALUE;
-        if (!created && error == EEXIST)
-            handle = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
-        if (handle == INVALID_HANDLE_VALUE)
-            return Failed(Stage::Write, error);
-        file.reset(handle);
-        if (!Lock(file.get(), true))
-            return Failed(Stage::Write, windows::LastErrno());
-        if (StillNamed(path, file.get()))
-            break;
-    }
+    int error = 0;
+    // A folder, a device or a pipe of that name is left alone, before a lock
+    // file is made beside it.
+    if (Handle(OpenRegular(path, 0, OPEN_EXISTING, error)).valid() || error == ENOENT)
+        error = 0;
+    if (error)
+        return Failed(Stage::Write, error);
+    LockFile lock;
+    if ((error = lock.take(path, true)) != 0)
+        return Failed(Stage::Write, error);
+    // CREATE_NEW first, to know whether this call made the file.
+    HANDLE handle = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, error);
+    bool created = handle != INVALID_HANDLE_VALUE;
+    if (!created && error == EEXIST)
+        handle = OpenRegular(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, error);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Failed(Stage::Write, error);
+    Handle file(handle);
+    // A file this call made and did not fill goes again, once closed.
+    const auto removeCreated = [&] {
+        file.reset();
+        RemoveName(path);
+    };
 
     HeldBytes heldBytes;
     std::string& held = heldBytes.bytes();
     if (!ReadFrom(file.get(), held))
         return Failed(Stage::Read, errno);
-    created = created && held.empty();
     std::string added;
     try {
         added = compose(held);
     } catch (...) {
         if (created)
-            RemoveName(path);
+            removeCreated();
         throw;
     }
     if (added.empty()) {
         if (created)
-            RemoveName(path);
+            removeCreated();
         return {};
     }
-    int error = WriteAt(file.get(), added, held.size());
+    error = WriteAt(file.get(), added, held.size());
     if (!error && !::FlushFileBuffers(file.get()))
         error = windows::LastErrno();
     if (error) {
         CutTo(file.get(), held.size());
         if (created)
-            RemoveName(path);
+            removeCreated();
         return Failed(Stage::Write, error);
     }
     return {};
@@ -288,40 +287,46 @@ SaveResult LockedAppend(const std::string& path, const std::function<std::string
 
 SaveResult LockedRewrite(const std::string& path, const std::function<SaveResult(std::string_view)>& rewrite)
 {
-    Handle file;
-    for (;;) {
-        int error = 0;
-        const HANDLE handle = OpenRegular(path, GENERIC_READ, OPEN_EXISTING, error);
-        if (handle == INVALID_HANDLE_VALUE)
-            return Failed(error == ENOENT ? Stage::Read : Stage::Write, error);
-        file.reset(handle);
-        if (!Lock(file.get(), true))
-            return Failed(Stage::Write, windows::LastErrno());
-        if (StillNamed(path, file.get()))
-            break;
-    }
+    int error = 0;
+    Handle probe(OpenRegular(path, GENERIC_READ, OPEN_EXISTING, error));
+    if (!probe.valid())
+        return Failed(error == ENOENT ? Stage::Read : Stage::Write, error);
+    probe.reset();
+    LockFile lock;
+    if ((error = lock.take(path, true)) != 0)
+        return Failed(Stage::Write, error);
     HeldBytes heldBytes;
     std::string& held = heldBytes.bytes();
-    if (!ReadFrom(file.get(), held))
-        return Failed(Stage::Read, errno);
+    {
+        // Closed before the rewrite, which replaces the file by its name.
+        const Handle file(OpenRegular(path, GENERIC_READ, OPEN_EXISTING, error));
+        if (!file.valid())
+            return Failed(error == ENOENT ? Stage::Read : Stage::Write, error);
+        if (!ReadFrom(file.get(), held))
+            return Failed(Stage::Read, errno);
+    }
     return rewrite(held);
 }
 
 namespace {
 
-// Opens the regular file at path and takes a shared lock on it; an invalid
-// handle with result telling why not.
-HANDLE OpenLockedToRead(const std::string& path, ReadResult& result)
+// Opens the regular file at path under the shared lock; an invalid handle
+// with result telling why not. A missing file leaves no lock file behind.
+HANDLE OpenLockedToRead(const std::string& path, LockFile& lock, ReadResult& result)
 {
     int error = 0;
     Handle file(OpenRegular(path, GENERIC_READ, OPEN_EXISTING, error));
+    if (file.valid()) {
+        file.reset();
+        if ((error = lock.take(path, false)) != 0) {
+            result = ReadResult::Failed(ReadResult::Stage::Read, ReasonOf(error));
+            return INVALID_HANDLE_VALUE;
+        }
+        file.reset(OpenRegular(path, GENERIC_READ, OPEN_EXISTING, error));
+    }
     if (!file.valid()) {
         result = ReadResult::Failed(error == ENOENT ? ReadResult::Stage::Missing : ReadResult::Stage::Open,
                                     ReasonOf(error));
-        return INVALID_HANDLE_VALUE;
-    }
-    if (!Lock(file.get(), false)) {
-        result = ReadResult::Failed(ReadResult::Stage::Read, ReasonOf(windows::LastErrno()));
         return INVALID_HANDLE_VALUE;
     }
     return file.release();
@@ -340,7 +345,8 @@ ReadResult ReadLockedFileOn(const std::string& path, std::string& bytes, bool& r
 {
     readOn = false;
     ReadResult result;
-    const Handle file(OpenLockedToRead(path, result));
+    LockFile lock;
+    const Handle file(OpenLockedToRead(path, lock, result));
     if (!file.valid()) {
         bytes.clear();
         return result;
