@@ -94,6 +94,8 @@ if [ ! -e "$qt_prefix/.complete" ]; then
   qt_source=$cache/qt-source
   rm -rf "$qt_source"
   dpkg-source --no-check -x "$download"/qt6-base_*.dsc "$qt_source" >/dev/null
+  # dpkg-source leaves a copy of the upstream tarball beside the source.
+  rm -f "$cache"/qt6-base_*.orig.tar.*
   took "Qt's source fetched and unpacked" "$qt_started"
 
   qt_build=$cache/qt-build
