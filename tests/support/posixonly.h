@@ -22,6 +22,11 @@ inline int mkfifo(const char*, int)
     errno = ENOSYS;
     return -1;
 }
+// Nobody is root on Windows.
+inline int geteuid()
+{
+    return 1;
+}
 inline int lstat(const char* path, struct stat* info)
 {
     return ::stat(path, info);
