@@ -149,6 +149,8 @@ find "$stage" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --
 # Every DLL that a shipped file asks for is shipped or is Windows' own.
 for file in $(find "$stage" -name '*.dll' -o -name '*.exe'); do
   for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+    # Windows' API sets (api-ms-win-*) are Windows' own.
+    case "$dll" in api-ms-win-*) continue ;; esac
     if ! ls "$stage" | grep -qix "$dll" && [ ! -e "/usr/x86_64-w64-mingw32/lib/lib${dll%.*}.a" ] \
       && [ ! -e "/usr/x86_64-w64-mingw32/lib/lib$(echo "${dll%.*}" | tr A-Z a-z).a" ]; then
       echo "windows.sh: $file needs $dll, which is neither shipped nor part of Windows" >&2
