@@ -181,8 +181,10 @@ for text in "$stage"/licences/*.txt; do sed -i 's/\r*$/\r/' "$text"; done
 (cd "$build" && find stage -type f | sort \
   | wixl-heat --prefix stage/ --var var.Stage --directory-ref INSTALLDIR --component-group ProgramFiles --win64) \
   >"$build/files.wxs"
-wixl --arch x64 -D Version="$version" -D Stage="$stage" -D Icon="$checkout/data/icons/morvel.ico" \
-  -o "$dist/Morvel-$version.msi" scripts/windows/morvel.wxs "$build/files.wxs"
+# wixl takes the files' names relative to the folder of the .wxs files.
+cp scripts/windows/morvel.wxs "$build/"
+wixl --arch x64 -D Win64=yes -D Version="$version" -D Stage=stage -D Icon=../data/icons/morvel.ico \
+  -o "$dist/Morvel-$version.msi" "$build/morvel.wxs" "$build/files.wxs"
 # The same files to unpack and run anywhere.
 rm -rf "$build/Morvel-$version"
 cp -r "$stage" "$build/Morvel-$version"
