@@ -453,8 +453,12 @@ void TestQslLedger::appending()
     QTEST(int(result.held), "held");
     QTEST(int(result.withoutId), "withoutId");
     QTEST(int(result.unfitId), "unfitId");
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             after == "<missing>" ? QStringList() : QStringList{QString::fromLatin1(kQslLedgerFile)});
+    QStringList names = after == "<missing>" ? QStringList() : QStringList{QString::fromLatin1(kQslLedgerFile)};
+#ifdef _WIN32
+    // On Windows the lock is held on a file of its own, which stays.
+    names << QString::fromLatin1(kQslLedgerFile) + QStringLiteral(".lock");
+#endif
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
 }
 
 // What another program is writing, or a line cut by hand: the records
