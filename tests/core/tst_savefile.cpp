@@ -462,6 +462,18 @@ void TestSaveFile::longNames()
     const QStringList before = Names(dir_->path());
 
     const SaveResult result = Save(file, "new");
+#ifdef _WIN32
+    // Windows counts a name in UTF-16 units, of which this one has fewer than
+    // 255: the file system decides (NTFS takes it; a Linux one under Wine
+    // counts bytes). Either way nothing is left half done.
+    if (length > 255) {
+        if (result.ok())
+            QCOMPARE(ReadAll(file), QByteArray("new"));
+        else
+            QCOMPARE(Names(dir_->path()), before);
+        return;
+    }
+#endif
     QCOMPARE(result.stage, stage);
     if (stage == SaveResult::Stage::Done) {
         QCOMPARE(ReadAll(file), QByteArray("new"));
