@@ -210,7 +210,8 @@ took "core units, the platform layer's file and ledger tests and the command lin
 # The same download through the windows of both builds: the ADIF the same
 # bytes, the label PDF the same words at the same places. The Linux build
 # draws with the offscreen platform; under Wine that platform finds no fonts,
-# so Windows' own draws (it needs no display).
+# so Windows' own draws (it needs no display), with the FreeType engine that
+# morvel.exe chooses.
 driver_started=$(stamp)
 download=${MORVEL_EXPORTS_DOWNLOAD:-$checkout/../shared/fixtures/real/qrz_iu4pra_sample_log.adi}
 scripts/setup.sh --program >/dev/null
@@ -220,7 +221,7 @@ rm -rf "$out" "$build/tools/fonts"
 mkdir -p "$out/linux" "$out/windows"
 cp -r "$stage/fonts" "$build/tools/fonts"
 QT_QPA_PLATFORM=offscreen build/tools/morvel_exports "$download" "$out/linux"
-scripts/windows/wine-run.sh "$build/tools/morvel_exports.exe" -platform windows "$download" "$out/windows"
+scripts/windows/wine-run.sh "$build/tools/morvel_exports.exe" "$download" "$out/windows"
 cmp "$out/linux/selected.adi" "$out/windows/selected.adi"
 echo "ADIF the same: $(wc -c <"$out/linux/selected.adi") bytes"
 scripts/windows/same-words.py "$out/linux/labels.pdf" "$out/windows/labels.pdf" 0.1

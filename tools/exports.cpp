@@ -85,6 +85,9 @@ bool Click(QWidget& window, const char* name)
 
 int main(int argc, char* argv[])
 {
+    // The program's own choices of the platform: text measured as morvel.exe
+    // measures it.
+    UseFreeTypeFonts(argc, argv);
     QApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s DOWNLOAD.adi OUTPUT_FOLDER\n", argv[0]);

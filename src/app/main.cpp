@@ -52,6 +52,7 @@ int Answer(const morvel::StartRequest& request)
 
 int main(int argc, char* argv[])
 {
+    morvel::UseFreeTypeFonts(argc, argv);
     // Help, version and wrong usage are answered before the window system is
     // started, so that they need no display (over ssh, in a package build).
     {
