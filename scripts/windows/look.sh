@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 out=$(realpath -m "${1:?usage: look.sh OUTPUT_FOLDER [DOWNLOAD.adi]}")
-download=$(realpath "${2:-../shared/fixtures/real/qrz_iu4pra_sample_log.adi}")
+# By default the made-up QSOs of docs/, which a picture may show.
+download=$(realpath "${2:-docs/label-sample.adi}")
 msi=$(ls build-win/dist/Morvel-*.msi)
 mkdir -p "$out"
 missing=()
@@ -54,16 +55,19 @@ wineboot --init >/dev/null 2>&1
 wineserver -w
 wine msiexec /i "$(winepath -w "$msi")" /qn
 echo "installed: $(ls "$WINEPREFIX/drive_c/Program Files/Morvel" | tr '\n' ' ')"
-entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Morvel.lnk"
-test -e "$entry"
+entry=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Morvel.lnk' | head -1)
+echo "Start-menu entry: ${entry#"$WINEPREFIX/"}"
+test -n "$entry"
 wine start "$(winepath -w "$entry")"
 main=$(window '^Morvel')
 shot 1-started
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # The buttons of the main window, by their places in it.
 click "$main" 44 16          # filename
-dialog=$(window 'Open|Choose')
+window 'Select file' >/dev/null
 shot 2-open-dialog 1
+# The dialog's name field holds a pattern: replaced by the download's name.
+xdotool key End shift+Home Delete
 xdotool type --delay 20 "$(winepath -w "$download")"
 xdotool key Return
 sleep 2
@@ -71,7 +75,8 @@ click "$main" 542 16         # read
 shot 3-read 3
 click "$main" 568 165        # adr: the QSL window
 shot 4-qsl-window
-click "$main" 602 44         # dxcc
-shot 5-dxcc-window 3
 click "$main" 602 70         # cards
-shot 6-cards-window
+shot 5-cards-window
+# Last: the DXCC window opens over the main window's buttons.
+click "$main" 602 44         # dxcc
+shot 6-dxcc-window 3
