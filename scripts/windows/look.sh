@@ -80,3 +80,14 @@ shot 5-cards-window
 # Last: the DXCC window opens over the main window's buttons.
 click "$main" 602 44         # dxcc
 shot 6-dxcc-window 3
+
+# Uninstalling takes what was installed and leaves the user's files alone.
+wineserver -k
+user=$(find "$WINEPREFIX/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)
+mkdir -p "$user/AppData/Local/Morvel"
+echo "a ledger of the user's" >"$user/AppData/Local/Morvel/QSLsent.adi"
+wine msiexec /x "$(winepath -w "$msi")" /qn
+test ! -e "$WINEPREFIX/drive_c/Program Files/Morvel"
+test -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Morvel.lnk')"
+test -s "$user/AppData/Local/Morvel/QSLsent.adi"
+echo "uninstalled: the program's folder and the Start-menu entry gone, the user's files kept"
