@@ -82,13 +82,18 @@ StartRequest ParseCommandLine(const QStringList& arguments)
                                  QStringLiteral("The ADIF file to read, as if chosen with [filename].\n"
                                                 "The read starts with the [read] button."),
                                  QStringLiteral("[file]"));
+#ifdef Q_OS_WIN
+    const QString userFolderPlace = QStringLiteral("Keeps the QSL files in %LOCALAPPDATA%\\Morvel.\n");
+#else
+    const QString userFolderPlace = QStringLiteral("Keeps the QSL files in ~/.local/share/Morvel.\n"
+                                                   "That is $XDG_DATA_HOME/Morvel, made for you alone.\n");
+#endif
     const QCommandLineOption userFolder(
         QStringLiteral("user-folder"),
-        QStringLiteral("Keeps the QSL files in ~/.local/share/Morvel.\n"
-                       "That is $XDG_DATA_HOME/Morvel, made for you alone.\n"
-                       "Without it they stay in the working folder.\n"
-                       "They are the settings, the eQSL lines and the ledgers.\n"
-                       "The menu entry starts Morvel with this option."));
+        userFolderPlace
+            + QStringLiteral("Without it they stay in the working folder.\n"
+                             "They are the settings, the eQSL lines and the ledgers.\n"
+                             "The menu entry starts Morvel with this option."));
     parser.addOption(userFolder);
     if (!parser.parse(arguments))
         return UsageError(arguments, parser.errorText());
@@ -129,7 +134,13 @@ QString NoDisplayError(const QStringList& arguments, const QString& platformVari
         if (arguments[i] == QLatin1String("-platform") || arguments[i] == QLatin1String("--platform"))
             platform = arguments[i + 1];
     }
-    const bool needsDisplay = platform.isEmpty() || platform.startsWith(QLatin1String("xcb"))
+#ifdef Q_OS_WIN
+    // Windows' own platform draws on the desktop, which is always there.
+    const bool defaultNeedsDisplay = false;
+#else
+    const bool defaultNeedsDisplay = true;
+#endif
+    const bool needsDisplay = (platform.isEmpty() && defaultNeedsDisplay) || platform.startsWith(QLatin1String("xcb"))
         || platform.startsWith(QLatin1String("wayland"));
     if (!needsDisplay || !display.isEmpty() || !waylandDisplay.isEmpty())
         return {};

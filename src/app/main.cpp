@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "endonsignal.h"
 #include "windowplaces.h"
+#include "windowsstart.h"
 #include "utils/filenames.h"
 #include "logbook.h"
 #include "mainwindow/tform1.h"
@@ -40,6 +41,7 @@ std::string UserDataFolder()
 
 int Answer(const morvel::StartRequest& request)
 {
+    morvel::AnswerInParentConsole();
     std::fputs(request.output.toLocal8Bit().constData(), stdout);
     if (!request.error.isEmpty())
         std::fprintf(stderr, "%s\n", request.error.toLocal8Bit().constData());
@@ -50,6 +52,7 @@ int Answer(const morvel::StartRequest& request)
 
 int main(int argc, char* argv[])
 {
+    morvel::UseFreeTypeFonts(argc, argv);
     // Help, version and wrong usage are answered before the window system is
     // started, so that they need no display (over ssh, in a package build).
     {
@@ -71,6 +74,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     SetNames();
+    morvel::AddShippedFonts();
     morvel::EndOnSignals(app);
     // Lets the desktop match the windows to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(MORVEL_APP_ID));

@@ -11,6 +11,7 @@
 
 #include "utils/filenames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,9 +52,16 @@ QString NoFileChosenText()
 
 std::vector<std::string> CountryFilePlaces()
 {
+#ifdef Q_OS_WIN
+    // The installer puts the country file beside morvel.exe.
+    const std::string system =
+        FileNameBytes(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kCountryFileName));
+#else
+    const std::string system = kSystemCountryFile;
+#endif
     return {FileNameBytes(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                           + QStringLiteral("/Morvel/") + QLatin1String(kCountryFileName)),
-            kSystemCountryFile};
+            system};
 }
 
 Logbook::Logbook(std::string qslFolder, QObject* parent)

@@ -8,11 +8,11 @@
 #include "adifreader.h"
 #include "testhelpers.h"
 #include "testunits.h"
+#include "posixonly.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
 
 using namespace morvel;
 using namespace morvel::test;
@@ -113,7 +113,7 @@ void TestAddressBook::roundTripThroughTheTestsReader()
 
     struct stat status {};
     QCOMPARE(stat(QFile::encodeName(path).constData(), &status), 0);
-    QCOMPARE(int(status.st_mode & 0777), 0600);
+    MORVEL_COMPARE_MODE(int(status.st_mode & 0777), 0600);
 
     AddressBook back;
     QVERIFY(ReadAddressBook(Native(path), back).ok());

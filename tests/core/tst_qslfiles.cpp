@@ -6,12 +6,12 @@
 #include "testhelpers.h"
 #include "testunits.h"
 #include "stagenames.h"
+#include "posixonly.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
 
 namespace tst_qslfiles {
 
@@ -85,6 +85,8 @@ void TestQslFiles::arrange(const QString& name, const QString& setup, const QByt
     const QString path = folder_ + '/' + name;
     if (setup == "folder")
         QVERIFY(QDir().mkdir(path));
+    if (setup == "fifo")
+        MORVEL_SKIP_ON_WINDOWS("Windows has no named pipes in folders");
     if (setup == "fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     if (setup == "file")
@@ -170,7 +172,7 @@ void TestQslFiles::settingsRoundTrip()
     QVERIFY(files.saveSettings({"x", "J\xC3\xB6rg", ""}).ok());
     const QString path = folder_ + '/' + kQslDefaultsFile;
     QCOMPARE(ReadAll(path), QByteArray("x\r\nJ\xC3\xB6rg\r\n\r\n"));
-    QCOMPARE(ModeOf(path), kQslFileMode);
+    MORVEL_COMPARE_MODE(ModeOf(path), kQslFileMode);
     QCOMPARE(QDir(folder_).entryList(QDir::Files | QDir::Hidden), QStringList{kQslDefaultsFile});
 }
 
@@ -210,7 +212,7 @@ void TestQslFiles::settingsFileBecomesOwnerOnly()
     QCOMPARE(files.loadSettings(lines).stage, ReadResult::Stage::Done);
     QVERIFY(files.saveSettings(lines).ok());
     QCOMPARE(ReadAll(path), QByteArray("a\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
-    QCOMPARE(ModeOf(path), kQslFileMode);
+    MORVEL_COMPARE_MODE(ModeOf(path), kQslFileMode);
 }
 
 void TestQslFiles::appendLine_data()
@@ -252,7 +254,7 @@ void TestQslFiles::appendLine()
     const QString path = folder_ + '/' + kQslLinesFile;
     QCOMPARE(State(path), after);
     if (state != ReadResult::Stage::Open)
-        QCOMPARE(ModeOf(path), kQslFileMode);
+        MORVEL_COMPARE_MODE(ModeOf(path), kQslFileMode);
 }
 
 // The lines are read, but the folder takes no file: the caller hears of it,

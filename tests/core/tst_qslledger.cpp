@@ -5,12 +5,16 @@
 #include "adifreader.h"
 #include "qsos.h"
 #include "faults.h"
+#include "otherwriter.h"
 #include "log/fields.h"
 #include "qsl/qslledger.h"
 #include "log/recordreader.h"
 #include "testhelpers.h"
 #include "testunits.h"
 #include "stagenames.h"
+#include "posixonly.h"
+#include "platform/lockedappend.h"
+#include "files/readfile.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -20,9 +24,6 @@
 #include <cstring>
 #include <memory>
 #include <set>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tst_qslledger {
 
@@ -143,6 +144,7 @@ private slots:
     void failedAppendKeepsTheFile_data();
     void failedAppendKeepsTheFile();
     void twoWritersAtOnce();
+    void otherProgramsReadWhileMarking();
     void readAgainOnlyWhenChanged();
     void readOnAfterAppendedRecords_data();
     void readOnAfterAppendedRecords();
@@ -451,8 +453,12 @@ void TestQslLedger::appending()
     QTEST(int(result.held), "held");
     QTEST(int(result.withoutId), "withoutId");
     QTEST(int(result.unfitId), "unfitId");
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             after == "<missing>" ? QStringList() : QStringList{QString::fromLatin1(kQslLedgerFile)});
+    QStringList names = after == "<missing>" ? QStringList() : QStringList{QString::fromLatin1(kQslLedgerFile)};
+#ifdef _WIN32
+    // On Windows the lock is held on a file of its own, which stays.
+    names << QString::fromLatin1(kQslLedgerFile) + QStringLiteral(".lock");
+#endif
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), names);
 }
 
 // What another program is writing, or a line cut by hand: the records
@@ -500,6 +506,8 @@ void TestQslLedger::unreadableFileIsLeftAlone()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
+    if (kind != "folder")
+        MORVEL_SKIP_ON_WINDOWS("no named pipes in folders, and no permission bits on Windows");
     const Nobody nobody;
     if (kind == "folder")
         QVERIFY(QDir().mkpath(path() + "/inside"));
@@ -596,32 +604,30 @@ void TestQslLedger::twoWritersAtOnce()
 {
     constexpr int kBatches = 100, kPerBatch = 50, kShared = 10;
     const std::string file = Native(path());
-    std::vector<pid_t> writers;
+    // The QSO texts of each batch, made before the writers start.
+    std::vector<std::vector<std::vector<std::string>>> texts(2);
     for (int writer = 0; writer < 2; ++writer) {
-        const pid_t pid = ::fork();
-        QVERIFY(pid >= 0);
-        if (pid == 0) {
+        for (int batch = 0; batch < kBatches; ++batch) {
             // The first kShared QSOs of each batch are in the other writer's
             // batch of the same number too.
-            bool ok = true;
-            for (int batch = 0; batch < kBatches; ++batch) {
-                std::vector<std::string> texts;
-                for (int i = 0; i < kPerBatch; ++i) {
-                    const int id = i < kShared ? batch * kShared + i : (writer + 1) * 100000 + batch * kPerBatch + i;
-                    texts.push_back(Logged(QByteArray::number(1000000 + id)).toStdString());
-                }
-                ok = MarkAsSent(file, Views(texts), "20261216", writer ? kViaDirect : kViaBureau).file.ok() && ok;
+            std::vector<std::string>& batchTexts = texts[writer].emplace_back();
+            for (int i = 0; i < kPerBatch; ++i) {
+                const int id = i < kShared ? batch * kShared + i : (writer + 1) * 100000 + batch * kPerBatch + i;
+                batchTexts.push_back(Logged(QByteArray::number(1000000 + id)).toStdString());
             }
-            ::_exit(ok ? 0 : 1);
         }
-        writers.push_back(pid);
     }
-    for (const pid_t pid : writers) {
-        int status = 0;
-        QCOMPARE(::waitpid(pid, &status, 0), pid);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+    std::vector<std::unique_ptr<OtherWriter>> writers;
+    for (int writer = 0; writer < 2; ++writer) {
+        writers.push_back(std::make_unique<OtherWriter>([&, writer] {
+            bool ok = true;
+            for (const std::vector<std::string>& batch : texts[writer])
+                ok = MarkAsSent(file, Views(batch), "20261216", writer ? kViaDirect : kViaBureau).file.ok() && ok;
+            return ok;
+        }));
     }
+    for (const auto& writer : writers)
+        QVERIFY(writer->succeeded());
 
     const QList<QByteArray> lines = ReadAll(path()).split('\n');
     QCOMPARE(lines.first(), kHeader.chopped(1));
@@ -636,6 +642,26 @@ void TestQslLedger::twoWritersAtOnce()
     QslLedger ledger;
     QVERIFY(ReadQslLedger(file, ledger).ok());
     QCOMPARE(ledger.size(), ids.size());
+}
+
+// A logging program may import the ledger while Morvel appends to it. On
+// Windows a locked range cannot be read by anyone else, so Morvel's lock
+// must not cover the file's bytes: a plain read, without any lock, sees the
+// file as it stands meanwhile.
+void TestQslLedger::otherProgramsReadWhileMarking()
+{
+    const QByteArray before = kHeader + Line("11");
+    QVERIFY(WriteAll(path(), before));
+    std::string seen;
+    ReadResult read;
+    const SaveResult appended = platform::LockedAppend(Native(path()), [&](std::string_view held) {
+        read = ReadWholeFile(Native(path()), seen);
+        return std::string(held.empty() ? "" : Line("22").toStdString());
+    });
+    QVERIFY(appended.ok());
+    QCOMPARE(read.stage, ReadResult::Stage::Done);
+    QCOMPARE(QByteArray::fromStdString(seen), before);
+    QCOMPARE(ReadAll(path()), before + Line("22"));
 }
 
 void TestQslLedger::readAgainOnlyWhenChanged()
@@ -851,24 +877,20 @@ void TestQslLedger::undoUnderASecondWriter()
     QVERIFY(ours.file.ok());
 
     constexpr int kBatches = 200, kPerBatch = 5;
-    const pid_t pid = ::fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-        bool ok = true;
-        for (int batch = 0; batch < kBatches; ++batch) {
-            std::vector<std::string> texts;
-            for (int i = 0; i < kPerBatch; ++i)
-                texts.push_back(Logged(QByteArray::number(3000000 + batch * kPerBatch + i)).toStdString());
-            ok = MarkInLedger(LedgerKind::Received, file, Views(texts), "20261217", kViaDirect).file.ok() && ok;
-        }
-        ::_exit(ok ? 0 : 1);
+    std::vector<std::vector<std::string>> batches(kBatches);
+    for (int batch = 0; batch < kBatches; ++batch) {
+        for (int i = 0; i < kPerBatch; ++i)
+            batches[batch].push_back(Logged(QByteArray::number(3000000 + batch * kPerBatch + i)).toStdString());
     }
-    ::usleep(5000);
+    OtherWriter other([&] {
+        bool ok = true;
+        for (const std::vector<std::string>& texts : batches)
+            ok = MarkInLedger(LedgerKind::Received, file, Views(texts), "20261217", kViaDirect).file.ok() && ok;
+        return ok;
+    });
+    QTest::qSleep(5);
     const UndoResult undone = UndoMarking(file, ours);
-    int status = 0;
-    QCOMPARE(::waitpid(pid, &status, 0), pid);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(other.succeeded());
     QVERIFY(undone.file.ok());
     QCOMPARE(int(undone.removed), mine.size());
 

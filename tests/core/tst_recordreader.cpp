@@ -3,6 +3,7 @@
 #include "log/recordreader.h"
 #include "testhelpers.h"
 #include "testunits.h"
+#include "posixonly.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
-#include <sys/stat.h>
 
 namespace tst_recordreader {
 
@@ -136,6 +136,7 @@ void TestRecordReader::onlyRegularFilesOpen()
     LineSource source;
     QVERIFY(!source.open(dir_.path().toStdString()));
     QCOMPARE(source.result().reason, std::string(std::strerror(EISDIR)));
+    MORVEL_SKIP_ON_WINDOWS("Windows has no named pipes in folders");
     const std::string fifo = dir_.filePath(QStringLiteral("pipe.adi")).toStdString();
     QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
     QVERIFY(!source.open(fifo));

@@ -3,7 +3,10 @@
 // arrange for real.
 
 #include "faults.h"
+#include "posixonly.h"
+#include "files/readfile.h"
 #include "files/savefile.h"
+#include "platform/files.h"
 #include "testhelpers.h"
 #include "testunits.h"
 #include "stagenames.h"
@@ -15,7 +18,6 @@
 
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 namespace tst_savefile {
 
@@ -78,6 +80,10 @@ private slots:
     void otherOwnersInAStickyFolder_data();
     void otherOwnersInAStickyFolder();
     void savesWhereNoSecondNameIsAllowed();
+    void namesInAnyScript_data();
+    void namesInAnyScript();
+    void fileGoneDuringARead_data();
+    void fileGoneDuringARead();
     void longNames_data();
     void longNames();
     void contentThatFailsLeavesNothing();
@@ -149,6 +155,7 @@ void TestSaveFile::modes()
     QFETCH(int, previousMode);
     QFETCH(int, optionMode);
     QFETCH(int, expected);
+    MORVEL_SKIP_ON_WINDOWS("Windows keeps no permission bits");
     const mode_t mask = ::umask(022);
     const auto restore = qScopeGuard([mask] { ::umask(mask); });
     const QString file = path("list.txt");
@@ -165,6 +172,7 @@ void TestSaveFile::modes()
 
 void TestSaveFile::linkToAFileIsReplaced()
 {
+    MORVEL_SKIP_ON_WINDOWS("the test makes its links with QFile::link, which makes shortcuts on Windows");
     const QString target = path("elsewhere.adi");
     const QString file = path("log.adi");
     WriteAll(target, "previous");
@@ -206,6 +214,8 @@ void TestSaveFile::onlyRegularFilesAreReplaced()
     QFETCH(QString, name);
     const QString file = path("out.adi");
     const QByteArray native = QFile::encodeName(file);
+    if (kind.contains("link") || kind.contains("fifo"))
+        MORVEL_SKIP_ON_WINDOWS("no named pipes in folders, and QFile::link makes shortcuts on Windows");
     if (kind == "folder")
         QVERIFY(QDir().mkpath(file + "/inside"));
     if (kind == "link to folder") {
@@ -310,6 +320,90 @@ void TestSaveFile::otherOwnersInAStickyFolder()
     QCOMPARE(Names(folder), (QStringList{"log.adi", "log.adi.bak"}));
 }
 
+// Names come as UTF-8 and Windows takes them as UTF-16: a name in any
+// script, also one beyond the 16-bit plane (two UTF-16 units), is saved,
+// replaced with its backup, and read back under the same name. On Windows a
+// path may also have backslashes between its parts.
+void TestSaveFile::namesInAnyScript_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Latin letters with marks") << QStringLiteral("D\u00fcsseldorf-Stra\u00dfe.adi");
+    QTest::newRow("Cyrillic") << QStringLiteral("\u0436\u0443\u0440\u043d\u0430\u043b.adi");
+    QTest::newRow("Japanese") << QStringLiteral("\u30ed\u30b0.adi");
+    QTest::newRow("beyond the 16-bit plane") << QStringLiteral("log-\U0001F4FB.adi");
+#ifdef _WIN32
+    QTest::newRow("backslashes between the parts") << QStringLiteral("sub\\log.adi");
+#endif
+}
+
+void TestSaveFile::namesInAnyScript()
+{
+    QFETCH(QString, name);
+    if (name.startsWith(QLatin1String("sub")))
+        QVERIFY(QDir().mkpath(path("sub")));
+    const QString file = path(name);
+    QCOMPARE(Save(file, "previous").stage, SaveResult::Stage::Done);
+    QCOMPARE(Save(file, "new").stage, SaveResult::Stage::Done);
+    std::string bytes;
+    QVERIFY(ReadWholeFile(Native(file), bytes).ok());
+    QCOMPARE(QByteArray::fromStdString(bytes), QByteArray("new"));
+    QVERIFY(ReadWholeFile(Native(file + ".bak"), bytes).ok());
+    QCOMPARE(QByteArray::fromStdString(bytes), QByteArray("previous"));
+    const QString own = QFileInfo(QDir::fromNativeSeparators(file)).fileName();
+    QCOMPARE(Names(QFileInfo(QDir::fromNativeSeparators(file)).path()), (QStringList{own, own + ".bak"}));
+}
+
+// A file that is being read may be removed, or replaced by a save, and the
+// reader goes on with the content it opened. Morvel's handles on Windows
+// share the file's removal, so the removal goes through there too; but
+// Windows replaces no file by a rename while a handle holds it open, so
+// there the save fails whole and leaves the file as it was.
+void TestSaveFile::fileGoneDuringARead_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("removed") << "removed";
+    QTest::newRow("replaced by a save") << "saved";
+}
+
+void TestSaveFile::fileGoneDuringARead()
+{
+    QFETCH(QString, how);
+    const QString file = path("log.adi");
+    const QByteArray previous(200000, 'p');
+    WriteAll(file, previous);
+    platform::InputFile input;
+    QVERIFY(input.open(Native(file)).ok());
+    char buffer[4096];
+    ReadResult result;
+    std::ptrdiff_t got = input.read(buffer, sizeof buffer, result);
+    QCOMPARE(got, std::ptrdiff_t(sizeof buffer));
+    QByteArray read(buffer, int(got));
+#ifdef _WIN32
+    const SaveResult::Stage saveStage = SaveResult::Stage::Replace;
+#else
+    const SaveResult::Stage saveStage = SaveResult::Stage::Done;
+#endif
+    if (how == "removed")
+        QVERIFY(QFile::remove(file));
+    else
+        QCOMPARE(Save(file, "new").stage, saveStage);
+    while ((got = input.read(buffer, sizeof buffer, result)) > 0)
+        read.append(buffer, int(got));
+    QVERIFY(result.ok());
+    QCOMPARE(read.size(), previous.size());
+    QVERIFY(read == previous);
+    input.close();
+    if (how == "removed") {
+        QCOMPARE(Names(dir_->path()), QStringList());
+    } else if (saveStage == SaveResult::Stage::Done) {
+        QCOMPARE(ReadAll(file), QByteArray("new"));
+        QVERIFY(ReadAll(file + ".bak") == previous);
+    } else {
+        QVERIFY(ReadAll(file) == previous);
+        QCOMPARE(Names(dir_->path()), QStringList{"log.adi"});
+    }
+}
+
 void TestSaveFile::savesWhereNoSecondNameIsAllowed()
 {
     // With protected hard links a user may not link another's file that he
@@ -368,6 +462,18 @@ void TestSaveFile::longNames()
     const QStringList before = Names(dir_->path());
 
     const SaveResult result = Save(file, "new");
+#ifdef _WIN32
+    // Windows counts a name in UTF-16 units, of which this one has fewer than
+    // 255: the file system decides (NTFS takes it; a Linux one under Wine
+    // counts bytes). Either way nothing is left half done.
+    if (length > 255) {
+        if (result.ok())
+            QCOMPARE(ReadAll(file), QByteArray("new"));
+        else
+            QCOMPARE(Names(dir_->path()), before);
+        return;
+    }
+#endif
     QCOMPARE(result.stage, stage);
     if (stage == SaveResult::Stage::Done) {
         QCOMPARE(ReadAll(file), QByteArray("new"));

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 
+#ifndef _WIN32
 #include <csignal>
 #include <grp.h>
 #include <pwd.h>
@@ -15,10 +16,41 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <vector>
 
 namespace morvel::test {
+
+#ifdef _WIN32
+// None of these failures is arranged on Windows (the tests that need them
+// skip): it has no immutable flag, no user nobody, no private mounts and no
+// file size limit that a process can set for itself.
+inline QString MakeImmutable(const QString&)
+{
+    return QStringLiteral("Windows has no immutable files");
+}
+inline void MakeMutable(const QString&) {}
+inline QString MakeFolderUnwritable(const QString&)
+{
+    return QStringLiteral("the test does not change folder rights on Windows");
+}
+inline void MakeFolderWritable(const QString&) {}
+struct Nobody {
+    QString unavailable = QStringLiteral("Windows has no user nobody to act as");
+    bool give(const QString&) const { return false; }
+    template <typename Body>
+    bool run(Body&&) const
+    {
+        return false;
+    }
+};
+inline QString MakeFolderFull(const QString&)
+{
+    return QStringLiteral("the test cannot fill a folder on Windows");
+}
+inline void UndoFolderFull(const QString&) {}
+#else
 
 // A file or folder that nobody, root included, may change, rename or link:
 // root only, since setting the immutable flag needs the capability for it.
@@ -124,5 +156,7 @@ inline void UndoFolderFull(const QString& folder)
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
+
+#endif
 
 } // namespace morvel::test

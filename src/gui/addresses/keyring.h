@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Secrets in the desktop's keyring, never in a file or a log. The real
-// keyring speaks through QtKeychain; Keyring::setInstance() swaps in
-// another one, as the tests do.
+// keyring speaks through QtKeychain (on Windows to the Credential Manager,
+// keyring_windows.cpp); Keyring::setInstance() swaps in another one, as the
+// tests do.
 
 #include <QString>
 

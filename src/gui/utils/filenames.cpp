@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -31,8 +32,11 @@ bool FindEntry(const std::string& folder, const QString& part, std::string& entr
 
 } // namespace
 
-std::string FileNameBytes(const QString& name)
+std::string FileNameBytes(const QString& given)
 {
+    // The core's names have '/' between their parts on every system; a name
+    // typed on Windows may have backslashes (elsewhere this changes nothing).
+    const QString name = QDir::fromNativeSeparators(given);
     const std::string plain = QFile::encodeName(name).toStdString();
     if (!name.contains(QChar::ReplacementCharacter) || Exists(plain))
         return plain;
