@@ -13,6 +13,7 @@
 #include "labels/labeldialog.h"
 #include "qsl/qslledger.h"
 #include "qslwindow/tform2.h"
+#include "standin.h"
 #include "utils/settings.h"
 #include "testunits.h"
 #include "workfolder.h"
@@ -85,9 +86,6 @@ private:
 
 class FakeKeyring final : public Keyring {
 public:
-    FakeKeyring() { Keyring::setInstance(this); }
-    ~FakeKeyring() override { Keyring::setInstance(nullptr); }
-
     bool available = true;
     QHash<QString, QString> stored;
     int reads = 0;
@@ -113,6 +111,9 @@ public:
         stored.insert(key, secret);
         return true;
     }
+
+private:
+    StandIn<Keyring> inPlace_{this, "FakeKeyring"};
 };
 
 const QByteArray kHamQthKey = "<?xml version=\"1.0\"?>\n<HamQTH version=\"2.8\" xmlns=\"https://www.hamqth.com\">"

@@ -6,6 +6,7 @@
 // no control covers another or leaves its window, the date edits show their
 // placeholder, and the address memo shows its five lines.
 
+#include "controls.h"
 #include "dxccwindow/dxccwindow.h"
 #include "testunits.h"
 #include "widgets/elidedlabel.h"

@@ -2,9 +2,9 @@
 // Where the file dialogs start, within one run and after a restart.
 
 #include "form1fixture.h"
+#include "settingsfolder.h"
 #include "testunits.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -40,11 +40,12 @@ void TestStartFolders::initTestCase()
 {
     QVERIFY(root_.isValid());
     QVERIFY(QDir(root_.path()).mkpath(QStringLiteral("out")));
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root_.filePath(QStringLiteral("config")));
 }
 
 void TestStartFolders::foldersFollowTheUser()
 {
+    // The remembered folders outlive the windows, as the settings file does.
+    const SettingsFolder settings(folder(QStringLiteral("config")));
     const auto lastDialog = [](const Form1Fixture& f) { return f.dialogs.fileDialogs.constLast(); };
     const auto writeAdif = [](Form1Fixture& f, const QString& path) {
         f.dialogs.saveNames.push_back(path);

@@ -60,7 +60,6 @@ class TestWindowPlaces : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -78,16 +77,13 @@ private:
 
 // The windows fit side by side only on a screen as large as a desktop's,
 // which the test's environment sets up (QT_QPA_PLATFORM=offscreen:configfile=
-// tests/fixtures/screens/wide.json).
-void TestWindowPlaces::initTestCase()
+// tests/fixtures/screens/wide.json). Each test skips without it: a skip in
+// initTestCase() would leave QtTest 6.4 skipping the units after this one.
+void TestWindowPlaces::init()
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     if (screen.width() < 1920 || screen.height() < 1080)
         QSKIP("needs a screen of 1920 x 1080: QT_QPA_PLATFORM=offscreen:configfile=tests/fixtures/screens/wide.json");
-}
-
-void TestWindowPlaces::init()
-{
     // The QSL window's files and the places stay in a folder of the test.
     work_ = std::make_unique<WorkFolder>();
     QVERIFY(work_->isValid());

@@ -116,17 +116,20 @@ void TestWriters::adifWriteAndBackup()
 
 void TestWriters::adifRoundTrip()
 {
-    Form1Fixture f;
-    f.readFile(write({Rec(3, "Q1C", "20200103", "JO01"), Rec(1, "Q1A", "20200101"), Rec(2, "Q1B", "20200101")}));
-    const QList<QByteArray> before = f.entries();
+    QList<QByteArray> before;
     const QString out = dir_.filePath(QStringLiteral("sorted.adi"));
-    f.dialogs.saveNames.push_back(out);
-    f.click("BtFwrite");
-    // The dialog offers the name chosen last.
-    f.dialogs.saveNames.push_back(QString());
-    f.click("BtFwtext");
-    f.dialogs.yesNoAnswers.push_back(true);
-    f.click("BtClearLists");
+    {
+        Form1Fixture f;
+        f.readFile(write({Rec(3, "Q1C", "20200103", "JO01"), Rec(1, "Q1A", "20200101"), Rec(2, "Q1B", "20200101")}));
+        before = f.entries();
+        f.dialogs.saveNames.push_back(out);
+        f.click("BtFwrite");
+        // The dialog offers the name chosen last.
+        f.dialogs.saveNames.push_back(QString());
+        f.click("BtFwtext");
+        f.dialogs.yesNoAnswers.push_back(true);
+        f.click("BtClearLists");
+    }
 
     Form1Fixture again;
     again.readFile(out);

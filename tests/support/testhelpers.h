@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QString>
 #include <QTest>
-#include <QWidget>
 
 #include <string>
 
@@ -21,17 +20,6 @@ inline char* toString(const std::string& value)
 } // namespace QTest
 
 namespace morvel::test {
-
-// The control of the window with that objectName; a name the window lacks
-// ends the test run, as no test can go on without its control.
-template <typename T>
-T* child(const QWidget* window, const char* name)
-{
-    T* control = window->findChild<T*>(QLatin1String(name));
-    if (!control)
-        qFatal("%s has no control %s", qPrintable(window->objectName()), name);
-    return control;
-}
 
 inline QByteArray ReadAll(const QString& path)
 {

@@ -3,24 +3,24 @@
 // A test's own working folder: a fresh temporary folder becomes the working
 // folder (where the QSL window keeps its files, as when Morvel is started
 // from a terminal), and the program's settings go to a folder inside it, so
-// that each test starts from the defaults and leaves nothing behind. The
-// former working folder comes back when the object ends.
+// that each test starts from the defaults and leaves nothing behind. When
+// the object ends, the working folder and the settings folder it found come
+// back. One at a time: a second one while one lives ends the run, since the
+// first one's end would take the test out of the second's folder.
 
-#include <QDir>
-#include <QSettings>
+#include "settingsfolder.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace morvel::test {
 
 class WorkFolder {
 public:
-    WorkFolder() : home_(QDir::currentPath())
-    {
-        valid_ = dir_.isValid() && QDir::setCurrent(dir_.path());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath(QStringLiteral("config")));
-    }
-    ~WorkFolder() { QDir::setCurrent(home_); }
+    WorkFolder();
+    ~WorkFolder();
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
 
@@ -31,6 +31,7 @@ public:
 private:
     QString home_;
     QTemporaryDir dir_;
+    std::optional<SettingsFolder> settings_;
     bool valid_ = false;
 };
 

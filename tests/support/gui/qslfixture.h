@@ -3,6 +3,7 @@
 // A QSL window under test on a settings file in the working folder, holding
 // a QSO, with its dialogs answered by FakeDialogs.
 
+#include "controls.h"
 #include "fakedialogs.h"
 #include "logbook.h"
 #include "mainwindow/tform1.h"

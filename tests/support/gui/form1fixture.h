@@ -2,6 +2,7 @@
 #pragma once
 // A main window under test, with its dialogs answered by FakeDialogs.
 
+#include "controls.h"
 #include "fakedialogs.h"
 #include "log/fields.h"
 #include "logbook.h"

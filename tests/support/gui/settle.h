@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace morvel::test {
@@ -37,10 +38,13 @@ protected:
 
 // Processes events until a quiet spell of quietMs passes without a single
 // layout or paint request; false when that does not happen within limitMs.
-// A blinking text cursor would paint for ever, so blinking is switched off.
+// A blinking text cursor would paint for ever, so blinking is switched off
+// meanwhile.
 inline bool WindowsSettle(int quietMs = 300, int limitMs = 3000)
 {
+    const int flashTime = QApplication::cursorFlashTime();
     QApplication::setCursorFlashTime(0);
+    const auto blinkAgain = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
     RequestCounter requests;
     QElapsedTimer total;
     total.start();

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Answers the program's modal dialogs from presets and records what was asked.
+// Answers the program's modal dialogs from presets and records what was
+// asked, in the place of the dialogs it found, which come back when it ends.
+// One at a time (see StandIn).
 
+#include "standin.h"
 #include "utils/dialogs.h"
 
 #include <QStringList>
@@ -12,9 +15,6 @@ namespace morvel::test {
 
 class FakeDialogs final : public Dialogs {
 public:
-    FakeDialogs() { Dialogs::setInstance(this); }
-    ~FakeDialogs() override { Dialogs::setInstance(nullptr); }
-
     // Next answers; an empty name cancels the dialog. A dialog asked with no
     // answer left is cancelled and counted in unexpected.
     std::deque<QString> openNames;
@@ -42,6 +42,9 @@ public:
     QString askPassword(QWidget*, const QString& title, const QString& text) override;
     void errorReport(QWidget*, const QString& text) override { errors << text; }
     bool printWithPreview(QWidget*, QPrinter& printer, const std::function<void(QPrinter*)>& paint) override;
+
+private:
+    StandIn<Dialogs> inPlace_{this, "FakeDialogs"};
 };
 
 } // namespace morvel::test
