@@ -9,6 +9,7 @@
 #include "form1fixture.h"
 #include "qsl/labels.h"
 #include "labels/labeldialog.h"
+#include "pdftext.h"
 #include "qsl/qslledger.h"
 #include "qslwindow/addressdialog.h"
 #include "qslwindow/tform2.h"
@@ -19,8 +20,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QRadioButton>
 
 namespace tst_addresslabels {
@@ -326,12 +325,8 @@ void TestAddressLabels::pageOfAddressLabels()
     dialogs_->yesNoAnswers = {false};
     Click(dialog, "BtPdf");
     QVERIFY2(QFile::exists(pdf), qPrintable(dialogs_->errors.join(QLatin1Char('\n'))));
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext not found (Debian package poppler-utils)");
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(30000));
-    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    MORVEL_SKIP_IF(Pdf::missingTools());
+    const QString page = Pdf{pdf}.text();
     for (const char* line : {"Jo Doe", "1 Main St", "Apt 2", "Torrance, CA 90501", "USA", "QSL for DL1XYZ", "Max Mgr",
                              "Boston, MA 02101", "Ann Smith", "Leeds", "LS1 1AA", "UNITED KINGDOM"})
         QVERIFY2(page.contains(QLatin1String(line)), line);

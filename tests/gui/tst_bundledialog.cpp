@@ -4,15 +4,14 @@
 
 #include "form1fixture.h"
 #include "labels/labeldialog.h"
+#include "pdftext.h"
 #include "qslwindow/tform2.h"
 #include "testunits.h"
 #include "workfolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QProcess>
 #include <QRadioButton>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -70,23 +69,8 @@ struct Sheets {
 // The text of one cell of Avery L7160 on the first page, its lines joined by '|'.
 QString CellText(const QString& pdf, int cell)
 {
-    constexpr double kPointsPerMm = 72.0 / 25.4;
     const RectMm r = LabelCellRect(LabelSheetPresets().front(), cell, 0, 0);
-    const auto points = [&](double mm) { return QString::number(qRound(mm * kPointsPerMm)); };
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                   QStringLiteral("-x"), points(r.x), QStringLiteral("-y"), points(r.y), QStringLiteral("-W"),
-                   points(r.width), QStringLiteral("-H"), points(r.height), QStringLiteral("-layout"), pdf,
-                   QStringLiteral("-")});
-    process.waitForFinished(30000);
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString simplified = line.simplified().remove(QChar(0x0C));
-        if (!simplified.isEmpty())
-            lines << simplified;
-    }
-    return lines.join(QLatin1Char('|'));
+    return Pdf{pdf}.text(1, QRectF(r.x, r.y, r.width, r.height));
 }
 
 } // namespace
@@ -177,8 +161,7 @@ void TestBundleDialog::bundlesAsCsv()
 // The page as printed: each bundle begins with its separator label.
 void TestBundleDialog::separatorsOnThePage()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext not found (Debian package poppler-utils)");
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     s.sort(QStringLiteral("QSL route"));
     const QString pdf = work_->filePath(QStringLiteral("labels.pdf"));

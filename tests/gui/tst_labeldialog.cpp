@@ -6,6 +6,7 @@
 #include "testunits.h"
 #include "workfolder.h"
 #include "form1fixture.h"
+#include "pdftext.h"
 #include "labels/labeldialog.h"
 #include "qsl/qslledger.h"
 #include "qslwindow/tform2.h"
@@ -15,12 +16,9 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -31,8 +29,6 @@ using namespace morvel;
 using namespace morvel::test;
 
 namespace {
-
-constexpr double kPointsPerMm = 72.0 / 25.4;
 
 // A QSO as the labels read it; a new day for each, so list order is the order made.
 // A CW QSO with the station on 40m, each a day later than the one before.
@@ -106,87 +102,6 @@ struct Sheets {
 
 private:
     QList<QByteArray> records_;
-};
-
-// poppler-utils, run on a PDF file.
-struct Pdf {
-    QString path;
-
-    static QString missingTool()
-    {
-        for (const char* tool : {"pdfinfo", "pdftotext", "pdffonts"}) {
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                return QStringLiteral("%1 not found (Debian package poppler-utils)").arg(QLatin1String(tool));
-        }
-        return {};
-    }
-
-    static QString run(const QString& tool, const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(tool, arguments);
-        process.waitForFinished(30000);
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
-
-    QString info(const QString& key) const
-    {
-        for (const QString& line : run(QStringLiteral("pdfinfo"), {path}).split(QLatin1Char('\n'))) {
-            if (line.startsWith(key + QLatin1Char(':')))
-                return line.mid(key.size() + 1).trimmed();
-        }
-        return {};
-    }
-    int pages() const { return info(QStringLiteral("Pages")).toInt(); }
-    // "595.276 x 841.89 pts (A4)"
-    QString pageSize() const { return info(QStringLiteral("Page size")); }
-
-    // The text inside a rectangle in millimetres on a page (from 1), its
-    // lines joined by '|'.
-    QString text(int page, const QRectF& mm) const
-    {
-        const auto points = [](double v) { return QString::number(qRound(v * kPointsPerMm)); };
-        const QString out = run(QStringLiteral("pdftotext"),
-                                {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
-                                 QStringLiteral("-x"), points(mm.x()), QStringLiteral("-y"), points(mm.y()),
-                                 QStringLiteral("-W"), points(mm.width()), QStringLiteral("-H"), points(mm.height()),
-                                 QStringLiteral("-layout"), path, QStringLiteral("-")});
-        QStringList lines;
-        for (const QString& line : out.split(QLatin1Char('\n'))) {
-            const QString simplified = line.simplified().remove(QChar(0x0C));
-            if (!simplified.isEmpty())
-                lines << simplified;
-        }
-        return lines.join(QLatin1Char('|'));
-    }
-
-    struct Word {
-        QString text;
-        QRectF mm;
-    };
-    // Every word on a page (from 1) with its box in millimetres.
-    QList<Word> words(int page) const
-    {
-        static const QRegularExpression word(
-            QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-        const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                                                QStringLiteral("-l"), QString::number(page), path,
-                                                                QStringLiteral("-")});
-        QList<Word> words;
-        for (auto match = word.globalMatch(html); match.hasNext();) {
-            const QRegularExpressionMatch m = match.next();
-            const auto mm = [&](int i) { return m.captured(i).toDouble() / kPointsPerMm; };
-            words.push_back({m.captured(5), QRectF(QPointF(mm(1), mm(2)), QPointF(mm(3), mm(4)))});
-        }
-        return words;
-    }
-
-    // Font lines of pdffonts (name, type, encoding, emb, sub, uni, object).
-    QStringList fonts() const
-    {
-        QStringList lines = run(QStringLiteral("pdffonts"), {path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return lines.mid(2);
-    }
 };
 
 const LabelSheet& Preset(const char* product)
@@ -271,8 +186,6 @@ private slots:
     void mainWindowHandsOverItsList();
 
 private:
-    void needPoppler();
-
     std::unique_ptr<WorkFolder> work_;
 };
 
@@ -286,13 +199,6 @@ void TestLabelDialog::init()
 void TestLabelDialog::cleanup()
 {
     work_.reset();
-}
-
-void TestLabelDialog::needPoppler()
-{
-    const QString missing = Pdf::missingTool();
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
 }
 
 // --- the dialog --------------------------------------------------------------
@@ -456,7 +362,7 @@ void TestLabelDialog::settingsAreKept()
 
 void TestLabelDialog::startPosition()
 {
-    needPoppler();
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     s.add(Rec("Q1AAA"));
     s.add(Rec("Q2BBB"));
@@ -487,7 +393,7 @@ void TestLabelDialog::startPosition()
 
 void TestLabelDialog::stationContinuesOnTheNextLabel()
 {
-    needPoppler();
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     for (int i = 0; i < 6; ++i)
         s.add(Rec(i == 2 ? "Q1AAA/P" : "Q1AAA", Field("qsl_rcvd", i == 4 ? "Y" : "N")));
@@ -514,7 +420,7 @@ void TestLabelDialog::stationContinuesOnTheNextLabel()
 
 void TestLabelDialog::managerAndCyrillicName()
 {
-    needPoppler();
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     const QByteArray name = QStringLiteral("Анна Пример").toUtf8();
     s.add(Rec("Q1AAA", Field("name", name) + Field("qth", "Novosibirsk") + Field("country", "Asiatic Russia")
@@ -563,7 +469,7 @@ void TestLabelDialog::fullPages()
     QFETCH(int, stations);
     QFETCH(int, perPage);
     QFETCH(QString, pageSize);
-    needPoppler();
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     QStringList calls;
     for (int i = 0; i < stations; ++i) {
@@ -589,7 +495,7 @@ void TestLabelDialog::fullPages()
 
 void TestLabelDialog::longTextStaysInItsLabel()
 {
-    needPoppler();
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     const QByteArray longQth = "Long Street " + QByteArray(200, 'x') + " END";
     s.add(Rec("Q1AAA", Field("qth", longQth) + Field("name", "Name")));
@@ -623,7 +529,7 @@ void TestLabelDialog::longTextStaysInItsLabel()
 
 void TestLabelDialog::printsWithoutMargins()
 {
-    needPoppler();
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     s.add(Rec("Q1AAA"));
     s.open();
@@ -659,7 +565,7 @@ void TestLabelDialog::printsWithoutMargins()
 
 void TestLabelDialog::stationsThatRefuseCards()
 {
-    needPoppler();
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     s.add(Rec("Q1AAA", Field("qsl_via", "NO QSL CARDS PLEASE.")));
     s.add(Rec("Q2BBB", Field("qsl_via", "SORRY, ONLY DIRECT")));
@@ -761,7 +667,7 @@ QStringList LedgerLines()
 
 void TestLabelDialog::markedQsosAreLeftOutNextTime()
 {
-    needPoppler();
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     s.add(Logged("1000001", "Q1AAA"));
     s.add(Logged("1000002", "Q2BBB"));
@@ -1014,7 +920,7 @@ void TestLabelDialog::cancelledOrFailedSave()
 
 void TestLabelDialog::buttonsReadTheListAsItIsNow()
 {
-    needPoppler();
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     s.add(Rec("Q1AAA"));
     s.open();
@@ -1031,7 +937,7 @@ void TestLabelDialog::buttonsReadTheListAsItIsNow()
 
 void TestLabelDialog::mainWindowHandsOverItsList()
 {
-    needPoppler();
+    MORVEL_SKIP_IF(Pdf::missingTools());
     Form1Fixture main;
     TForm2 qsl(main.logbook);
     main.form.setQslWindow(&qsl);

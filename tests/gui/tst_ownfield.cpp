@@ -7,14 +7,13 @@
 #include "testunits.h"
 #include "workfolder.h"
 #include "labels/labeldialog.h"
+#include "pdftext.h"
 #include "qslwindow/tform2.h"
 
 #include <QListView>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace tst_ownfield {
@@ -103,18 +102,14 @@ void TestOwnField::worksOnTheWorkedStationsCall()
     }
 
     // The QSO labels of the whole list name the worked stations, never the owner.
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext not found (Debian package poppler-utils)");
+    MORVEL_SKIP_IF(Pdf::missingTools());
     QTest::mouseClick(child<QPushButton>(&qsl, "BtLabels"), Qt::LeftButton);
     auto* dialog = child<LabelDialog>(&qsl, "LabelDialog");
     QVERIFY(dialog);
     const QString pdf = QDir::current().filePath(QStringLiteral("labels.pdf"));
     main.dialogs.saveNames.push_back(pdf);
     QTest::mouseClick(child<QPushButton>(dialog, "BtPdf"), Qt::LeftButton);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(60000));
-    const QString labels = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const QString labels = Pdf{pdf}.text().simplified();
     for (const OwnCallQso& qso : qsos)
         QVERIFY2(labels.contains(QStringLiteral("To Radio ") + QString::fromLatin1(qso.call)), qso.call.constData());
     QVERIFY(!labels.contains(QStringLiteral("To Radio ") + QString::fromLatin1(owner)));

@@ -19,6 +19,16 @@ inline char* toString(const std::string& value)
 }
 } // namespace QTest
 
+// Skips the test when why, the reason a helper gives for what is missing
+// here, is not empty. QSKIP ends only the function it stands in, so a helper
+// hands its reason back and the test skips itself with this.
+#define MORVEL_SKIP_IF(why)                                                                \
+    do {                                                                                   \
+        const QString morvelSkipReason = (why);                                            \
+        if (!morvelSkipReason.isEmpty())                                                   \
+            QSKIP(qPrintable(morvelSkipReason));                                           \
+    } while (false)
+
 namespace morvel::test {
 
 inline QByteArray ReadAll(const QString& path)
