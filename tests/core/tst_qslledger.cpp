@@ -37,16 +37,7 @@ std::string Native(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// A QSO as the log service writes it: log id, call, date, time, band, mode.
-QByteArray Logged(const QByteArray& id, const QByteArray& call = "DL1ABC", const QByteArray& more = QByteArray())
-{
-    test::Qso qso;
-    if (!id.isEmpty())
-        qso.id(id);
-    return qso.band("20m").add("call", call).mode("FT8").raw(more).date("20240301").time("1234");
-}
-
-// The ledger's record of Logged(id, call), marked on 20261216 via the bureau.
+// The ledger's record of LoggedQso(id, call), marked on 20261216 via the bureau.
 QByteArray Line(const QByteArray& id, const QByteArray& call = "DL1ABC")
 {
     return Field("app_qrzlog_logid", id) + ' ' + Field("call", call)
@@ -174,19 +165,19 @@ void TestQslLedger::recordText_data()
     QTest::addColumn<QByteArray>("expected");
     const QByteArray tail = " <qsl_sent:1>Y <qslsdate:8>20261216 ";
     QTest::newRow("the six fields, then sent Y, the date and the bureau")
-        << Logged("123456789") << kViaBureau << Line("123456789");
-    QTest::newRow("direct") << Logged("123456789") << kViaDirect
+        << LoggedQso("123456789") << kViaBureau << Line("123456789");
+    QTest::newRow("direct") << LoggedQso("123456789") << kViaDirect
                             << Line("123456789").replace("<qsl_sent_via:1>B", "<qsl_sent_via:1>D");
     QTest::newRow("submode and station callsign where the QSO has them")
-        << Logged("7", "K1AB", Field("submode", "USB") + Field("station_callsign", "N0CALL")) << kViaBureau
+        << LoggedQso("7", "K1AB", Field("submode", "USB") + Field("station_callsign", "N0CALL")) << kViaBureau
         << QByteArray("<app_qrzlog_logid:1>7 <call:4>K1AB <qso_date:8>20240301 <time_on:4>1234 <band:3>20m "
                       "<mode:3>FT8 <submode:3>USB <station_callsign:6>N0CALL")
                + tail + "<qsl_sent_via:1>B <eor>\r\n";
     QTest::newRow("a log entry gives the record of its record text")
-        << QByteArray(55, ' ') + Logged("123456789") << kViaBureau << Line("123456789");
+        << QByteArray(55, ' ') + LoggedQso("123456789") << kViaBureau << Line("123456789");
     // The log service counts some values in characters; the ledger counts bytes.
     QTest::newRow("a value counted in characters is written with its length in bytes")
-        << Logged("9", "DL1ABC", "<station_callsign:6>DL1\xC3\x84" "BC ") << kViaBureau
+        << LoggedQso("9", "DL1ABC", "<station_callsign:6>DL1\xC3\x84" "BC ") << kViaBureau
         << QByteArray("<app_qrzlog_logid:1>9 <call:6>DL1ABC <qso_date:8>20240301 <time_on:4>1234 <band:3>20m "
                       "<mode:3>FT8 <station_callsign:7>DL1\xC3\x84" "BC")
                + tail + "<qsl_sent_via:1>B <eor>\r\n";
@@ -195,7 +186,7 @@ void TestQslLedger::recordText_data()
         << QByteArray("<app_qrzlog_logid:1>5 <call:4>K1AB <qso_date:0> <time_on:0> <band:0> <mode:0>") + tail
                + "<qsl_sent_via:1>B <eor>\r\n";
     QTest::newRow("only the field of exactly that name")
-        << Field("app_lotw_owncall", "IU4PRA") + Field("app_lotw_mode", "CW") + Logged("3", "IW4CPU") << kViaBureau
+        << Field("app_lotw_owncall", "IU4PRA") + Field("app_lotw_mode", "CW") + LoggedQso("3", "IW4CPU") << kViaBureau
         << Line("3", "IW4CPU");
     // A broken or crafted download: the length runs over the QSO's other
     // tags, its end and what follows.
@@ -237,15 +228,15 @@ void TestQslLedger::whichQsosTheLedgerCanHold_data()
 {
     QTest::addColumn<QByteArray>("qso");
     QTest::addColumn<bool>("canHold");
-    QTest::newRow("a log id") << Logged("123456789") << true;
-    QTest::newRow("no log id") << Logged("") << false;
-    QTest::newRow("an empty log id") << Field("app_qrzlog_logid", "") + Logged("") << false;
-    QTest::newRow("a log id with CR") << Logged("12\r34") << false;
-    QTest::newRow("a log id with LF") << Logged("12\n34") << false;
-    QTest::newRow("a log id with a '<'") << Logged("12<34") << false;
+    QTest::newRow("a log id") << LoggedQso("123456789") << true;
+    QTest::newRow("no log id") << LoggedQso("") << false;
+    QTest::newRow("an empty log id") << Field("app_qrzlog_logid", "") + LoggedQso("") << false;
+    QTest::newRow("a log id with CR") << LoggedQso("12\r34") << false;
+    QTest::newRow("a log id with LF") << LoggedQso("12\n34") << false;
+    QTest::newRow("a log id with a '<'") << LoggedQso("12<34") << false;
     QTest::newRow("a log id whose length runs over the next tag")
         << QByteArray("<app_qrzlog_logid:12>1234<call:4>K1AB<eor>") << false;
-    QTest::newRow("a log id with blanks and '>'") << Logged("12 >34") << true;
+    QTest::newRow("a log id with blanks and '>'") << LoggedQso("12 >34") << true;
 }
 
 void TestQslLedger::whichQsosTheLedgerCanHold()
@@ -258,21 +249,21 @@ void TestQslLedger::fileReadsBackWhole_data()
 {
     QTest::addColumn<QByteArray>("qso");
     QTest::addColumn<QByteArray>("leftOut"); // the fields not written
-    QTest::newRow("plain values") << Logged("33") << QByteArray();
+    QTest::newRow("plain values") << LoggedQso("33") << QByteArray();
     QTest::newRow("a time whose length runs over other tags and the QSO's end")
         << QByteArray("<app_qrzlog_logid:2>33<band:3>20m<call:4>K1AB<mode:3>FT8<qso_date:8>20240301<time_on:40>034<eor>"
                       "\r\n<app_qrzlog_logid:2>44<eor>")
         << QByteArray("time_on");
     QTest::newRow("blanks, colons and '>' in values")
-        << Logged("33", "K1AB/P", Field("submode", "8/250 x:>y") + Field("station_callsign", "N0 CALL")) << QByteArray();
+        << LoggedQso("33", "K1AB/P", Field("submode", "8/250 x:>y") + Field("station_callsign", "N0 CALL")) << QByteArray();
     QTest::newRow("a value counted in characters")
-        << Logged("33", "DL1ABC", "<station_callsign:6>DL1\xC3\x84" "BC ") << QByteArray();
-    QTest::newRow("a call longer than 255 bytes, cut as the list shows it") << Logged("33", QByteArray(300, 'K')) << QByteArray();
+        << LoggedQso("33", "DL1ABC", "<station_callsign:6>DL1\xC3\x84" "BC ") << QByteArray();
+    QTest::newRow("a call longer than 255 bytes, cut as the list shows it") << LoggedQso("33", QByteArray(300, 'K')) << QByteArray();
     QTest::newRow("values with line breaks or '<'")
         << Field("app_qrzlog_logid", "33") + Field("call", "K1\nAB") + Field("band", "<20m>") + Field("mode", "FT8\r")
                + Field("qso_date", "20240301")
         << QByteArray("call band mode");
-    QTest::newRow("a log id the ledger cannot hold") << Logged("3\n3") << QByteArray();
+    QTest::newRow("a log id the ledger cannot hold") << LoggedQso("3\n3") << QByteArray();
 }
 
 // Between two plain QSOs, every field of every record reads back as the QSO
@@ -282,7 +273,7 @@ void TestQslLedger::fileReadsBackWhole()
     QFETCH(QByteArray, qso);
     QFETCH(QByteArray, leftOut);
     const bool held = LedgerCanHold(qso.toStdString());
-    const QList<QByteArray> qsos{Logged("11"), qso, Logged("22", "K1AB")};
+    const QList<QByteArray> qsos{LoggedQso("11"), qso, LoggedQso("22", "K1AB")};
     const MarkResult marked = Mark(path(), qsos);
     QVERIFY(marked.file.ok());
     QCOMPARE(int(marked.added), held ? 3 : 2);
@@ -417,26 +408,26 @@ void TestQslLedger::appending_data()
     QTest::addColumn<int>("unfitId");
     const QByteArray missing = "<missing>";
     QTest::newRow("a new file starts with the header line")
-        << missing << QList<QByteArray>{Logged("11"), Logged("22", "K1AB")} << kHeader + Line("11") + Line("22", "K1AB") << 2
+        << missing << QList<QByteArray>{LoggedQso("11"), LoggedQso("22", "K1AB")} << kHeader + Line("11") + Line("22", "K1AB") << 2
         << 0 << 0 << 0;
     QTest::newRow("an empty file gets the header line too")
-        << QByteArray("") << QList<QByteArray>{Logged("11")} << kHeader + Line("11") << 1 << 0 << 0 << 0;
+        << QByteArray("") << QList<QByteArray>{LoggedQso("11")} << kHeader + Line("11") << 1 << 0 << 0 << 0;
     QTest::newRow("only QSOs the ledger does not hold are appended")
-        << kHeader + Line("11") << QList<QByteArray>{Logged("11"), Logged("22")} << kHeader + Line("11") + Line("22") << 1
+        << kHeader + Line("11") << QList<QByteArray>{LoggedQso("11"), LoggedQso("22")} << kHeader + Line("11") + Line("22") << 1
         << 1 << 0 << 0;
     QTest::newRow("a QSO twice among those marked is written once")
-        << missing << QList<QByteArray>{Logged("11"), Logged("11")} << kHeader + Line("11") << 1 << 1 << 0 << 0;
+        << missing << QList<QByteArray>{LoggedQso("11"), LoggedQso("11")} << kHeader + Line("11") << 1 << 1 << 0 << 0;
     QTest::newRow("a QSO without a log id is counted, not written")
-        << missing << QList<QByteArray>{Logged(""), Logged("22")} << kHeader + Line("22") << 1 << 0 << 1 << 0;
+        << missing << QList<QByteArray>{LoggedQso(""), LoggedQso("22")} << kHeader + Line("22") << 1 << 0 << 1 << 0;
     QTest::newRow("nothing new leaves a missing file missing")
-        << missing << QList<QByteArray>{Logged("")} << missing << 0 << 0 << 1 << 0;
+        << missing << QList<QByteArray>{LoggedQso("")} << missing << 0 << 0 << 1 << 0;
     QTest::newRow("nothing new leaves the file as it is")
-        << kHeader + Line("11") << QList<QByteArray>{Logged("11")} << kHeader + Line("11") << 0 << 1 << 0 << 0;
+        << kHeader + Line("11") << QList<QByteArray>{LoggedQso("11")} << kHeader + Line("11") << 0 << 1 << 0 << 0;
     QTest::newRow("a file edited without a last line break gets one")
-        << kHeader + Line("11").chopped(2) << QList<QByteArray>{Logged("22")}
+        << kHeader + Line("11").chopped(2) << QList<QByteArray>{LoggedQso("22")}
         << kHeader + Line("11").chopped(2) + "\r\n" + Line("22") << 1 << 0 << 0 << 0;
     QTest::newRow("a QSO whose log id the ledger cannot hold is counted apart, not written")
-        << missing << QList<QByteArray>{Logged("11\r\n"), Logged(""), Logged("22")} << kHeader + Line("22") << 1 << 0 << 1 << 1;
+        << missing << QList<QByteArray>{LoggedQso("11\r\n"), LoggedQso(""), LoggedQso("22")} << kHeader + Line("22") << 1 << 0 << 1 << 1;
 }
 
 void TestQslLedger::appending()
@@ -482,7 +473,7 @@ void TestQslLedger::fileEndingInsideARecordIsLeftAlone()
 {
     QFETCH(QByteArray, before);
     QVERIFY(WriteAll(path(), before));
-    const MarkResult result = Mark(path(), {Logged("33")});
+    const MarkResult result = Mark(path(), {LoggedQso("33")});
     QCOMPARE(result.file.stage, SaveResult::Stage::Read);
     QTEST(QString::fromStdString(result.file.reason), "reason");
     QCOMPARE(int(result.added), 0);
@@ -532,7 +523,7 @@ void TestQslLedger::unreadableFileIsLeftAlone()
     MarkResult marked;
     asTheUser([&] {
         read = ReadQslLedger(Native(path()), ledger);
-        marked = Mark(path(), {Logged("22")});
+        marked = Mark(path(), {LoggedQso("22")});
     });
     QVERIFY(read.unreadable());
     QCOMPARE(QString::fromLocal8Bit(read.reason.c_str()), reason);
@@ -590,7 +581,7 @@ void TestQslLedger::failedAppendKeepsTheFile()
     // Far more than the 16 kB that fit.
     QList<QByteArray> qsos;
     for (int i = 0; i < 1000; ++i)
-        qsos << Logged(QByteArray::number(100000 + i));
+        qsos << LoggedQso(QByteArray::number(100000 + i));
     const MarkResult result = Mark(file, qsos);
     QTEST(result.file.stage, "stage");
     QVERIFY(!result.file.reason.empty());
@@ -613,7 +604,7 @@ void TestQslLedger::twoWritersAtOnce()
             std::vector<std::string>& batchTexts = texts[writer].emplace_back();
             for (int i = 0; i < kPerBatch; ++i) {
                 const int id = i < kShared ? batch * kShared + i : (writer + 1) * 100000 + batch * kPerBatch + i;
-                batchTexts.push_back(Logged(QByteArray::number(1000000 + id)).toStdString());
+                batchTexts.push_back(LoggedQso(QByteArray::number(1000000 + id)).toStdString());
             }
         }
     }
@@ -672,7 +663,7 @@ void TestQslLedger::readAgainOnlyWhenChanged()
     QVERIFY(!ledgerFile.refresh().unreadable());
     QCOMPARE(ledgerFile.reads(), 1);
 
-    QVERIFY(Mark(path(), {Logged("11")}).file.ok());
+    QVERIFY(Mark(path(), {LoggedQso("11")}).file.ok());
     QVERIFY(!ledgerFile.refresh().unreadable());
     QCOMPARE(ledgerFile.reads(), 2);
     QCOMPARE(Marks(ledgerFile.ledger(), {"11"}), QByteArray("11 20261216 B"));
@@ -797,9 +788,9 @@ MarkResult MarkReceived(const QString& path, const QList<QByteArray>& qsos, char
 void TestQslLedger::receivedLedgerReadsBack()
 {
     const QString received = path(QString::fromLatin1(kReceivedLedgerFile));
-    const QByteArray qso = Logged("33", "K1AB/P", Field("submode", "FT4") + Field("station_callsign", "N0CALL"));
-    QVERIFY(MarkReceived(received, {Logged("11"), qso}, kViaDirect).file.ok());
-    QVERIFY(Mark(path(), {Logged("11")}).file.ok());
+    const QByteArray qso = LoggedQso("33", "K1AB/P", Field("submode", "FT4") + Field("station_callsign", "N0CALL"));
+    QVERIFY(MarkReceived(received, {LoggedQso("11"), qso}, kViaDirect).file.ok());
+    QVERIFY(Mark(path(), {LoggedQso("11")}).file.ok());
 
     const QByteArray file = ReadAll(received);
     QVERIFY(file.startsWith(kReceivedHeader));
@@ -832,11 +823,11 @@ void TestQslLedger::undoTakesBackOnlyItsMarking()
 {
     QFETCH(bool, othersFirst);
     const QString received = path(QString::fromLatin1(kReceivedLedgerFile));
-    QVERIFY(MarkReceived(received, {Logged("11")}).file.ok());
-    const MarkResult ours = MarkReceived(received, {Logged("22"), Logged("33"), Logged("11")});
+    QVERIFY(MarkReceived(received, {LoggedQso("11")}).file.ok());
+    const MarkResult ours = MarkReceived(received, {LoggedQso("22"), LoggedQso("33"), LoggedQso("11")});
     QVERIFY(ours.file.ok());
     QCOMPARE(int(ours.added), 2);
-    QVERIFY(MarkReceived(received, {Logged("44")}).file.ok());
+    QVERIFY(MarkReceived(received, {LoggedQso("44")}).file.ok());
     if (othersFirst) {
         QByteArray file = ReadAll(received);
         const QByteArray line = Line("55").replace("qsl_sent", "qsl_rcvd").replace("qslsdate", "qslrdate");
@@ -872,7 +863,7 @@ void TestQslLedger::undoUnderASecondWriter()
     const std::string file = Native(received);
     QList<QByteArray> mine;
     for (int i = 0; i < 50; ++i)
-        mine << Logged(QByteArray::number(2000000 + i));
+        mine << LoggedQso(QByteArray::number(2000000 + i));
     const MarkResult ours = MarkReceived(received, mine);
     QVERIFY(ours.file.ok());
 
@@ -880,7 +871,7 @@ void TestQslLedger::undoUnderASecondWriter()
     std::vector<std::vector<std::string>> batches(kBatches);
     for (int batch = 0; batch < kBatches; ++batch) {
         for (int i = 0; i < kPerBatch; ++i)
-            batches[batch].push_back(Logged(QByteArray::number(3000000 + batch * kPerBatch + i)).toStdString());
+            batches[batch].push_back(LoggedQso(QByteArray::number(3000000 + batch * kPerBatch + i)).toStdString());
     }
     OtherWriter other([&] {
         bool ok = true;

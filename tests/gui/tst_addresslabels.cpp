@@ -29,11 +29,6 @@ using namespace morvel::test;
 
 namespace {
 
-QByteArray Logged(const QByteArray& call, const QByteArray& more = QByteArray())
-{
-    return Qso(call).date("20240101").time("1200").band("20m").mode("CW").raw(more);
-}
-
 AddressEntry Entry(const char* call, std::vector<std::string> lines, const char* country = "",
                    const char* qslVia = "")
 {
@@ -121,22 +116,22 @@ void TestAddressLabels::labelLinesFromTheBook_data()
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<bool>("postal");
 
-    QTest::newRow("station") << Logged("K1ABC/P", Field("name", "Jo")) << false
+    QTest::newRow("station") << Worked("K1ABC/P", Field("name", "Jo")) << false
                              << QByteArray("Jo Doe | 1 Main St | Torrance, CA 90501 | USA") << true;
-    QTest::newRow("station with its call") << Logged("K1ABC") << true
+    QTest::newRow("station with its call") << Worked("K1ABC") << true
                                            << QByteArray("Jo Doe | K1ABC | 1 Main St | Torrance, CA 90501 | USA") << true;
-    QTest::newRow("manager of the log") << Logged("DL1XYZ", Field("qsl_via", "via W1MGR")) << false
+    QTest::newRow("manager of the log") << Worked("DL1XYZ", Field("qsl_via", "via W1MGR")) << false
                                         << QByteArray("QSL for DL1XYZ | Max Mgr | 9 Box Rd | Boston, MA 02101 | USA")
                                         << true;
-    QTest::newRow("manager of the callbook") << Logged("EA1ABC") << false
+    QTest::newRow("manager of the callbook") << Worked("EA1ABC") << false
                                              << QByteArray("QSL for EA1ABC | Max Mgr | 9 Box Rd | Boston, MA 02101 | USA")
                                              << true;
     QTest::newRow("manager without an address")
-        << Logged("K1ABC", Field("qsl_via", "N0MGR")) << false
+        << Worked("K1ABC", Field("qsl_via", "N0MGR")) << false
         << QByteArray("Jo Doe | 1 Main St | Torrance, CA 90501 | USA | via N0MGR") << false;
-    QTest::newRow("town only") << Logged("SV1ABC", Field("qth", "Sometown")) << false
+    QTest::newRow("town only") << Worked("SV1ABC", Field("qth", "Sometown")) << false
                                << QByteArray("Peter | Sometown | GREECE") << false;
-    QTest::newRow("not in the book") << Logged("JA1ABC", Field("name", "Taro") + Field("country", "Japan")) << false
+    QTest::newRow("not in the book") << Worked("JA1ABC", Field("name", "Taro") + Field("country", "Japan")) << false
                                      << QByteArray("Taro | JAPAN") << false;
 }
 
@@ -174,7 +169,7 @@ void TestAddressLabels::stationsWithoutStreetAreLeftOut()
     AddressEntry jo = Entry("K1ABC", {"Jo Doe", "1 Main St", "Torrance, CA 90501"}, "USA");
     saveBook({jo, Entry("SV1ABC", {"Sometown"}, "Greece")});
     TForm2 form(*logbook_);
-    List(*logbook_, {Logged("K1ABC"), Logged("SV1ABC"), Logged("SV1ABC"), Logged("JA1ABC")});
+    List(*logbook_, {Worked("K1ABC"), Worked("SV1ABC"), Worked("SV1ABC"), Worked("JA1ABC")});
     LabelDialog* dialog = openDialog(form);
     auto* noStreet = child<QCheckBox>(dialog, "CbNoStreet");
     QVERIFY(!noStreet->isChecked());
@@ -203,7 +198,7 @@ void TestAddressLabels::importFromAnotherLogger()
                            "<CALL:6>DL1XYZ <ADDRESS:19>Other\r\nStreet\r\nTown <EOR>\n"
                            "<CALL:5>G4ABC <NAME:3>Ann <EOR>\n"));
     TForm2 form(*logbook_);
-    List(*logbook_, {Logged("K1ABC")});
+    List(*logbook_, {Worked("K1ABC")});
     LabelDialog* dialog = openDialog(form);
     dialog->show();
     const QSize before = dialog->size();
@@ -259,9 +254,9 @@ void TestAddressLabels::unreadableBookIsReportedAndKept()
     const QByteArray cut = "<call:5>K1ABC <address:20>1 Mai";
     QVERIFY(WriteAll(QStringLiteral("QSLaddresses.adi"), cut));
     TForm2 form(*logbook_);
-    List(*logbook_, {Logged("K1ABC")});
+    List(*logbook_, {Worked("K1ABC")});
     // The QSL window's tooltip reads the book first and names the problem.
-    form.FillQslWindow(Logged("K1ABC").toStdString());
+    form.FillQslWindow(Worked("K1ABC").toStdString());
     QVERIFY(child<Memo>(&form, "MemoA")->toolTip().contains(QStringLiteral("QSLaddresses.adi")));
     LabelDialog* dialog = openDialog(form);
     QCOMPARE(dialogs_->errors.size(), 1);
@@ -276,7 +271,7 @@ void TestAddressLabels::unreadableBookIsReportedAndKept()
 void TestAddressLabels::editorAndTooltip()
 {
     TForm2 form(*logbook_);
-    form.FillQslWindow(Logged("SV1ABC", Field("name", "Peter") + Field("qth", "Sometown") + Field("country", "Greece"))
+    form.FillQslWindow(Worked("SV1ABC", Field("name", "Peter") + Field("qth", "Sometown") + Field("country", "Greece"))
                            .toStdString());
     auto* memoA = child<Memo>(&form, "MemoA");
     QVERIFY(!memoA->toolTip().contains(QStringLiteral("postal address")));
@@ -297,7 +292,7 @@ void TestAddressLabels::editorAndTooltip()
     QVERIFY(HasStreet(*saved));
     // MemoA stays as it was; its tooltip shows the address.
     QCOMPARE(memoA->lines()[0], std::string("Peter"));
-    form.FillQslWindow(Logged("SV1ABC").toStdString());
+    form.FillQslWindow(Worked("SV1ABC").toStdString());
     QVERIFY(memoA->toolTip().endsWith(
         QStringLiteral("postal address (edited):\n  Peter Papadopoulos\n  Odos 5\n  12345 Sometown\n  GREECE")));
 
@@ -318,7 +313,7 @@ void TestAddressLabels::pageOfAddressLabels()
     saveBook({jo, Entry("W1MGR", {"Max Mgr", "9 Box Rd", "Boston, MA 02101"}, "USA"),
               Entry("G4ABC", {"Ann Smith", "2 High Street", "Leeds", "LS1 1AA"}, "England")});
     TForm2 form(*logbook_);
-    List(*logbook_, {Logged("K1ABC"), Logged("DL1XYZ", Field("qsl_via", "W1MGR")), Logged("G4ABC"), Logged("JA1ABC")});
+    List(*logbook_, {Worked("K1ABC"), Worked("DL1XYZ", Field("qsl_via", "W1MGR")), Worked("G4ABC"), Worked("JA1ABC")});
     LabelDialog* dialog = openDialog(form);
     const QString pdf = folder_->filePath(QStringLiteral("labels.pdf"));
     dialogs_->saveNames = {pdf};

@@ -18,15 +18,6 @@ namespace tst_browsing {
 using namespace morvel;
 using namespace morvel::test;
 
-namespace {
-
-QByteArray Rec(int id, const QByteArray& call, const QByteArray& date, const QByteArray& more = QByteArray())
-{
-    return QrzRecord(QByteArray::number(1000000 + id), call, date, "1200", more);
-}
-
-} // namespace
-
 class TestBrowsing : public QObject {
     Q_OBJECT
 
@@ -74,7 +65,7 @@ void TestBrowsing::detailPanelShowsEveryField()
     for (const auto& [tag, value] : fields)
         more += Field(tag, value) + "\n";
     Form1Fixture f;
-    f.readFile(write({Rec(1, "Q1A", "20200101", more)}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101", "1200", more)}));
     f.clickRow(0);
     const QList<QPair<const char*, QString>> shown = {
         {"EDcall", "Q1A"}, {"Edqso_date", "20200101"}, {"Edtime_on", "1200"}, {"Edmode", "FT8"}, {"Edband", "20m"},
@@ -124,8 +115,8 @@ void TestBrowsing::detailTagsWithoutBracket()
 void TestBrowsing::detailClearsMissingFields()
 {
     Form1Fixture f;
-    f.readFile(write({Rec(1, "Q1A", "20200101", Field("gridsquare", "JO62") + Field("name", "Pat")),
-                      Rec(2, "Q1B", "20200102")}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101", "1200", Field("gridsquare", "JO62") + Field("name", "Pat")),
+                      Downloaded(2, "Q1B", "20200102")}));
     f.clickRow(0);
     QCOMPARE(f.text("EdGridsquare"), QStringLiteral("JO62"));
     QTest::keyClick(f.list(), Qt::Key_Down);
@@ -153,7 +144,7 @@ void TestBrowsing::everyByteShowsAsACharacter()
     Form1Fixture f;
     f.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.form));
-    f.readFile(write({Rec(1, "Q1A", "20200101", Field("qth", qth) + Field("name", name))}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101", "1200", Field("qth", qth) + Field("name", name))}));
     f.clickRow(0);
     QCOMPARE(f.text("Edqth"), shown);
     auto* edit = f.get<QLineEdit>("Edname");
@@ -166,9 +157,10 @@ void TestBrowsing::everyByteShowsAsACharacter()
 void TestBrowsing::sameCallList()
 {
     Form1Fixture f;
-    f.readFile(write({Rec(1, "Q1AAA", "20200101"), Rec(2, "q1aaa", "20200102"), Rec(3, "Q1AAA/P", "20200103"),
-                      Rec(4, "QQ/Q1AAA", "20200104"), Rec(5, "QQ/Q1AAA/P", "20200105"), Rec(6, "Q2BB", "20200106"),
-                      Rec(7, "QQ/Q1A", "20200107"), Rec(8, "Q1A", "20200108")}));
+    f.readFile(write({Downloaded(1, "Q1AAA", "20200101"), Downloaded(2, "q1aaa", "20200102"),
+                      Downloaded(3, "Q1AAA/P", "20200103"), Downloaded(4, "QQ/Q1AAA", "20200104"),
+                      Downloaded(5, "QQ/Q1AAA/P", "20200105"), Downloaded(6, "Q2BB", "20200106"),
+                      Downloaded(7, "QQ/Q1A", "20200107"), Downloaded(8, "Q1A", "20200108")}));
     list1(f)->setItemIndex(1);
     QCOMPARE(f.column("<call:", "ListBox2"), (QList<QByteArray>{"Q1AAA", "q1aaa", "Q1AAA/P", "QQ/Q1AAA"}));
     QCOMPARE(f.selectedRow("ListBox2"), 1);
@@ -186,7 +178,8 @@ void TestBrowsing::sameCallListLineShowsThatQso()
     Form1Fixture f;
     f.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.form));
-    f.readFile(write({Rec(1, "Q1A", "20200101"), Rec(2, "Q2B", "20200102"), Rec(3, "Q1A", "20200103")}));
+    f.readFile(
+        write({Downloaded(1, "Q1A", "20200101"), Downloaded(2, "Q2B", "20200102"), Downloaded(3, "Q1A", "20200103")}));
     f.clickRow(2);
     QCOMPARE(f.entries("ListBox2").size(), 2);
     QCOMPARE(f.selectedRow("ListBox2"), 1);
@@ -204,9 +197,10 @@ void TestBrowsing::sameCallListLineShowsThatQso()
 void TestBrowsing::readShowsTheSelectedEntry()
 {
     Form1Fixture f;
-    f.readFile(write({Rec(1, "Q1A", "20200101", Field("name", "Pat")), Rec(2, "Q1A", "20200102", Field("name", "Pat"))}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101", "1200", Field("name", "Pat")),
+                      Downloaded(2, "Q1A", "20200102", "1200", Field("name", "Pat"))}));
     list1(f)->setItemIndex(0);
-    f.readFile(write({Rec(3, "Q2B", "20200103")}));
+    f.readFile(write({Downloaded(3, "Q2B", "20200103")}));
     QCOMPARE(f.selectedRow(), 2);
     QCOMPARE(f.column("<call:", "ListBox2"), (QList<QByteArray>{"Q2B"}));
     QCOMPARE(f.text("EDcall"), QStringLiteral("Q2B"));
@@ -240,7 +234,7 @@ void TestBrowsing::callSearch()
     QFETCH(QList<int>, hits);
     QList<QByteArray> records;
     for (int i = 0; i < calls.size(); ++i)
-        records << Rec(i, calls[i], "202001" + QByteArray::number(10 + i));
+        records << Downloaded(i, calls[i], "202001" + QByteArray::number(10 + i));
     Form1Fixture f;
     f.readFile(write(records));
     // Shown by a selection change, as a click would show it.
@@ -264,7 +258,8 @@ void TestBrowsing::searchSteps()
     QTest::keyClicks(search, QStringLiteral("q1a"));
     QTest::keyClick(search, Qt::Key_Enter);
     QCOMPARE(f.text("EScall"), QStringLiteral("q1a"));
-    f.readFile(write({Rec(1, "Q1A", "20200101"), Rec(2, "Q1A", "20200102"), Rec(3, "Q2B", "20200103")}));
+    f.readFile(
+        write({Downloaded(1, "Q1A", "20200101"), Downloaded(2, "Q1A", "20200102"), Downloaded(3, "Q2B", "20200103")}));
     QTest::keyClick(search, Qt::Key_Enter);
     QCOMPARE(f.selectedRow(), 1);
     QCOMPARE(f.column("<call:", "ListBox2"), (QList<QByteArray>{"Q1A", "Q1A"}));
@@ -286,7 +281,7 @@ void TestBrowsing::clearAsksWhileUnwritten()
 {
     QFETCH(bool, answer);
     Form1Fixture f;
-    f.readFile(write({Rec(1, "Q1A", "20200101"), Rec(2, "Q1A", "20200102")}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101"), Downloaded(2, "Q1A", "20200102")}));
     f.clickRow(0);
     f.get<QLineEdit>("EScall")->setText(QStringLiteral("Q1A"));
     const QString status = f.text("LbLines");
@@ -359,7 +354,7 @@ void TestBrowsing::userCannotUnselect()
     Form1Fixture f;
     f.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.form));
-    f.readFile(write({Rec(1, "Q1A", "20200101"), Rec(2, "Q1A", "20200102")}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101"), Downloaded(2, "Q1A", "20200102")}));
     f.clickRow(1);
     f.clickRow(0, "ListBox2");
     const int selected = f.selectedRow(list);
@@ -393,7 +388,7 @@ void TestBrowsing::rightDoubleClickIsNoDoubleClick()
     Form1Fixture f;
     f.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.form));
-    f.readFile(write({Rec(1, "Q1A", "20200101"), Rec(2, "Q2B", "20200102")}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101"), Downloaded(2, "Q2B", "20200102")}));
     f.clickRow(0);
     QListView* view = f.list();
     const QPoint second = view->visualRect(view->model()->index(1, 0)).center();

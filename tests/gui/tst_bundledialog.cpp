@@ -24,21 +24,16 @@ namespace {
 
 const std::string kCountryFile = MORVEL_TEST_FIXTURES "/countryfile/cty.csv";
 
-QByteArray Rec(const QByteArray& call, const QByteArray& date, const QByteArray& qslVia = QByteArray())
-{
-    Qso qso(call);
-    qso.date(date).time("0930").band("40m").mode("CW").add("rst_sent", "599");
-    if (!qslVia.isEmpty())
-        qso.add("qsl_via", qslVia);
-    return qso;
-}
-
 // A batch for the bureau: Germany with a manager abroad, the USA in two
 // call areas, and a maritime mobile station.
 QList<QByteArray> Batch()
 {
-    return {Rec("W4ABC", "20210101"), Rec("DL1ABC", "20210102"), Rec("9A1A", "20210103", "QSL via DL9MGR"),
-            Rec("K1XYZ", "20210104"), Rec("G4ABC/MM", "20210105"), Rec("W4ABC", "20210106")};
+    return {CardQso("W4ABC", "20210101"),
+            CardQso("DL1ABC", "20210102"),
+            CardQso("9A1A", "20210103", Field("qsl_via", "QSL via DL9MGR")),
+            CardQso("K1XYZ", "20210104"),
+            CardQso("G4ABC/MM", "20210105"),
+            CardQso("W4ABC", "20210106")};
 }
 
 struct Sheets {

@@ -141,11 +141,6 @@ const QByteArray kQrzFound = "<QRZDatabase version=\"1.34\" xmlns=\"http://xmlda
                              "<addr2>Leeds</addr2><zip>LS1 1AA</zip><country>England</country></Callsign>"
                              "<Session><Key>k3y</Key></Session></QRZDatabase>";
 
-QByteArray Logged(const QByteArray& call, const QByteArray& more = QByteArray())
-{
-    return Qso(call).date("20240101").time("1200").band("20m").mode("CW").raw(more);
-}
-
 // The QSOs as entries of a list.
 struct Listed {
     std::vector<std::string> texts;
@@ -244,7 +239,7 @@ void TestCallbook::foundNotFoundAndManager()
     const CallbookSettings hamqth = settings();
     server_->answers = {{kHamQthKey}, {HamQthFound("K1ABC", "via W1MGR")}, {kHamQthNotFound}, {HamQthFound("W1MGR")}};
     dialogs_->passwords = {QStringLiteral("s3cret&+")};
-    const QString note = lookUp({Logged("K1ABC/P"), Logged("DL1XYZ"), Logged("K1ABC")}, hamqth);
+    const QString note = lookUp({Worked("K1ABC/P"), Worked("DL1XYZ"), Worked("K1ABC")}, hamqth);
     QCOMPARE(note, QStringLiteral("look-up at HamQTH: 2 found, 1 not found, 0 failed"));
 
     QCOMPARE(dialogs_->passwordPrompts.size(), 1);
@@ -273,7 +268,7 @@ void TestCallbook::wrongPassword()
     const CallbookSettings hamqth = settings();
     keyring_->stored.insert(QStringLiteral("callbook/hamqth/") + hamqth.user, QStringLiteral("old"));
     server_->answers = {{kHamQthWrongLogin}};
-    QCOMPARE(lookUp({Logged("K1ABC"), Logged("DL1XYZ")}, hamqth),
+    QCOMPARE(lookUp({Worked("K1ABC"), Worked("DL1XYZ")}, hamqth),
              QStringLiteral("look-up at HamQTH: 0 found, 0 not found, 2 failed (HamQTH refused the login: Wrong user "
                             "name or password: 2)"));
     // One login only: the second station fails at once.
@@ -283,7 +278,7 @@ void TestCallbook::wrongPassword()
     // The next run asks for the password rather than take the keyring's again.
     server_->answers = {{kHamQthKey}, {HamQthFound("K1ABC")}, {kHamQthNotFound}};
     dialogs_->passwords = {QStringLiteral("new")};
-    QCOMPARE(lookUp({Logged("K1ABC"), Logged("DL1XYZ")}, hamqth),
+    QCOMPARE(lookUp({Worked("K1ABC"), Worked("DL1XYZ")}, hamqth),
              QStringLiteral("look-up at HamQTH: 1 found, 1 not found, 0 failed"));
     QCOMPARE(dialogs_->passwordPrompts.size(), 1);
     QCOMPARE(keyring_->stored.value(QStringLiteral("callbook/hamqth/") + hamqth.user), QStringLiteral("new"));
@@ -296,7 +291,7 @@ void TestCallbook::expiredKeyThenSuccess()
     // The first station's key has expired: one more login, then the answer.
     // The second's expires again right after the new login: it fails.
     server_->answers = {{kQrzKey}, {kQrzTimeout}, {kQrzKey}, {kQrzFound}, {kQrzTimeout}, {kQrzKey}, {kQrzTimeout}};
-    QCOMPARE(lookUp({Logged("G4ABC"), Logged("G4XYZ")}, qrz),
+    QCOMPARE(lookUp({Worked("G4ABC"), Worked("G4XYZ")}, qrz),
              QStringLiteral("look-up at QRZ: 1 found, 0 not found, 1 failed (the login key expired again right after a "
                             "new login: 1)"));
     QCOMPARE(server_->requests.size(), 7);
@@ -316,7 +311,7 @@ void TestCallbook::malformedAndStalledAnswers()
                         {"<QRZDatabase><Callsign><call>W1AW</call></Callsign></QRZDatabase>"},
                         {QByteArray(), true},
                         {HamQthFound("G4ABC")}};
-    QCOMPARE(lookUp({Logged("K1ABC"), Logged("W1AW"), Logged("DL1XYZ"), Logged("G4ABC")}, hamqth),
+    QCOMPARE(lookUp({Worked("K1ABC"), Worked("W1AW"), Worked("DL1XYZ"), Worked("G4ABC")}, hamqth),
              QStringLiteral("look-up at HamQTH: 1 found, 0 not found, 3 failed (the answer is not the expected XML: 2; "
                             "no answer within 0.3 s: 1)"));
     QCOMPARE(Lines(entry("G4ABC")), QByteArray("Jo Doe | 1 Main St | Torrance, CA 90501 | USA"));
@@ -332,8 +327,8 @@ void TestCallbook::stalledServerStopsTheRun()
     // answers: the login is not sent again, and three stations in a row
     // without an answer end the run.
     server_->answers = {{kHamQthKey}, {HamQthFound("K1ABC")}, {{}, true}, {{}, true}, {{}, true}, {{}, true}};
-    const QString note = lookUp({Logged("K1ABC"), Logged("DL1XYZ"), Logged("G4ABC"), Logged("F5ABC"), Logged("I2ABC"),
-                                 Logged("OE1ABC")},
+    const QString note = lookUp({Worked("K1ABC"), Worked("DL1XYZ"), Worked("G4ABC"), Worked("F5ABC"), Worked("I2ABC"),
+                                 Worked("OE1ABC")},
                                 hamqth);
     QCOMPARE(note, QStringLiteral("look-up at HamQTH: 1 found, 0 not found, 3 failed (no answer within 0.2 s: 3); "
                                   "HamQTH did not answer for 3 stations in a row; 2 stations not asked"));
@@ -351,7 +346,7 @@ void TestCallbook::stalledServerStopsTheRun()
     dialogs_->passwords = {QStringLiteral("pw")};
     server_->requests.clear();
     server_->answers = {{{}, true}, {{}, true}, {{}, true}};
-    QCOMPARE(lookUp({Logged("W1AAA"), Logged("W2BBB"), Logged("W3CCC"), Logged("W4DDD")}, other),
+    QCOMPARE(lookUp({Worked("W1AAA"), Worked("W2BBB"), Worked("W3CCC"), Worked("W4DDD")}, other),
              QStringLiteral("look-up at HamQTH: 0 found, 0 not found, 3 failed (no answer within 0.2 s: 3); "
                             "HamQTH did not answer for 3 stations in a row; 1 station not asked"));
     QCOMPARE(server_->requests.size(), 3);
@@ -373,7 +368,7 @@ void TestCallbook::cancelKeepsWhatWasFound()
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         }
     };
-    const QString note = lookUp({Logged("K1ABC"), Logged("DL1XYZ"), Logged("G4ABC")}, hamqth);
+    const QString note = lookUp({Worked("K1ABC"), Worked("DL1XYZ"), Worked("G4ABC")}, hamqth);
     QCOMPARE(note, QStringLiteral("look-up at HamQTH: 1 found, 0 not found, 0 failed, cancelled after 1 station (2 left)"));
     QVERIFY(entry("K1ABC"));
     QVERIFY(!entry("DL1XYZ"));
@@ -402,7 +397,7 @@ void TestCallbook::yearAndTypedByHand()
     const CallbookSettings hamqth = settings();
     dialogs_->passwords = {QStringLiteral("pw")};
     server_->answers = {{kHamQthKey}, {HamQthFound("G4ABC")}};
-    QCOMPARE(lookUp({Logged("K1ABC"), Logged("DL1XYZ"), Logged("G4ABC")}, hamqth),
+    QCOMPARE(lookUp({Worked("K1ABC"), Worked("DL1XYZ"), Worked("G4ABC")}, hamqth),
              QStringLiteral("look-up at HamQTH: 1 found, 0 not found, 0 failed, 2 not asked (looked up within a year: "
                             "1, typed by hand: 1)"));
     QCOMPARE(server_->requests.size(), 2);
@@ -410,7 +405,7 @@ void TestCallbook::yearAndTypedByHand()
     QCOMPARE(Lines(entry("K1ABC")), QByteArray("Someone | 1 Road | Town"));
 
     // Nothing left to ask: no password, no request.
-    QCOMPARE(lookUp({Logged("K1ABC"), Logged("DL1XYZ")}, settings()),
+    QCOMPARE(lookUp({Worked("K1ABC"), Worked("DL1XYZ")}, settings()),
              QStringLiteral("look-up at HamQTH: nothing to ask, 2 not asked (looked up within a year: 1, typed by "
                             "hand: 1)"));
     QCOMPARE(server_->requests.size(), 2);
@@ -423,8 +418,8 @@ void TestCallbook::noKeyringAsksOncePerRun()
     const CallbookSettings hamqth = settings();
     dialogs_->passwords = {QStringLiteral("pw")};
     server_->answers = {{kHamQthKey}, {kHamQthNotFound}, {kHamQthKey}, {kHamQthNotFound}};
-    lookUp({Logged("K1ABC")}, hamqth);
-    lookUp({Logged("DL1XYZ")}, hamqth);
+    lookUp({Worked("K1ABC")}, hamqth);
+    lookUp({Worked("DL1XYZ")}, hamqth);
     QCOMPARE(dialogs_->passwordPrompts.size(), 1);
     QVERIFY(dialogs_->passwordPrompts[0].contains(QStringLiteral("memory only")));
     QVERIFY(keyring_->stored.isEmpty());
@@ -432,7 +427,7 @@ void TestCallbook::noKeyringAsksOncePerRun()
 
     // A cancelled prompt asks nothing.
     dialogs_->passwords = {QString()};
-    QCOMPARE(lookUp({Logged("G4ABC")}, settings()), QString());
+    QCOMPARE(lookUp({Worked("G4ABC")}, settings()), QString());
     QCOMPARE(server_->requests.size(), 4);
 }
 
@@ -463,7 +458,7 @@ void TestCallbook::plainHttpElsewhereSendsNoLogin()
     CallbookSettings hamqth = settings();
     hamqth.hamqthUrl = QStringLiteral("http://callbook.invalid/xml.php");
     keyring_->stored.insert(QStringLiteral("callbook/hamqth/") + hamqth.user, QStringLiteral("pw"));
-    const QString note = lookUp({Logged("K1ABC")}, hamqth);
+    const QString note = lookUp({Worked("K1ABC")}, hamqth);
     QVERIFY2(note.startsWith(QStringLiteral("look-up refused: the address \"http://callbook.invalid/xml.php\" is not "
                                             "HTTPS")),
              qPrintable(note));
@@ -482,7 +477,7 @@ void TestCallbook::plainHttpElsewhereSendsNoLogin()
 void TestCallbook::dialogLooksUpAndSaysWhat()
 {
     TForm2 form(*logbook_);
-    List(*logbook_, {Logged("G4ABC"), Logged("K1ABC", Field("qsl_via", "NO QSL"))});
+    List(*logbook_, {Worked("G4ABC"), Worked("K1ABC", Field("qsl_via", "NO QSL"))});
     QSettings settings = AppSettings();
     settings.setValue(QStringLiteral("Callbook/qrzUrl"), server_->url());
     QTest::mouseClick(child<QPushButton>(&form, "BtLabels"), Qt::LeftButton);

@@ -22,26 +22,14 @@ namespace {
 
 const std::string kCountryFile = MORVEL_TEST_FIXTURES "/countryfile/cty.csv";
 
-QByteArray Rec(int id, const QByteArray& call, const QByteArray& dxcc, const QByteArray& country,
-               const QByteArray& more = QByteArray())
-{
-    Qso qso;
-    qso.id(QByteArray::number(100000 + id)).band("20m").add("call", call);
-    if (!country.isNull())
-        qso.add("country", country);
-    if (!dxcc.isNull())
-        qso.add("dxcc", dxcc);
-    return qso.mode("CW").date("20200101").time("1200").lines() + more;
-}
-
 // Two spellings of Russia's name, and two records without a number.
 QList<QByteArray> Log()
 {
     return {
-        Rec(1, "UA9ABC", "15", "Asiatic Russia "),
-        Rec(2, "UA3ABC", "54", "Russia", Field("qsl_rcvd", "Y") + "\n"),
-        Rec(3, "K1ABC", QByteArray(), QByteArray()),
-        Rec(4, "G4ABC/MM", QByteArray(), QByteArray()),
+        DxccQso(1, "UA9ABC", "20200101", "15", "Asiatic Russia ", "20m", "CW"),
+        DxccQso(2, "UA3ABC", "20200101", "54", "Russia", "20m", "CW") + Field("qsl_rcvd", "Y") + "\n",
+        DxccQso(3, "K1ABC", "20200101", QByteArray(), QByteArray(), "20m", "CW"),
+        DxccQso(4, "G4ABC/MM", "20200101", QByteArray(), QByteArray(), "20m", "CW"),
     };
 }
 

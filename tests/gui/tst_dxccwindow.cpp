@@ -30,16 +30,6 @@ using namespace morvel::test;
 
 namespace {
 
-// A QSO of the download, one field a line.
-QByteArray DxccQso(int id, const QByteArray& call, const QByteArray& date, const QByteArray& dxcc,
-                   const QByteArray& country, const QByteArray& band, const QByteArray& mode,
-                   const QByteArray& more = QByteArray())
-{
-    return Qso().id(QByteArray::number(100000 + id)).band(band).add("call", call).add("country", country)
-               .add("dxcc", dxcc).lines()
-        + more + Qso().mode(mode).date(date).time("1200").lines();
-}
-
 // Canada on 20m is confirmed by LoTW (in CW), the USA on 20m by a card (in
 // FT8); Canada on 40m has an eQSL only; Germany on 40m is worked twice by
 // one station; the USA on 80m once.

@@ -30,17 +30,6 @@ using namespace morvel::test;
 
 namespace {
 
-// A QSO as the labels read it; a new day for each, so list order is the order made.
-// A CW QSO with the station on 40m, each a day later than the one before.
-QByteArray Rec(const QByteArray& call, const QByteArray& more = QByteArray())
-{
-    static int n = 0;
-    ++n;
-    const QByteArray date = "2021" + QByteArray::number(1 + n / 28 % 12).rightJustified(2, '0')
-        + QByteArray::number(1 + n % 28).rightJustified(2, '0');
-    return Qso(call).date(date).time("0930").band("40m").mode("CW").add("rst_sent", "599").raw(more);
-}
-
 void SetValue(const QWidget* window, const char* name, double value)
 {
     if (auto* box = window->findChild<QSpinBox*>(QLatin1String(name)))
@@ -63,18 +52,23 @@ void Click(const QWidget* window, const char* name)
 }
 
 // A QSL window whose label dialog reads the logbook's main list, which holds
-// the records added here, each later than the one before, in that order.
+// the QSOs added here (CardQso, each a day later than the one before), in
+// that order.
 struct Sheets {
     FakeDialogs dialogs;
     Logbook logbook;
     TForm2 form{logbook};
     LabelDialog* dialog = nullptr;
 
-    void add(const QByteArray& record)
+    void add(const QByteArray& call, const QByteArray& more = QByteArray())
     {
-        records_ << record;
+        ++days_;
+        const QByteArray date = "2021" + QByteArray::number(1 + days_ / 28 % 12).rightJustified(2, '0')
+            + QByteArray::number(1 + days_ % 28).rightJustified(2, '0');
+        records_ << CardQso(call, date, more);
         List(logbook, records_);
     }
+    const QList<QByteArray>& records() const { return records_; }
     void removeFirst()
     {
         records_.removeFirst();
@@ -102,6 +96,7 @@ struct Sheets {
 
 private:
     QList<QByteArray> records_;
+    int days_ = 0;
 };
 
 const LabelSheet& Preset(const char* product)
@@ -233,7 +228,7 @@ void TestLabelDialog::lblButton()
 void TestLabelDialog::oneWidthWhateverTheCounts()
 {
     Sheets s;
-    s.add(Rec("Q1AAA"));
+    s.add("Q1AAA");
     LabelDialog* dialog = s.open();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     auto* counts = child<QLabel>(dialog, "LbCounts");
@@ -241,7 +236,7 @@ void TestLabelDialog::oneWidthWhateverTheCounts()
     const QPoint pdf = child<QWidget>(dialog, "BtPdf")->mapTo(dialog, QPoint());
     QStringList seen;
     for (const QByteArray& via : {QByteArray("NO QSL"), QByteArray("DIRECT ONLY"), QByteArray("LOTW ONLY")}) {
-        s.add(Rec("Q2" + via.left(3).replace(' ', 'X'), Field("qsl_via", via)));
+        s.add("Q2" + via.left(3).replace(' ', 'X'), Field("qsl_via", via));
         child<QCheckBox>(dialog, "CbNeeded")->setChecked(seen.size() == 1); // no file: a long reason
         QApplication::processEvents();
         seen << counts->text();
@@ -364,8 +359,8 @@ void TestLabelDialog::startPosition()
 {
     MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
-    s.add(Rec("Q1AAA"));
-    s.add(Rec("Q2BBB"));
+    s.add("Q1AAA");
+    s.add("Q2BBB");
     SetValue(s.open(), "SbStart", 5);
     const Pdf pdf{s.savePdf()};
     QVERIFY(!pdf.path.isEmpty());
@@ -396,8 +391,8 @@ void TestLabelDialog::stationContinuesOnTheNextLabel()
     MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     for (int i = 0; i < 6; ++i)
-        s.add(Rec(i == 2 ? "Q1AAA/P" : "Q1AAA", Field("qsl_rcvd", i == 4 ? "Y" : "N")));
-    s.add(Rec("Q0ZZZ"));
+        s.add(i == 2 ? "Q1AAA/P" : "Q1AAA", Field("qsl_rcvd", i == 4 ? "Y" : "N"));
+    s.add("Q0ZZZ");
     s.open();
     const Pdf pdf{s.savePdf()};
     QVERIFY(!pdf.path.isEmpty());
@@ -423,9 +418,9 @@ void TestLabelDialog::managerAndCyrillicName()
     MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     const QByteArray name = QStringLiteral("Анна Пример").toUtf8();
-    s.add(Rec("Q1AAA", Field("name", name) + Field("qth", "Novosibirsk") + Field("country", "Asiatic Russia")
-                           + Field("qsl_via", "VIA F8ADY (BURO OR DIRECT)")));
-    s.add(Rec("Q2BBB", Field("name", "Bob") + Field("qsl_via", "VIA BUREAU OR DIRECT")));
+    s.add("Q1AAA", Field("name", name) + Field("qth", "Novosibirsk") + Field("country", "Asiatic Russia")
+                       + Field("qsl_via", "VIA F8ADY (BURO OR DIRECT)"));
+    s.add("Q2BBB", Field("name", "Bob") + Field("qsl_via", "VIA BUREAU OR DIRECT"));
     s.open();
     const Pdf qsoLabels{s.savePdf("qso.pdf")};
     QVERIFY(!qsoLabels.path.isEmpty());
@@ -474,7 +469,7 @@ void TestLabelDialog::fullPages()
     QStringList calls;
     for (int i = 0; i < stations; ++i) {
         calls << QStringLiteral("Q%1X%2").arg(i % 10).arg(QChar(u'A' + i / 10));
-        s.add(Rec(calls.last().toLatin1()));
+        s.add(calls.last().toLatin1());
     }
     s.open();
     Choose(s.dialog, "CbSheet", sheet);
@@ -498,8 +493,8 @@ void TestLabelDialog::longTextStaysInItsLabel()
     MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
     const QByteArray longQth = "Long Street " + QByteArray(200, 'x') + " END";
-    s.add(Rec("Q1AAA", Field("qth", longQth) + Field("name", "Name")));
-    s.add(Rec("Q1AAA", Field("submode", "A-VERY-LONG-MODE-NAME-THAT-DOES-NOT-FIT-IN-ANY-WAY")));
+    s.add("Q1AAA", Field("qth", longQth) + Field("name", "Name"));
+    s.add("Q1AAA", Field("submode", "A-VERY-LONG-MODE-NAME-THAT-DOES-NOT-FIT-IN-ANY-WAY"));
     s.open();
     // Zweckform 3475 runs to the paper's edges: text keeps 4 mm off them.
     Choose(s.dialog, "CbSheet", QStringLiteral("Zweckform 3475 / 3490 (A4, 3 × 8)"));
@@ -531,7 +526,7 @@ void TestLabelDialog::printsWithoutMargins()
 {
     MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
-    s.add(Rec("Q1AAA"));
+    s.add("Q1AAA");
     s.open();
     Choose(s.dialog, "CbSheet", QStringLiteral("Avery 5160 / 8160 (Letter, 3 × 10)"));
     SetValue(s.dialog, "SbOffsetX", 10);
@@ -567,10 +562,10 @@ void TestLabelDialog::stationsThatRefuseCards()
 {
     MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
-    s.add(Rec("Q1AAA", Field("qsl_via", "NO QSL CARDS PLEASE.")));
-    s.add(Rec("Q2BBB", Field("qsl_via", "SORRY, ONLY DIRECT")));
-    s.add(Rec("Q3CCC", Field("qsl_via", "VIA BURO OR LOTW")));
-    s.add(Rec("Q2BBB/P", Field("qsl_via", "SORRY, ONLY DIRECT")));
+    s.add("Q1AAA", Field("qsl_via", "NO QSL CARDS PLEASE."));
+    s.add("Q2BBB", Field("qsl_via", "SORRY, ONLY DIRECT"));
+    s.add("Q3CCC", Field("qsl_via", "VIA BURO OR LOTW"));
+    s.add("Q2BBB/P", Field("qsl_via", "SORRY, ONLY DIRECT"));
     s.open();
     auto* counts = child<QLabel>(s.dialog, "LbCounts");
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 3), 1 on labels"));
@@ -618,13 +613,13 @@ void TestLabelDialog::stationsThatRefuseCards()
 void TestLabelDialog::countsFollowTheList()
 {
     Sheets s;
-    s.add(Rec("Q1AAA"));
+    s.add("Q1AAA");
     s.open();
     auto* counts = child<QLabel>(s.dialog, "LbCounts");
     QCOMPARE(counts->text(), QStringLiteral("1 QSO listed, 0 left out, 1 on labels"));
     QVERIFY(!child<QPushButton>(s.dialog, "BtLeftOut")->isEnabled());
     // The user reads more in the main window and comes back.
-    s.add(Rec("Q2BBB", Field("qsl_via", "LOTW ONLY.NO LONGER RSGB MEMBER.")));
+    s.add("Q2BBB", Field("qsl_via", "LOTW ONLY.NO LONGER RSGB MEMBER."));
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(s.dialog, &activate);
     QCOMPARE(counts->text(), QStringLiteral("2 QSOs listed, 1 left out (the station's wish: 1), 1 on labels"));
@@ -643,11 +638,6 @@ void TestLabelDialog::countsFollowTheList()
 // --- the QSL ledger ------------------------------------------------------------
 
 namespace {
-
-QByteArray Logged(const QByteArray& id, const QByteArray& call, const QByteArray& more = QByteArray())
-{
-    return Rec(call, Field("app_qrzlog_logid", id) + more);
-}
 
 // The ledger's log ids with their route, "id via" in the file's order.
 QStringList LedgerLines()
@@ -669,9 +659,9 @@ void TestLabelDialog::markedQsosAreLeftOutNextTime()
 {
     MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
-    s.add(Logged("1000001", "Q1AAA"));
-    s.add(Logged("1000002", "Q2BBB"));
-    s.add(Logged("1000003", "Q3CCC", Field("qsl_via", "NO QSL")));
+    s.add("Q1AAA", Field("app_qrzlog_logid", "1000001"));
+    s.add("Q2BBB", Field("app_qrzlog_logid", "1000002"));
+    s.add("Q3CCC", Field("app_qrzlog_logid", "1000003") + Field("qsl_via", "NO QSL"));
     s.open();
     auto* counts = child<QLabel>(s.dialog, "LbCounts");
     QCOMPARE(counts->text(), QStringLiteral("3 QSOs listed, 1 left out (the station's wish: 1), 2 on labels"));
@@ -694,7 +684,7 @@ void TestLabelDialog::markedQsosAreLeftOutNextTime()
     // The dialog opened again, after the next read added a QSO; what the
     // marking added is said until the next labels go out.
     s.dialog->close();
-    s.add(Logged("1000004", "Q4DDD"));
+    s.add("Q4DDD", Field("app_qrzlog_logid", "1000004"));
     s.open();
     QCOMPARE(counts->text(), QStringLiteral("4 QSOs listed, 3 left out (the station's wish: 1, already sent: 2), 1 on "
                                             "labels"));
@@ -728,9 +718,9 @@ void TestLabelDialog::markedQsosAreLeftOutNextTime()
 void TestLabelDialog::addressLabelsMarkTheirStations()
 {
     Sheets s;
-    s.add(Logged("1000001", "Q1AAA", Field("qsl_via", "NO QSL")));
-    s.add(Logged("1000002", "Q2BBB", Field("qsl_via", "NO QSL")));
-    s.add(Logged("1000003", "Q1AAA/P"));
+    s.add("Q1AAA", Field("app_qrzlog_logid", "1000001") + Field("qsl_via", "NO QSL"));
+    s.add("Q2BBB", Field("app_qrzlog_logid", "1000002") + Field("qsl_via", "NO QSL"));
+    s.add("Q1AAA/P", Field("app_qrzlog_logid", "1000003"));
     s.open();
     child<QRadioButton>(s.dialog, "RbAddressLabels")->setChecked(true);
     // The labels as the log has them: no address book here.
@@ -752,7 +742,7 @@ void TestLabelDialog::addressLabelsMarkTheirStations()
 void TestLabelDialog::printedLabelsAreMarkedToo()
 {
     Sheets s;
-    s.add(Logged("1000001", "Q1AAA"));
+    s.add("Q1AAA", Field("app_qrzlog_logid", "1000001"));
     s.open();
     Choose(s.dialog, "CbRoute", QStringLiteral("direct"));
     // A print dialog that is cancelled sends nothing and asks nothing.
@@ -773,8 +763,8 @@ void TestLabelDialog::printedLabelsAreMarkedToo()
 void TestLabelDialog::unfitLogIdIsCountedApart()
 {
     Sheets s;
-    s.add(Logged("1000001", "Q1AAA"));
-    s.add(Rec("Q2BBB", "<app_qrzlog_logid:12>1000002" + Field("dxcc", "1")));
+    s.add("Q1AAA", Field("app_qrzlog_logid", "1000001"));
+    s.add("Q2BBB", "<app_qrzlog_logid:12>1000002" + Field("dxcc", "1"));
     s.open();
     s.dialogs.yesNoAnswers.push_back(true);
     QVERIFY(!s.savePdf().isEmpty());
@@ -786,20 +776,20 @@ void TestLabelDialog::unfitLogIdIsCountedApart()
 void TestLabelDialog::ledgersChangedByAnotherProgramAreFollowed()
 {
     Sheets s;
-    s.add(Logged("1000001", "Q1AAA"));
-    s.add(Logged("1000002", "Q2BBB"));
+    s.add("Q1AAA", Field("app_qrzlog_logid", "1000001"));
+    s.add("Q2BBB", Field("app_qrzlog_logid", "1000002"));
     s.open();
     s.dialog->show();
     auto* counts = child<QLabel>(s.dialog, "LbCounts");
     QCOMPARE(counts->text(), QStringLiteral("2 QSOs listed, 0 left out, 2 on labels"));
     // A second Morvel marks a card, a logger's card in comes in: no click here.
-    const std::string first = Logged("1000001", "Q1AAA").toStdString();
+    const std::string first = s.records()[0].toStdString();
     QVERIFY(WriteAll(kQslLedgerFile, QByteArray::fromStdString(std::string(LedgerHeader(LedgerKind::Sent))
                                                                  + LedgerRecord(first, "20261201", kViaBureau))));
     QTRY_COMPARE(counts->text(), QStringLiteral("2 QSOs listed, 1 left out (already sent: 1), 1 on labels"));
     child<QCheckBox>(s.dialog, "CbRepliesOnly")->setChecked(true);
     QCOMPARE(counts->text(), QStringLiteral("2 QSOs listed, 2 left out (already sent: 1, no reply due: 1), 0 on labels"));
-    const std::string second = Logged("1000002", "Q2BBB").toStdString();
+    const std::string second = s.records()[1].toStdString();
     QVERIFY(WriteAll(kReceivedLedgerFile,
                      QByteArray::fromStdString(std::string(LedgerHeader(LedgerKind::Received))
                                                + LedgerRecord(second, "20261202", kViaBureau, LedgerKind::Received))));
@@ -810,7 +800,7 @@ void TestLabelDialog::unreadableLedgerIsLeftAlone()
 {
     QVERIFY(QDir().mkpath(QStringLiteral("QSLsent.adi/inside")));
     Sheets s;
-    s.add(Logged("1000001", "Q1AAA"));
+    s.add("Q1AAA", Field("app_qrzlog_logid", "1000001"));
     s.open();
     QCOMPARE(s.dialogs.errors.size(), 1);
     QVERIFY2(s.dialogs.errors.first().startsWith("Cannot read file \"" + QDir::current().absoluteFilePath(kQslLedgerFile) + "\":"),
@@ -837,7 +827,7 @@ void TestLabelDialog::failedMarkLeavesTheLedger()
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
     Sheets s;
-    s.add(Logged("1000001", "Q1AAA"));
+    s.add("Q1AAA", Field("app_qrzlog_logid", "1000001"));
     s.open();
     s.dialogs.yesNoAnswers.push_back(true);
     QVERIFY(!s.savePdf().isEmpty());
@@ -873,7 +863,7 @@ void TestLabelDialog::nothingToPrint()
 void TestLabelDialog::sheetThatCannotTakeLabels()
 {
     Sheets s;
-    s.add(Rec("Q1AAA"));
+    s.add("Q1AAA");
     s.open();
     Choose(s.dialog, "CbSheet", QStringLiteral("custom"));
     SetValue(s.dialog, "SbColumns", 4);
@@ -887,7 +877,7 @@ void TestLabelDialog::sheetThatCannotTakeLabels()
 void TestLabelDialog::cancelledOrFailedSave()
 {
     Sheets s;
-    s.add(Rec("Q1AAA"));
+    s.add("Q1AAA");
     s.open();
 
     s.dialogs.saveNames.push_back(QString());
@@ -922,12 +912,12 @@ void TestLabelDialog::buttonsReadTheListAsItIsNow()
 {
     MORVEL_SKIP_IF(Pdf::missingTools());
     Sheets s;
-    s.add(Rec("Q1AAA"));
+    s.add("Q1AAA");
     s.open();
     const Pdf before{s.savePdf("before.pdf")};
     s.clear();
-    s.add(Rec("Q3CCC"));
-    s.add(Rec("Q2BBB"));
+    s.add("Q3CCC");
+    s.add("Q2BBB");
     const Pdf after{s.savePdf("after.pdf")};
     QVERIFY(before.text(1, Cell("Avery L7160", 0)).startsWith(QLatin1String("To Radio Q1AAA|")));
     QCOMPARE(before.text(1, Cell("Avery L7160", 1)), QString());

@@ -20,16 +20,6 @@ namespace tst_readcommand {
 using namespace morvel;
 using namespace morvel::test;
 
-namespace {
-
-QByteArray Rec(int id, const QByteArray& call, const QByteArray& date, const QByteArray& time,
-               const QByteArray& more = QByteArray())
-{
-    return QrzRecord(QByteArray::number(1000000 + id), call, date, time, more);
-}
-
-} // namespace
-
 class TestReadCommand : public QObject {
     Q_OBJECT
 
@@ -76,30 +66,30 @@ void TestReadCommand::order_data()
     QTest::addColumn<QList<QByteArray>>("calls");  // in list order
     QTest::addColumn<QByteArray>("marks");         // first prefix column, in list order
     QTest::newRow("ascending download keeps file order")
-        << QList<QByteArray>{Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1B", "20200101", "1100"),
-                             Rec(3, "Q1C", "20200102", "0900")}
+        << QList<QByteArray>{Downloaded(1, "Q1A", "20200101", "1000"), Downloaded(2, "Q1B", "20200101", "1100"),
+                             Downloaded(3, "Q1C", "20200102", "0900")}
         << QList<QByteArray>{"Q1A", "Q1B", "Q1C"} << QByteArray("   ");
     QTest::newRow("descending download comes out ascending")
-        << QList<QByteArray>{Rec(1, "Q1C", "20200103", "1000"), Rec(2, "Q1B", "20200102", "1000"),
-                             Rec(3, "Q1A", "20200101", "1000")}
+        << QList<QByteArray>{Downloaded(1, "Q1C", "20200103", "1000"), Downloaded(2, "Q1B", "20200102", "1000"),
+                             Downloaded(3, "Q1A", "20200101", "1000")}
         << QList<QByteArray>{"Q1A", "Q1B", "Q1C"} << QByteArray("SS ");
     QTest::newRow("same minute as the record before is marked")
-        << QList<QByteArray>{Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1B", "20200101", "100059")}
+        << QList<QByteArray>{Downloaded(1, "Q1A", "20200101", "1000"), Downloaded(2, "Q1B", "20200101", "100059")}
         << QList<QByteArray>{"Q1A", "Q1B"} << QByteArray(" S");
     QTest::newRow("records without id or with a short id are not listed")
-        << QList<QByteArray>{Rec(1, "Q1A", "20200101", "1000"), QByteArray("<call:3>Q1X<qso_date:8>20200102"),
+        << QList<QByteArray>{Downloaded(1, "Q1A", "20200101", "1000"), QByteArray("<call:3>Q1X<qso_date:8>20200102"),
                              QrzRecord("12345", "Q1Y", "20200103", "1000")}
         << QList<QByteArray>{"Q1A"} << QByteArray(" ");
     QTest::newRow("a record without a date goes first")
-        << QList<QByteArray>{Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1N", "", "")}
+        << QList<QByteArray>{Downloaded(1, "Q1A", "20200101", "1000"), Downloaded(2, "Q1N", "", "")}
         << QList<QByteArray>{"Q1N", "Q1A"} << QByteArray("S ");
     // The first record's call holds a time tag. In the record it reads
     // 10:00; in the call column of the display prefix the date column cuts
     // it, so that its whole entry says 20:20. Later records are compared
     // with the 20:20.
     QTest::newRow("an entry is compared by the time its whole text gives")
-        << QList<QByteArray>{Rec(1, "<time_on:4>1000", "20200101", "1000"),
-                             Rec(2, "Q1B", "20200101", "1100"), Rec(3, "Q1C", "20200101", "1200")}
+        << QList<QByteArray>{Downloaded(1, "<time_on:4>1000", "20200101", "1000"),
+                             Downloaded(2, "Q1B", "20200101", "1100"), Downloaded(3, "Q1C", "20200101", "1200")}
         << QList<QByteArray>{"Q1B", "Q1C", "<time_on:4>1000"} << QByteArray("SS ");
 }
 
@@ -120,8 +110,8 @@ void TestReadCommand::progressCountersAndFinalState()
 {
     Form1Fixture f;
     // A header and four records: numbers 2 to 5, no progress point.
-    const QList<QByteArray> records = {Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1B", "20200102", "1000"),
-                                       Rec(3, "Q1C", "20200103", "1000"), Rec(4, "Q1D", "20200104", "1000")};
+    const QList<QByteArray> records = {Downloaded(1, "Q1A", "20200101", "1000"), Downloaded(2, "Q1B", "20200102", "1000"),
+                                       Downloaded(3, "Q1C", "20200103", "1000"), Downloaded(4, "Q1D", "20200104", "1000")};
     f.readFile(write(QrzFile(records)));
     // Each record ends with a blank line, so the last text read is empty.
     QCOMPARE(f.text("LbRead"), QStringLiteral("    6"));
@@ -169,7 +159,7 @@ void TestReadCommand::progressPointSetsStatusText()
     QVERIFY(QTest::qWaitForWindowExposed(&f.form));
     QList<QByteArray> records;
     for (int i = 0; i < 8; ++i)
-        records << Rec(i, "Q1A", "20200101", QByteArray::number(1000 + i));
+        records << Downloaded(i, "Q1A", "20200101", QByteArray::number(1000 + i));
     ShownTexts status(f.get<QLabel>("LbLines"));
     f.readFile(write(QrzFile(records)));
     QCOMPARE(f.entries().size(), 8);
@@ -189,9 +179,9 @@ void TestReadCommand::progressPointSetsStatusText()
 void TestReadCommand::secondReadMergesNewRecords()
 {
     Form1Fixture f;
-    const QString path = write(QrzFile({Rec(1, "Q1A", "20200101", "1000", Field("mode", "FT8")),
-                                        Rec(2, "Q1B", "20200102", "1000", Field("mode", "SSB")),
-                                        Rec(3, "Q1C", "20200103", "1000", Field("mode", "FT8"))}));
+    const QString path = write(QrzFile({Downloaded(1, "Q1A", "20200101", "1000", Field("mode", "FT8")),
+                                        Downloaded(2, "Q1B", "20200102", "1000", Field("mode", "SSB")),
+                                        Downloaded(3, "Q1C", "20200103", "1000", Field("mode", "FT8"))}));
     f.get<QLineEdit>("EdFmode")->setText(QStringLiteral("ft"));
     f.readFile(path);
     QCOMPARE(f.text("EdFmode"), QStringLiteral("FT"));
@@ -204,14 +194,14 @@ void TestReadCommand::secondReadMergesNewRecords()
     QCOMPARE(f.entries()[1].at(0), 'S');
     QCOMPARE(f.text("LbRead"), QStringLiteral("    5"));
     // A second file with records between the listed ones.
-    f.readFile(write(QrzFile({Rec(7, "Q1X", "20200102", "0500")}), "second.adi"));
+    f.readFile(write(QrzFile({Downloaded(7, "Q1X", "20200102", "0500")}), "second.adi"));
     QCOMPARE(f.column("<call:"), (QList<QByteArray>{"Q1A", "Q1X", "Q1B", "Q1C"}));
 }
 
 void TestReadCommand::fileThatCannotBeOpened()
 {
     Form1Fixture f;
-    f.readFile(write(QrzFile({Rec(1, "Q1A", "20200101", "1000")})));
+    f.readFile(write(QrzFile({Downloaded(1, "Q1A", "20200101", "1000")})));
     const QString missing = dir_.filePath(QStringLiteral("missing.adi"));
     f.readFile(missing);
     QCOMPARE(f.text("Lbok1"), QString());
@@ -255,7 +245,7 @@ void TestReadCommand::emptyResultSaysWhy_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("no log ids") << QByteArray("<call:3>Q1A<qso_date:8>20200101<eor>\n<call:3>Q1B<eor>\n")
                                 << "it holds 2 records, and none of them carries a QRZ logbook id (<app_qrzlog_logid:).";
-    QTest::newRow("filtered out") << QrzFile({Rec(1, "Q1A", "20200101", "1000", Field("mode", "SSB"))})
+    QTest::newRow("filtered out") << QrzFile({Downloaded(1, "Q1A", "20200101", "1000", Field("mode", "SSB"))})
                                   << "it holds 1 record, 1 of them with a QRZ logbook id; those are listed already "
                                      "or do not pass the filters.";
     QTest::newRow("no records at all") << QByteArray("just text\n") << "it holds no ADIF record.";
@@ -268,7 +258,7 @@ void TestReadCommand::emptyResultSaysWhy_data()
         << "it holds 2 records, and the QRZ logbook id of each of the 2 with one is shorter than six characters.";
     QTest::newRow("one id too short beside others")
         << QrzFile({QrzRecord("123", "Q1A", "20200101", "1000", Field("mode", "CW")),
-                    Rec(1, "Q1B", "20200101", "1100", Field("mode", "SSB"))})
+                    Downloaded(1, "Q1B", "20200101", "1100", Field("mode", "SSB"))})
         << "those are listed already or do not pass the filters. The id of 1 record is shorter than six characters";
 }
 
@@ -307,7 +297,7 @@ void TestReadCommand::incompleteDateIsNotTaken()
     QFETCH(QString, date);
     Form1Fixture f;
     f.get<QLineEdit>(edit.constData())->setText(date);
-    f.readFile(write(QrzFile({Rec(1, "Q1A", "20201017", "1000")})));
+    f.readFile(write(QrzFile({Downloaded(1, "Q1A", "20201017", "1000")})));
     QCOMPARE(f.dialogs.messages, QStringList{"dates need all eight digits YYYYMMDD"});
     QVERIFY(f.entries().isEmpty());
     QVERIFY(f.enabled("BtRead"));
@@ -323,14 +313,14 @@ void TestReadCommand::conversionErrorKeepsWhatWasListed_data()
     QTest::addColumn<QByteArray>("badRecord");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("message");
-    QTest::newRow("year only") << Rec(3, "Q1X", "2020", "1000") << QString() << "\"\" is an invalid integer";
-    QTest::newRow("letter O in the date") << Rec(3, "Q1X", "2O201017", "1000") << QString() << "\"2O20\" is an invalid integer";
-    QTest::newRow("pasted date filter") << Rec(3, "Q1X", "20201017", "1000") << "2020101x" << "\"1x\" is an invalid integer";
+    QTest::newRow("year only") << Downloaded(3, "Q1X", "2020", "1000") << QString() << "\"\" is an invalid integer";
+    QTest::newRow("letter O in the date") << Downloaded(3, "Q1X", "2O201017", "1000") << QString() << "\"2O20\" is an invalid integer";
+    QTest::newRow("pasted date filter") << Downloaded(3, "Q1X", "20201017", "1000") << "2020101x" << "\"1x\" is an invalid integer";
     // The message reaches the dialog whole, past the NUL byte.
-    QTest::newRow("NUL byte in the date") << Rec(3, "Q1X", QByteArray("202\0" "1017", 8), "1000") << QString()
+    QTest::newRow("NUL byte in the date") << Downloaded(3, "Q1X", QByteArray("202\0" "1017", 8), "1000") << QString()
                                           << "\"202\\0\" is an invalid integer";
     // A byte of a one-byte code page shows as its character, not as a mark.
-    QTest::newRow("Latin-1 byte in the date") << Rec(3, "Q1X", "202\xE9" "1017", "1000") << QString()
+    QTest::newRow("Latin-1 byte in the date") << Downloaded(3, "Q1X", "202\xE9" "1017", "1000") << QString()
                                               << QString::fromLatin1("\"202\xE9\" is an invalid integer");
 }
 
@@ -341,8 +331,8 @@ void TestReadCommand::conversionErrorKeepsWhatWasListed()
     Form1Fixture f;
     // Set from code, as pasted text would arrive; typing takes digits only.
     f.get<QLineEdit>("EdFvon")->setText(from);
-    const QList<QByteArray> records = {Rec(1, "Q1A", "20201101", "1000"), Rec(2, "Q1B", "20201102", "1000"),
-                                       badRecord, Rec(4, "Q1D", "20201104", "1000")};
+    const QList<QByteArray> records = {Downloaded(1, "Q1A", "20201101", "1000"), Downloaded(2, "Q1B", "20201102", "1000"),
+                                       badRecord, Downloaded(4, "Q1D", "20201104", "1000")};
     f.readFile(write(QrzFile(records)));
     QCOMPARE(f.dialogs.errors.size(), 1);
     QTEST(f.dialogs.errors[0], "message");
@@ -377,7 +367,7 @@ void TestReadCommand::badInputDoesNotCrash_data()
         garbage[i] = static_cast<char>((i * 7919) % 256);
     QTest::newRow("binary garbage") << garbage << 0;
     QTest::newRow("NUL byte inside a record")
-        << QrzFile({Rec(1, "Q1A", "20200101", "1000", QByteArray("<comment:3>a\0b", 15))}) << 1;
+        << QrzFile({Downloaded(1, "Q1A", "20200101", "1000", QByteArray("<comment:3>a\0b", 15))}) << 1;
     QTest::newRow("no marker at all") << QByteArray("just some text\nwithout markers\n") << 0;
     QTest::newRow("upper-case tags are not found") << QByteArray("<APP_QRZLOG_LOGID:7>1234567<CALL:3>Q1A<EOR>\n") << 0;
     QByteArray manyFields = Field("app_qrzlog_logid", "1234567") + Field("call", "Q1A");
@@ -410,7 +400,7 @@ void TestReadCommand::bytesStayAsRead()
 void TestReadCommand::selectionFromCodeRaisesTheHandlerOnce()
 {
     Form1Fixture f;
-    f.readFile(write(QrzFile({Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1B", "20200102", "1000")})));
+    f.readFile(write(QrzFile({Downloaded(1, "Q1A", "20200101", "1000"), Downloaded(2, "Q1B", "20200102", "1000")})));
     auto* list = static_cast<ListBox*>(f.list());
     list->setItemIndex(0);
     // The handler ran nested, before setItemIndex returned.
@@ -432,8 +422,8 @@ void TestReadCommand::userSelectionShowsTheEntry()
     Form1Fixture f;
     f.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.form));
-    f.readFile(write(QrzFile({Rec(1, "Q1A", "20200101", "1000"), Rec(2, "Q1B", "20200102", "1000"),
-                              Rec(3, "Q1C", "20200103", "1000")})));
+    f.readFile(write(QrzFile({Downloaded(1, "Q1A", "20200101", "1000"), Downloaded(2, "Q1B", "20200102", "1000"),
+                              Downloaded(3, "Q1C", "20200103", "1000")})));
     QCOMPARE(f.selectedRow(), 2);
     QTest::keyClick(f.list(), Qt::Key_Up);
     QCOMPARE(f.selectedRow(), 1);
@@ -462,7 +452,7 @@ void TestReadCommand::nameThatIsNotUtf8()
     for (const QByteArray& name : names) {
         const int fd = ::open((base + name).constData(), O_CREAT | O_WRONLY, 0600);
         QVERIFY(fd >= 0);
-        const QByteArray bytes = QrzFile({Rec(1, "Q1A", "20200101", "1000")});
+        const QByteArray bytes = QrzFile({Downloaded(1, "Q1A", "20200101", "1000")});
         QCOMPARE(::write(fd, bytes.constData(), bytes.size()), bytes.size());
         ::close(fd);
     }

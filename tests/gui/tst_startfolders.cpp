@@ -28,7 +28,7 @@ private:
     {
         QDir(root_.path()).mkpath(folder);
         const QString path = root_.filePath(folder + QStringLiteral("/log%1.adi").arg(id));
-        WriteAll(path, QrzFile({QrzRecord(QByteArray::number(1000000 + id), "Q1AA", "20200101", "1200")}));
+        WriteAll(path, QrzFile({Downloaded(id, "Q1AA", "20200101")}));
         return path;
     }
     QString folder(const QString& name) const { return root_.filePath(name); }

@@ -19,11 +19,11 @@ using namespace morvel::test;
 
 namespace {
 
-QByteArray Rec(int id, const QByteArray& call, const QByteArray& date, const QByteArray& grid = QByteArray(),
-               const QByteArray& more = QByteArray())
+// The last fields of the writers' QSOs: the grid square where given, then
+// the mode, CW.
+QByteArray InCw(const QByteArray& grid = QByteArray())
 {
-    return QrzRecord(QByteArray::number(1000000 + id), call, date, "1200",
-                     (grid.isEmpty() ? QByteArray() : Field("gridsquare", grid) + "\n") + Field("mode", "CW") + more);
+    return (grid.isEmpty() ? QByteArray() : Field("gridsquare", grid) + "\n") + Field("mode", "CW");
 }
 
 // The record text as the reader joins it: lines without their ends.
@@ -90,7 +90,8 @@ private:
 void TestWriters::adifWriteAndBackup()
 {
     Form1Fixture f;
-    const QList<QByteArray> records = {Rec(2, "Q1B", "20200102"), Rec(1, "Q1A", "20200101")};
+    const QList<QByteArray> records = {Downloaded(2, "Q1B", "20200102", "1200", InCw()),
+                                       Downloaded(1, "Q1A", "20200101", "1200", InCw())};
     f.readFile(write(records));
     const QString out = dir_.filePath(QStringLiteral("out.adi"));
     WriteAll(out, "previous");
@@ -120,7 +121,8 @@ void TestWriters::adifRoundTrip()
     const QString out = dir_.filePath(QStringLiteral("sorted.adi"));
     {
         Form1Fixture f;
-        f.readFile(write({Rec(3, "Q1C", "20200103", "JO01"), Rec(1, "Q1A", "20200101"), Rec(2, "Q1B", "20200101")}));
+        f.readFile(write({Downloaded(3, "Q1C", "20200103", "1200", InCw("JO01")),
+                          Downloaded(1, "Q1A", "20200101", "1200", InCw()), Downloaded(2, "Q1B", "20200101", "1200", InCw())}));
         before = f.entries();
         f.dialogs.saveNames.push_back(out);
         f.click("BtFwrite");
@@ -143,11 +145,13 @@ void TestWriters::adifRoundTrip()
 void TestWriters::fileGoneAfterTheRead()
 {
     Form1Fixture f;
-    const QList<QByteArray> records = {Rec(2, "Q1B", "20200102", "JO02"), Rec(1, "Q1A", "20200101"), Rec(3, "Q1B", "20200103")};
+    const QList<QByteArray> records = {Downloaded(2, "Q1B", "20200102", "1200", InCw("JO02")),
+                                       Downloaded(1, "Q1A", "20200101", "1200", InCw()),
+                                       Downloaded(3, "Q1B", "20200103", "1200", InCw())};
     const QString input = write(records);
     f.readFile(input);
     const QList<QByteArray> listed = f.entries();
-    WriteAll(input, QrzFile({Rec(9, "Q9Z", "20210101")}));
+    WriteAll(input, QrzFile({Downloaded(9, "Q9Z", "20210101", "1200", InCw())}));
     f.clickRow(1);
     const WindowState first = WindowState::of(f);
     QVERIFY(QFile::remove(input));
@@ -169,7 +173,7 @@ void TestWriters::nothingToDoOrCancelled()
     Form1Fixture f;
     f.click("BtFwtext");
     QVERIFY(f.dialogs.fileDialogs.isEmpty());
-    f.readFile(write({Rec(1, "Q1A", "20200101")}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101", "1200", InCw())}));
     const int dialogsBefore = f.dialogs.fileDialogs.size();
     f.dialogs.saveNames.push_back(QString());
     f.click("BtFwrite");
@@ -186,7 +190,8 @@ void TestWriters::nothingToDoOrCancelled()
 void TestWriters::messageShowsTheNameAsItIs()
 {
     Form1Fixture f;
-    f.readFile(write({Rec(1, "Q1A", "20200101"), Rec(2, "Q1B", "20200102")}));
+    f.readFile(
+        write({Downloaded(1, "Q1A", "20200101", "1200", InCw()), Downloaded(2, "Q1B", "20200102", "1200", InCw())}));
     const QString adif = dir_.filePath(QStringLiteral("x%1y%2.adi"));
     const QString text = dir_.filePath(QStringLiteral("x%2y%1.txt"));
     f.dialogs.saveNames = {adif, text};
@@ -201,7 +206,7 @@ void TestWriters::messageShowsTheNameAsItIs()
 void TestWriters::saveIntoAFolderNotNamedInUtf8()
 {
     Form1Fixture f;
-    f.readFile(write({Rec(1, "Q1A", "20200101")}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101", "1200", InCw())}));
     const QByteArray folder = QFile::encodeName(dir_.path()) + "/out\xE9";
     QCOMPARE(::mkdir(folder.constData(), 0700), 0);
     f.dialogs.saveNames.push_back(QFile::decodeName(folder) + QStringLiteral("/sorted.adi"));
@@ -250,8 +255,10 @@ void TestWriters::textList()
 {
     QFETCH(bool, mult);
     Form1Fixture f;
-    f.readFile(write({Rec(1, "Q1A", "20200101", "JO01"), Rec(2, "Q1A/P", "20200102", "JO02"),
-                      Rec(3, "Q2B", "20200103"), Rec(4, "q1a", "20200104", "jo01")}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101", "1200", InCw("JO01")),
+                      Downloaded(2, "Q1A/P", "20200102", "1200", InCw("JO02")),
+                      Downloaded(3, "Q2B", "20200103", "1200", InCw()),
+                      Downloaded(4, "q1a", "20200104", "1200", InCw("jo01"))}));
     f.get<QCheckBox>("CBmult")->setChecked(mult);
     const QString out = dir_.filePath(QStringLiteral("list.txt"));
     f.dialogs.saveNames.push_back(out);
@@ -274,7 +281,7 @@ void TestWriters::textListPages()
     Form1Fixture f;
     QList<QByteArray> records;
     for (int i = 0; i < 62; ++i)
-        records << Rec(i, "Q" + QByteArray::number(i) + "A", "20200101");
+        records << Downloaded(i, "Q" + QByteArray::number(i) + "A", "20200101", "1200", InCw());
     f.readFile(write(records));
     f.get<QCheckBox>("CBff")->setChecked(true);
     f.get<QCheckBox>("CBmult")->setChecked(false);
@@ -304,7 +311,7 @@ void TestWriters::replacedFileKeepsItsMode()
 {
     QFETCH(QByteArray, button);
     Form1Fixture f;
-    f.readFile(write({Rec(1, "Q1A", "20200101")}));
+    f.readFile(write({Downloaded(1, "Q1A", "20200101", "1200", InCw())}));
     const QString out = dir_.filePath(QStringLiteral("private.out"));
     WriteAll(out, "previous");
     QVERIFY(QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner));
@@ -341,8 +348,8 @@ void TestWriters::faultsLoseNothing()
     QList<QByteArray> records;
     // About 60 kB: more than the full file system holds.
     for (int i = 0; i < 50; ++i)
-        records << Rec(i, "Q1A", "202001" + QByteArray::number(10 + i % 20), "JO01",
-                       Field("comment", QByteArray::number(i) + QByteArray(1000, 'c')));
+        records << Downloaded(i, "Q1A", "202001" + QByteArray::number(10 + i % 20), "1200",
+                              InCw("JO01") + Field("comment", QByteArray::number(i) + QByteArray(1000, 'c')));
     f.readFile(write(records));
     // A state that no step of the walk passes through: the main list on one
     // QSO, the detail panel on another one of the same station.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// QSO records for the tests, built the way the downloads write them, and
-// the QSOs of the program's worked examples. One builder serves every test;
-// a test names its own presets with it.
+// QSO records for the tests, built the way the downloads write them, the
+// kinds of QSO that the tests list, and the QSOs of the program's worked
+// examples. One builder serves every test.
 
 #include "testhelpers.h"
 
@@ -93,6 +93,62 @@ inline QByteArray QrzRecord(const QByteArray& id, const QByteArray& call, const 
     if (!time.isEmpty())
         qso.time(time);
     return qso.lines() + more;
+}
+
+// A record that the list takes, its log id six characters long, then the
+// fields given.
+inline QByteArray Listable(const QByteArray& fields = QByteArray())
+{
+    return Qso().id("123456").raw(fields);
+}
+
+// The QSO numbered n of a test's download: log id 1000000 + n, at 1200
+// unless time says otherwise.
+inline QByteArray Downloaded(int n, const QByteArray& call, const QByteArray& date, const QByteArray& time = "1200",
+                             const QByteArray& more = QByteArray())
+{
+    return QrzRecord(QByteArray::number(1000000 + n), call, date, time, more);
+}
+
+// A QSO of a download for the DXCC window, its fields one a line: log id
+// 100000 + n, band, call, country and DXCC entity unless null, more as it
+// stands, then mode, date and the time 1200.
+inline QByteArray DxccQso(int n, const QByteArray& call, const QByteArray& date, const QByteArray& dxcc,
+                          const QByteArray& country, const QByteArray& band, const QByteArray& mode,
+                          const QByteArray& more = QByteArray())
+{
+    Qso head;
+    head.id(QByteArray::number(100000 + n)).band(band).add("call", call);
+    if (!country.isNull())
+        head.add("country", country);
+    if (!dxcc.isNull())
+        head.add("dxcc", dxcc);
+    return head.lines() + more + Qso().mode(mode).date(date).time("1200").lines();
+}
+
+// A QSO as the log service writes it: log id (none when empty), 20m, call,
+// FT8, more as it stands, 20240301 at 1234.
+inline QByteArray LoggedQso(const QByteArray& id, const QByteArray& call = "DL1ABC",
+                            const QByteArray& more = QByteArray())
+{
+    Qso qso;
+    if (!id.isEmpty())
+        qso.id(id);
+    return qso.band("20m").add("call", call).mode("FT8").raw(more).date("20240301").time("1234");
+}
+
+// A CW QSO with the station on 20m on 20240101 at 1200, then more as it
+// stands.
+inline QByteArray Worked(const QByteArray& call, const QByteArray& more = QByteArray())
+{
+    return Qso(call).date("20240101").time("1200").band("20m").mode("CW").raw(more);
+}
+
+// A QSO as a QSL card gives it: CW on 40m at 0930, report 599, then more as
+// it stands.
+inline QByteArray CardQso(const QByteArray& call, const QByteArray& date, const QByteArray& more = QByteArray())
+{
+    return Qso(call).date(date).time("0930").band("40m").mode("CW").add("rst_sent", "599").raw(more);
 }
 
 // The QSO of the card text example: JT65 on 20m, report -12, 50 W.
