@@ -210,7 +210,7 @@ void TestAdifRecords::realFiles()
         const std::string_view text = source.readRecord();
         if (!HoldsEndOfRecord(text))
             continue;
-        QVERIFY(r < records.size());
+        QCOMPARE_LT(r, records.size());
         const std::string_view call = records[r].value("call");
         QVERIFY(!call.empty());
         QCOMPARE(Bytes(call), Bytes(FieldView(text, callTag.toStdString())));

@@ -144,7 +144,7 @@ void TestCountryFile::entities()
     QCOMPARE(file.entity(248)->name, std::string("Italy"));
     QCOMPARE(file.entity(291)->prefix, std::string("K"));
     QCOMPARE(file.entity(279)->name, std::string("Scotland"));
-    QVERIFY(file.entity(999) == nullptr);
+    QCOMPARE(file.entity(999), nullptr);
 }
 
 // Every kind of override, in any order; one not closed is no override.

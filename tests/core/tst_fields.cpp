@@ -178,7 +178,7 @@ void TestFields::realDownloadsValuesEndAtTheirField()
         ++values;
         QCOMPARE(std::string(value), std::string(text.substr(text.find('>') + 1)));
     }
-    QVERIFY(values > 1000);
+    QCOMPARE_GT(values, 1000);
 }
 
 void TestFields::utf8UpToCut_data()

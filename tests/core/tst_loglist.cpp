@@ -427,8 +427,8 @@ void TestLogList::sameAsPlainAlgorithm()
         }
     }
     if (contrivedPercent) {
-        QVERIFY(keyDiffers > kRecords * contrivedPercent / 400);
-        QVERIFY(refused > 0);
+        QCOMPARE_GT(keyDiffers, kRecords * contrivedPercent / 400);
+        QCOMPARE_GT(refused, 0);
     }
     QCOMPARE(list.size(), plain.size());
     for (std::size_t i = 0; i < list.size(); ++i)
@@ -609,10 +609,10 @@ void TestLogList::readStraightIntoList()
         const ReadOutcome outcome = ReadIntoList(path, FilterSettings{}, list);
         QCOMPARE(outcome.stop, badDateAt < 0 ? ReadOutcome::Stop::End : ReadOutcome::Stop::Conversion);
         QCOMPARE(Texts(list).size(), expected.size());
-        QVERIFY(Texts(list) == expected);
+        QCOMPARE(Texts(list), expected);
     }
     file.reset();
-    QVERIFY(Texts(list) == expected);
+    QCOMPARE(Texts(list), expected);
 }
 
 // The printable list keeps the display prefixes it made last; with room for
@@ -627,7 +627,7 @@ void TestLogList::textListWithFewPrefixesKept()
     file.close();
     LogList list;
     ReadIntoList(QFile::encodeName(file.fileName()).toStdString(), FilterSettings{}, list);
-    QVERIFY(list.size() > 1000);
+    QCOMPARE_GT(list.size(), std::size_t(1000));
 
     auto write = [&list](std::size_t kept) {
         std::string out;
@@ -638,7 +638,7 @@ void TestLogList::textListWithFewPrefixesKept()
     };
     const std::string all = write(TextListComposer::kKeptPrefixes);
     QVERIFY(all.find(". . . . " + list.textAt(0).substr(7, kPrefixLength - 7) + " \r\n") != std::string::npos);
-    QVERIFY(write(3) == all);
+    QCOMPARE(write(3), all);
 }
 
 } // namespace tst_loglist

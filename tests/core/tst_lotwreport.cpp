@@ -184,7 +184,8 @@ void TestLotwReport::reportOfLotwShape()
     QCOMPARE(QString::fromStdString(std::string(again[0].call) + ' ' + std::string(again[0].time) + ' '
                                     + std::string(again[1].call) + ' ' + std::string(again[1].time)),
              QStringLiteral("G0BON 112200 IY1EY 130000"));
-    QVERIFY(again[0].confirmed && again[0].modeGroup == "PHONE");
+    QVERIFY(again[0].confirmed);
+    QCOMPARE(std::string(again[0].modeGroup), std::string("PHONE"));
 }
 
 // A record whose fields break lines, or that holds a tag without a value,
@@ -202,7 +203,7 @@ void TestLotwReport::unmatchedWrittenOnOneLine()
     QCOMPARE(match.unmatched.size(), std::size_t(2));
     const std::string adif = LotwUnmatchedAdif(report.records(), match);
     QCOMPARE(QByteArray::fromStdString(adif).count("\r\n"), 3);
-    QVERIFY(adif.find("two") == std::string::npos);
+    QCOMPARE(adif.find("two"), std::string::npos);
     const LotwReport readBack(adif);
     QCOMPARE(readBack.records().size(), std::size_t(2));
     const LotwRecord& first = readBack.records()[0];

@@ -510,7 +510,7 @@ void TestQslLedger::unreadableFileIsLeftAlone()
         // Root reads any file: the test then runs as nobody.
         if (::geteuid() == 0 && !nobody.unavailable.isEmpty())
             QSKIP(qPrintable(nobody.unavailable));
-        QVERIFY(::chmod(Native(dir_->path()).c_str(), 0777) == 0);
+        QCOMPARE(::chmod(Native(dir_->path()).c_str(), 0777), 0);
     }
     const auto asTheUser = [&](auto body) {
         if (kind == "unreadable" && ::geteuid() == 0)

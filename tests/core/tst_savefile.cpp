@@ -391,15 +391,15 @@ void TestSaveFile::fileGoneDuringARead()
         read.append(buffer, int(got));
     QVERIFY(result.ok());
     QCOMPARE(read.size(), previous.size());
-    QVERIFY(read == previous);
+    QCOMPARE(read, previous);
     input.close();
     if (how == "removed") {
         QCOMPARE(Names(dir_->path()), QStringList());
     } else if (saveStage == SaveResult::Stage::Done) {
         QCOMPARE(ReadAll(file), QByteArray("new"));
-        QVERIFY(ReadAll(file + ".bak") == previous);
+        QCOMPARE(ReadAll(file + ".bak"), previous);
     } else {
-        QVERIFY(ReadAll(file) == previous);
+        QCOMPARE(ReadAll(file), previous);
         QCOMPARE(Names(dir_->path()), QStringList{"log.adi"});
     }
 }

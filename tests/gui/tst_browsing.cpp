@@ -358,7 +358,7 @@ void TestBrowsing::userCannotUnselect()
     f.clickRow(1);
     f.clickRow(0, "ListBox2");
     const int selected = f.selectedRow(list);
-    QVERIFY(selected >= 0);
+    QCOMPARE_GE(selected, 0);
     QListView* view = f.list(list);
     if (gesture.startsWith("ctrl+click")) {
         const QPoint at = view->visualRect(view->model()->index(selected, 0)).center();
@@ -370,7 +370,7 @@ void TestBrowsing::userCannotUnselect()
         // line; a line stays selected all the same.
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
-        QVERIFY(f.selectedRow(list) >= 0);
+        QCOMPARE_GE(f.selectedRow(list), 0);
         QCOMPARE(static_cast<ListBox*>(view)->itemIndex(), f.selectedRow(list));
         return;
     }

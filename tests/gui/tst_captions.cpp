@@ -424,7 +424,7 @@ void TestCaptions::controlsStayApart()
     QFETCH(QStringList, outside);
     QFETCH(QStringList, overlapping);
     const QList<QWidget*> controls = PlacedControls(window);
-    QVERIFY(controls.size() > 5);
+    QCOMPARE_GT(controls.size(), 5);
     for (QWidget* control : controls) {
         if (!outside.contains(control->objectName()))
             QVERIFY2(control->parentWidget()->rect().contains(control->geometry()),

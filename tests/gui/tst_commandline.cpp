@@ -119,7 +119,9 @@ void TestCommandLine::arguments()
             const Answer answer = RunProgram(arguments, display);
             const QByteArray where = display ? "offscreen" : "no display";
             QVERIFY2(answer.finished, where.constData());
-            QVERIFY2(answer.exitCode == exitCode, where + ": exit status " + QByteArray::number(answer.exitCode));
+            // The exit status with the run it comes from, so that a failure says which.
+            QCOMPARE(where + ": exit status " + QByteArray::number(answer.exitCode),
+                     where + ": exit status " + QByteArray::number(exitCode));
             if (output.isEmpty())
                 QCOMPARE(answer.output, QString());
             else

@@ -129,7 +129,7 @@ void TestDxccEntities::entitiesNotWorked()
              DxccModel::kNotWorkedText);
     QCOMPARE(f.cell(0, DxccModel::kFirstBandColumn), QString());
     const int worked = static_cast<int>(f.rows().indexOf(QStringLiteral("15 Asiatic Russia")));
-    QVERIFY(worked > 0);
+    QCOMPARE_GT(worked, 0);
     QVERIFY(f.model()->index(worked, DxccModel::kNameColumn).data(Qt::ForegroundRole).value<QColor>()
             != DxccModel::kNotWorkedText);
     f.in<QCheckBox>("CbAllEntities")->setChecked(false);

@@ -497,7 +497,7 @@ void TestDxccWindow::doubleClickSelectsTheNewestListedQsoOfTheSlot()
     f.in<QComboBox>("CbModeClass")->setCurrentIndex(modeClass);
     f.doubleClickCell(entity.constData(), band.constData());
     const int row = f.selectedRow();
-    QVERIFY(row >= 0);
+    QCOMPARE_GE(row, 0);
     // The program's selection: the detail panel and the same-station list follow.
     QCOMPARE(f.text("EDcall"), call);
     QCOMPARE(f.text("Edqso_date"), date);
@@ -607,7 +607,7 @@ void TestDxccWindow::pictureOfTheWholeTable()
     QVERIFY(!image.isNull());
     // Every one of the 60 rows, though the window shows about 20.
     const int rowHeight = f.table()->verticalHeader()->defaultSectionSize();
-    QVERIFY2(image.height() >= 60 * rowHeight, qPrintable(QString::number(image.height())));
+    QCOMPARE_GE(image.height(), 60 * rowHeight);
     QCOMPARE(image.width(), f.table()->horizontalHeader()->length() + 2 * f.table()->frameWidth());
     // The picture shows the cells' colours: a confirmed cell of row 3 (entity 3, 20m).
     const int x = f.table()->columnViewportPosition(f.columnOf("20m")) + f.table()->frameWidth() + 3;
@@ -632,7 +632,7 @@ void TestDxccWindow::opensShowingAllBandsAndAbout20Entities()
     const QSize opened = f.window()->size();
     f.window()->resize(opened + QSize(100, 100));
     QCOMPARE(f.window()->size(), opened + QSize(100, 100));
-    QVERIFY(table->viewport()->height() / table->verticalHeader()->defaultSectionSize() > rows);
+    QCOMPARE_GT(table->viewport()->height() / table->verticalHeader()->defaultSectionSize(), rows);
 }
 
 namespace {

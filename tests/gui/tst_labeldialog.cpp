@@ -204,7 +204,7 @@ void TestLabelDialog::lblButton()
     auto* button = child<QPushButton>(&s.form, "BtLabels");
     // Left of the lower field, at its top.
     const QWidget* memoC = child<QWidget>(&s.form, "MemoC");
-    QVERIFY(button->geometry().right() < memoC->x());
+    QCOMPARE_LT(button->geometry().right(), memoC->x());
     QCOMPARE(button->y(), memoC->y());
     QVERIFY(!s.form.findChild<LabelDialog*>());
 

@@ -208,7 +208,7 @@ void TestLabelPainter::wrapsThenShrinksThenShortens()
     if (!lines.isEmpty())
         QCOMPARE(shown, lines);
     QCOMPARE(fitted[0].points < 11, smaller);
-    QVERIFY(fitted[0].points >= 6);
+    QCOMPARE_GE(fitted[0].points, 6);
     QCOMPARE(cut, shortened);
     QCOMPARE(FirstFault(run, fitted, true), QString());
     if (shortened)

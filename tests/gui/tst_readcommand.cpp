@@ -451,7 +451,7 @@ void TestReadCommand::nameThatIsNotUtf8()
     const QByteArray base = QFile::encodeName(folder.path()) + '/';
     for (const QByteArray& name : names) {
         const int fd = ::open((base + name).constData(), O_CREAT | O_WRONLY, 0600);
-        QVERIFY(fd >= 0);
+        QCOMPARE_GE(fd, 0);
         const QByteArray bytes = QrzFile({Downloaded(1, "Q1A", "20200101", "1000")});
         QCOMPARE(::write(fd, bytes.constData(), bytes.size()), bytes.size());
         ::close(fd);
@@ -499,7 +499,7 @@ void TestReadCommand::realDownloads()
     std::int32_t previous = std::numeric_limits<std::int32_t>::min();
     for (const QByteArray& e : entries) {
         const std::int32_t key = QsoTimeKey(e.toStdString(), "<qso_date:", "time_on:");
-        QVERIFY(key >= previous);
+        QCOMPARE_GE(key, previous);
         previous = key;
     }
 }

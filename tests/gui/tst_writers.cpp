@@ -318,7 +318,7 @@ void TestWriters::replacedFileKeepsItsMode()
     f.dialogs.saveNames.push_back(out);
     f.click(button.constData());
     QVERIFY(f.dialogs.errors.isEmpty());
-    QVERIFY(ReadAll(out) != "previous");
+    QCOMPARE_NE(ReadAll(out), QByteArray("previous"));
     struct stat info;
     QCOMPARE(::stat(QFile::encodeName(out).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
@@ -440,7 +440,7 @@ void TestWriters::fullDiskStopsTheProducer()
         }
     });
     QCOMPARE(result.stage, SaveResult::Stage::Write);
-    QVERIFY2(pieces < 10000, qPrintable(QString::number(pieces)));
+    QCOMPARE_LT(pieces, 10000);
     QCOMPARE(FilesIn(folder), QStringList());
 }
 

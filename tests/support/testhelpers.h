@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <string>
+#include <vector>
 
 // Failing QCOMPAREs of byte strings print both values.
 namespace QTest {
@@ -16,6 +17,15 @@ template <>
 inline char* toString(const std::string& value)
 {
     return QTest::toString(QByteArray::fromStdString(value));
+}
+
+template <>
+inline char* toString(const std::vector<std::string>& values)
+{
+    QByteArrayList texts;
+    for (const std::string& value : values)
+        texts << QByteArray::fromStdString(value);
+    return QTest::toString("{" + texts.join("}, {") + "}");
 }
 } // namespace QTest
 
