@@ -17,9 +17,12 @@
 #include "files/readfile.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cstring>
 #include <memory>
@@ -873,13 +876,19 @@ void TestQslLedger::undoUnderASecondWriter()
         for (int i = 0; i < kPerBatch; ++i)
             batches[batch].push_back(LoggedQso(QByteArray::number(3000000 + batch * kPerBatch + i)).toStdString());
     }
+    const qint64 before = QFileInfo(received).size();
     OtherWriter other([&] {
         bool ok = true;
         for (const std::vector<std::string>& texts : batches)
             ok = MarkInLedger(LedgerKind::Received, file, Views(texts), "20261217", kViaDirect).file.ok() && ok;
         return ok;
     });
-    QTest::qSleep(5);
+    // The undo starts as soon as the other's first batch is in the file, so
+    // that it runs while the other appends the rest.
+    const QDeadlineTimer limit(10000);
+    while (QFileInfo(received).size() == before && !limit.hasExpired())
+        QThread::yieldCurrentThread();
+    QCOMPARE_GT(QFileInfo(received).size(), before);
     const UndoResult undone = UndoMarking(file, ours);
     QVERIFY(other.succeeded());
     QVERIFY(undone.file.ok());
