@@ -297,19 +297,7 @@ void TestLogList::summaryAsFieldAccess()
     const RecordSummary summary(r);
     QCOMPARE(std::string(summary.call()), FieldValue(r, "<call:"));
     QCOMPARE(summary.key(), QsoTimeKey(r, "<qso_date:", "time_on:"));
-    std::string prefix(kPrefixLength, ' ');
-    PutInPrefix(prefix, "    7", 3);
-    PutInPrefix(prefix, FieldValue(r, "<call:"), 17);
-    PutInPrefix(prefix, FieldValue(r, "<qso_date:"), 28);
-    PutInPrefix(prefix, FieldValue(r, "<band:"), 37);
-    PutInPrefix(prefix, FieldValue(r, "mode:"), 43);
-    const std::pair<const char*, int> flags[] = {
-        {"<lotw_qsl_rcvd:", 9}, {"<eqsl_qsl_sent:", 11}, {"<eqsl_qsl_rcvd:", 12}, {"<qsl_sent:", 14}, {"<qsl_rcvd:", 15}};
-    for (const auto& [tag, column] : flags) {
-        if (FieldValue(r, tag) == "Y")
-            prefix[static_cast<std::size_t>(column) - 1] = "L.se.qr"[column - 9];
-    }
-    QCOMPARE(summary.displayPrefix(7, false), prefix);
+    QCOMPARE(summary.displayPrefix(7, false), plain::DisplayPrefix(r, 7, false));
 }
 
 void TestLogList::sameAsPlainAlgorithm_data()
