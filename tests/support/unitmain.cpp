@@ -91,7 +91,7 @@ bool Run(const std::string& name, std::vector<char*>& arguments)
     const bool passed = Units().at(name)(int(arguments.size()), arguments.data()) == 0;
     const QStringList changes = Changes(before, State());
     for (const QString& change : changes)
-        std::fprintf(stderr, "FAIL!  : the unit %s left the process changed: %s\n", name.c_str(), qPrintable(change));
+        std::printf("FAIL!  : the unit %s left the process changed: %s\n", name.c_str(), qPrintable(change));
     return passed && changes.isEmpty();
 }
 
@@ -119,8 +119,8 @@ int Main(int argc, char* argv[])
     for (std::size_t next = 0; next < chosen.size(); ++next) {
         const bool passed = Run(chosen[next], arguments);
         if (next + 1 < chosen.size() && !QtTestStillRuns(arguments[0])) {
-            std::fprintf(stderr, "FAIL!  : after the unit %s QtTest skips every test (a skip in its initTestCase()?): "
-                                 "the units after it are not run\n", chosen[next].c_str());
+            std::printf("FAIL!  : after the unit %s QtTest skips every test (a skip in its initTestCase()?): the units "
+                        "after it are not run\n", chosen[next].c_str());
             failed.insert(failed.end(), chosen.begin() + std::ptrdiff_t(next), chosen.end());
             break;
         }
@@ -128,10 +128,10 @@ int Main(int argc, char* argv[])
             failed.push_back(chosen[next]);
     }
     if (chosen.size() > 1) {
-        std::fprintf(stderr, "%s: %zu units, %zu failed", argv[0], chosen.size(), failed.size());
+        std::printf("%s: %zu units, %zu failed", argv[0], chosen.size(), failed.size());
         for (std::size_t i = 0; i < failed.size(); ++i)
-            std::fprintf(stderr, "%s %s", i == 0 ? ":" : ",", failed[i].c_str());
-        std::fprintf(stderr, "\n");
+            std::printf("%s %s", i == 0 ? ":" : ",", failed[i].c_str());
+        std::printf("\n");
     }
     return failed.empty() ? 0 : 1;
 }
