@@ -38,6 +38,7 @@
 #include "labels/labeldialog.h"
 #include "logbook.h"
 #include "log/loglist.h"
+#include "log/logread.h"
 #include "log/adifrecords.h"
 #include "qsl/lotwreport.h"
 #include "widgets/listbox.h"
@@ -53,6 +54,7 @@
 #include "qslwindow/tform2.h"
 
 #include <QAbstractItemView>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -362,13 +364,29 @@ double BaselineMs(const std::string& path)
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-double ReadThroughWindow(TForm1& form, test::FakeDialogs& dialogs, const QString& path)
+// Handles what the window has waiting (the list's layout, the repaints the
+// read asked for) until nothing is left: the window is then idle.
+void SettleWindow()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QApplication::sendPostedEvents();
+    while (dispatcher->processEvents(QEventLoop::AllEvents))
+        QApplication::sendPostedEvents();
+}
+
+// What the user waits for: from the click on "read" until the list and the
+// counters are on screen and the window is idle.
+double ReadThroughWindow(TForm1& form, test::FakeDialogs& dialogs, const QString& path, double* clickMs = nullptr)
 {
     dialogs.openNames.push_back(path);
     form.findChild<QPushButton*>(QStringLiteral("BtInFileName"))->click();
+    SettleWindow();
     QElapsedTimer clock;
     clock.start();
     form.findChild<QPushButton*>(QStringLiteral("BtRead"))->click();
+    if (clickMs)
+        *clickMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    SettleWindow();
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -414,6 +432,18 @@ int Read(const QString& path, const std::string& extra)
     const double plainMs = PlainPassMs(file);
     const double plainCpuMs = CpuMs() - cpu;
     Report("plain line pass", plainMs, "ms");
+    // The core's read alone, into a list of its own, for comparison; its
+    // memory is given back before the window's read.
+    {
+        LogList list;
+        cpu = CpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        ReadIntoList(file, FilterSettings{}, list);
+        const double coreMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        Report("read, core alone (no window)", coreMs, "ms");
+        Report("  the same / plain line pass, processor time", (CpuMs() - cpu) / plainCpuMs, "x");
+    }
     Window w;
     if (extra == "quiet")
         w.form.setProgressInterval(1 << 30);
@@ -421,10 +451,12 @@ int Read(const QString& path, const std::string& extra)
         w.form.setProgressInterval(0);
     const long emptyKb = PeakRssKb();
     cpu = CpuMs();
-    const double readMs = ReadThroughWindow(w.form, w.dialogs, path);
+    double clickMs = 0;
+    const double readMs = ReadThroughWindow(w.form, w.dialogs, path, &clickMs);
     const double readCpuMs = CpuMs() - cpu;
     const long peakKb = PeakRssKb();
     Report(extra.empty() ? "read through window" : "read, progress " + extra, readMs, "ms");
+    Report("  of it the click's handler", clickMs, "ms");
     Report("read / plain line pass", readMs / plainMs, "x");
     Report("the same in processor time", readCpuMs / plainCpuMs, "x");
     Report("listed entries", static_cast<double>(w.logbook.list().size()), "");
