@@ -15,7 +15,12 @@ namespace morvel::platform {
 void* AllocateLargeBlock(std::size_t n)
 {
     constexpr std::size_t kLargePage = std::size_t(2) << 20;
-    if (n < kLargePage)
+    // A large page is backed whole as soon as one of its bytes is touched:
+    // a table that fills a block only in part would cost up to a large page
+    // of memory it does not use. Below this size that costs more memory than
+    // the page faults it saves are worth.
+    constexpr std::size_t kLargePagesFrom = std::size_t(8) << 20;
+    if (n < kLargePagesFrom)
         return AllocatePlainBlock(n);
     void* block = nullptr;
     if (::posix_memalign(&block, kLargePage, n) != 0)
