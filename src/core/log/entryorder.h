@@ -52,6 +52,8 @@ public:
     bool sortedByKey() const { return sortedByKey_; }
 
     void clear();
+    // Room for entries numbered up to this many, without growing on the way.
+    void reserve(std::size_t entries) { leafOf_.reserve(entries); }
 
 private:
     struct Leaf;

@@ -229,6 +229,23 @@ public:
         ++used_;
     }
 
+    // Asks for the memory of the slot where a hash is looked up first.
+    void prefetch(std::uint32_t hash) const
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
+
+    // Room for items without growing on the way.
+    void reserve(std::size_t items)
+    {
+        std::size_t size = std::max<std::size_t>(slots_.size(), kFewestSlots);
+        while (items * 2 > size)
+            size *= 2;
+        if (size > slots_.size())
+            resize(size);
+    }
+
     void clear()
     {
         LargeVector<Slot>().swap(slots_);
@@ -252,7 +269,13 @@ private:
 
     void grow()
     {
-        LargeVector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
+        resize(std::max(kFewestSlots, slots_.size() * 2));
+    }
+
+    // Places every item anew in a table of this many slots (a power of two).
+    void resize(std::size_t size)
+    {
+        LargeVector<Slot> old(size);
         old.swap(slots_);
         for (const Slot& slot : old) {
             if (slot.item != kNone)
@@ -260,6 +283,7 @@ private:
         }
     }
 
+    static constexpr std::size_t kFewestSlots = 1024;
     LargeVector<Slot> slots_;
     std::size_t used_ = 0;
 };
@@ -406,13 +430,34 @@ std::size_t LogList::indexOf(EntryId id) const
 
 bool LogList::logIdIsNew(std::string_view record) const
 {
+    const std::string_view id = FieldView(record, kLogIdTag);
+    return logIdIsNew(id, Hash(id));
+}
+
+bool LogList::logIdIsNew(std::string_view id, std::uint32_t hash) const
+{
     if (empty())
         return true;
-    const std::string_view id = FieldView(record, kLogIdTag);
     if (id.empty())
         return false;
-    return ids_->find(Hash(id), [&](std::uint32_t n) { return FieldView(fieldText(EntryId{n}), kLogIdTag) == id; })
-        == kNone;
+    return ids_->find(hash, [&](std::uint32_t n) { return FieldView(fieldText(EntryId{n}), kLogIdTag) == id; }) == kNone;
+}
+
+LogList::Lookups LogList::prepare(std::string_view logId, std::string_view call) const
+{
+    Lookups lookups;
+    lookups.idHash = Hash(logId);
+    ids_->prefetch(lookups.idHash);
+    lookups.stem = CallStem(call);
+    lookups.stemHash = Hash(lookups.stem);
+    stemIndex_->prefetch(lookups.stemHash);
+    return lookups;
+}
+
+void LogList::expect(std::size_t entries)
+{
+    ids_->reserve(entries);
+    order_.reserve(entries);
 }
 
 bool LogList::notSimplyAppended(std::int32_t k) const
@@ -422,17 +467,22 @@ bool LogList::notSimplyAppended(std::int32_t k) const
 
 std::uint32_t LogList::findStem(std::string_view stem) const
 {
-    return stemIndex_->find(Hash(stem), [&](std::uint32_t n) { return stems_[n].text == stem; });
+    return findStem(stem, Hash(stem));
 }
 
-std::uint32_t LogList::stemNumber(std::string_view stem)
+std::uint32_t LogList::findStem(std::string_view stem, std::uint32_t hash) const
 {
-    const std::uint32_t found = findStem(stem);
+    return stemIndex_->find(hash, [&](std::uint32_t n) { return stems_[n].text == stem; });
+}
+
+std::uint32_t LogList::stemNumber(std::string_view stem, std::uint32_t hash)
+{
+    const std::uint32_t found = findStem(stem, hash);
     if (found != kNone)
         return found;
     const auto n = static_cast<std::uint32_t>(stems_.size());
     stems_.emplace_back().text = stem;
-    stemIndex_->add(Hash(stem), n);
+    stemIndex_->add(hash, n);
     return n;
 }
 
@@ -461,7 +511,9 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
         if (AnyStartsWithin(joined, prefix.size(), {kDateTag, kTimeTag}))
             own = QsoTimeKey(joined, kDateTag, kTimeTag);
     }
-    Entry& e = place({data + prefix.size(), record.size()}, own, k, FieldView(text, "<call:"), FieldView(text, kLogIdTag));
+    const std::string_view logId = FieldView(text, kLogIdTag);
+    const std::string stem = CallStem(FieldView(text, "<call:"));
+    Entry& e = place({data + prefix.size(), record.size()}, own, k, {Hash(logId), stem, Hash(stem)}, logId);
     e.data = data;
     e.length = length;
     e.prefixKept = true;
@@ -470,6 +522,11 @@ void LogList::insert(std::string_view prefix, std::string_view record, std::int3
 }
 
 void LogList::insertRead(const RecordSummary& summary, std::int64_t recordNo, std::int32_t k)
+{
+    insertRead(summary, recordNo, k, prepare(summary.logId(), summary.call()));
+}
+
+void LogList::insertRead(const RecordSummary& summary, std::int64_t recordNo, std::int32_t k, const Lookups& lookups)
 {
     const std::string_view record = summary.record();
     const bool notAppended = notSimplyAppended(k);
@@ -488,13 +545,13 @@ void LogList::insertRead(const RecordSummary& summary, std::int64_t recordNo, st
     } else {
         arena_->take(record.size());
     }
-    Entry& e = place({data, record.size()}, k, k, summary.call(), summary.logId());
+    Entry& e = place({data, record.size()}, k, k, lookups, summary.logId());
     e.shownNo = ShownNumber(recordNo);
     e.notAppended = notAppended;
     recordBytes_ += record.size() + 2;
 }
 
-LogList::Entry& LogList::place(std::string_view record, std::int32_t own, std::int32_t k, std::string_view call,
+LogList::Entry& LogList::place(std::string_view record, std::int32_t own, std::int32_t k, const Lookups& lookups,
                                std::string_view logId)
 {
     static_assert(sizeof(void*) != 8 || sizeof(Entry) == 24, "a million entries stay small");
@@ -504,11 +561,11 @@ LogList::Entry& LogList::place(std::string_view record, std::int32_t own, std::i
     const std::uint32_t n = entryCount_++;
     const EntryId id{n};
     Entry& e = entryChunks_[n >> kEntryChunkBits][n & (kEntryChunk - 1)];
-    e = Entry{record.data(), record.size(), 0, 0, 0, own, stemNumber(CallStem(call))};
+    e = Entry{record.data(), record.size(), 0, 0, 0, own, stemNumber(lookups.stem, lookups.stemHash)};
 
     order_.place(n, own, k);
     if (!logId.empty())
-        ids_->add(Hash(logId), n);
+        ids_->add(lookups.idHash, n);
     stems_[e.stem].entries.add(id, own, order_.sortedByKey());
     return e;
 }

@@ -93,6 +93,21 @@ public:
     // list is empty) or an entry already carries its id.
     bool logIdIsNew(std::string_view record) const;
 
+    // What placing a record looks up, found ahead: the hashes of its log id
+    // and of its call's stem, whose table slots are asked for at once, so
+    // that their memory is on its way while the record is tested.
+    struct Lookups {
+        std::uint32_t idHash = 0;
+        std::string stem;
+        std::uint32_t stemHash = 0;
+    };
+    Lookups prepare(std::string_view logId, std::string_view call) const;
+    // The duplicate test of a log id prepared so.
+    bool logIdIsNew(std::string_view logId, const Lookups& lookups) const { return logIdIsNew(logId, lookups.idHash); }
+    // Room for this many entries in all, so that the tables need not grow
+    // on the way (a hint).
+    void expect(std::size_t entries);
+
     // True when a record of key k does not simply go to the end (its key is
     // at most the last entry's): its entry carries the "S" mark.
     bool notSimplyAppended(std::int32_t k) const;
@@ -112,6 +127,7 @@ public:
     // only what it lists.
     RecordSpace& readSpace();
     void insertRead(const RecordSummary& summary, std::int64_t recordNo, std::int32_t k);
+    void insertRead(const RecordSummary& summary, std::int64_t recordNo, std::int32_t k, const Lookups& lookups);
 
     void clear();
 
@@ -138,11 +154,13 @@ private:
     // Lists the record, whose bytes stay where they are, as an entry of key
     // own (k: the record's own), call and log id, and returns it for the
     // caller to say where its prefix comes from.
-    Entry& place(std::string_view record, std::int32_t own, std::int32_t k, std::string_view call,
+    Entry& place(std::string_view record, std::int32_t own, std::int32_t k, const Lookups& lookups,
                  std::string_view logId);
+    bool logIdIsNew(std::string_view logId, std::uint32_t hash) const;
     // The number of a stem, added when it is new.
-    std::uint32_t stemNumber(std::string_view stem);
+    std::uint32_t stemNumber(std::string_view stem, std::uint32_t hash);
     std::uint32_t findStem(std::string_view stem) const;
+    std::uint32_t findStem(std::string_view stem, std::uint32_t hash) const;
     // The members of a group in list order.
     const std::vector<EntryId>& members(const Group& group) const;
     // Whether a stands before b in a list that is in ascending key order.
