@@ -432,9 +432,10 @@ int Read(const QString& path, const std::string& extra)
     const double plainMs = PlainPassMs(file);
     const double plainCpuMs = CpuMs() - cpu;
     Report("plain line pass", plainMs, "ms");
-    // The core's read alone, into a list of its own, for comparison; its
-    // memory is given back before the window's read.
-    {
+    if (extra == "core") {
+        // The core's read alone, into a list of its own, in a process of its own.
+        ResetPeakRss();
+        const long emptyKb = PeakRssKb();
         LogList list;
         cpu = CpuMs();
         QElapsedTimer clock;
@@ -442,13 +443,19 @@ int Read(const QString& path, const std::string& extra)
         ReadIntoList(file, FilterSettings{}, list);
         const double coreMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         Report("read, core alone (no window)", coreMs, "ms");
-        Report("  the same / plain line pass, processor time", (CpuMs() - cpu) / plainCpuMs, "x");
+        Report("  / plain line pass", coreMs / plainMs, "x");
+        Report("  the same in processor time", (CpuMs() - cpu) / plainCpuMs, "x");
+        Report("  peak over footprint / file", static_cast<double>(PeakRssKb() - emptyKb) * 1024.0 / fileBytes, "x");
+        Report("  size now over footprint / file", static_cast<double>(StatusKb("VmRSS") - emptyKb) * 1024.0 / fileBytes, "x");
+        return 0;
     }
     Window w;
     if (extra == "quiet")
         w.form.setProgressInterval(1 << 30);
     if (extra == "every")
         w.form.setProgressInterval(0);
+    // The footprint is the program's size now, not the peak of its start.
+    ResetPeakRss();
     const long emptyKb = PeakRssKb();
     cpu = CpuMs();
     double clickMs = 0;
@@ -463,6 +470,18 @@ int Read(const QString& path, const std::string& extra)
     Report("empty footprint", static_cast<double>(emptyKb) / 1024.0, "MB");
     Report("peak memory", static_cast<double>(peakKb) / 1024.0, "MB");
     Report("peak over footprint / file", static_cast<double>(peakKb - emptyKb) * 1024.0 / fileBytes, "x");
+    if (extra == "again") {
+        // The same read once more after "clr": the list's memory is there
+        // already, so the system clears no fresh page for it.
+        w.dialogs.yesNoAnswers.push_back(true);
+        w.get<QPushButton>("BtClearLists")->click();
+        QTest::keyClick(w.get<QLineEdit>("EdFmode"), Qt::Key_Return);
+        cpu = CpuMs();
+        const double againMs = ReadThroughWindow(w.form, w.dialogs, path);
+        Report("read again after clr", againMs, "ms");
+        Report("  / plain line pass, clock / processor time", againMs / plainMs, "x");
+        Report("  processor time / plain", (CpuMs() - cpu) / plainCpuMs, "x");
+    }
     if (!w.dialogs.errors.isEmpty())
         std::printf("error: %s\n", qPrintable(w.dialogs.errors.first()));
     return 0;
